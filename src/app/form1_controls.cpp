@@ -1,0 +1,365 @@
+// The window design: every control with its name, caption and place.
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/form1.h"
+
+namespace velko {
+namespace {
+
+template <class W>
+W* make(QWidget* parent, const char* name) {
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel* label(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
+    auto* c = make<QCheckBox>(parent, name);
+    c->setText(caption);
+    return c;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = make<QPushButton>(parent, name);
+    b->setText(caption);
+    return b;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, const QString& text = {}) {
+    auto* e = make<QLineEdit>(parent, name);
+    e->setText(text);
+    return e;
+}
+
+}  // namespace
+
+void Form1::create_controls() {
+    setObjectName("Form1");
+    resize(1040, 720);
+
+    SSTab1 = make<QTabWidget>(this, "SSTab1");
+    SSTab1->setGeometry(8, 8, 660, 652);
+    const char* pages[] = {"Auslesen", "Drucker", "Dateiname", "Tolvaris"};
+    QWidget* tab[4];
+    for (int i = 0; i < 4; ++i) {
+        tab[i] = new QWidget;
+        SSTab1->addTab(tab[i], QString::fromUtf8(pages[i]));
+    }
+    create_readout_tab(tab[0]);
+    create_print_tab(tab[1]);
+    create_name_tab(tab[2]);
+    create_device_tab(tab[3]);
+
+    List1 = make<QListWidget>(this, "List1");
+    List1->setGeometry(676, 0, 356, 720);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    Druckbutton = button(this, "Druckbutton", "Drucken");
+    Druckbutton->setGeometry(8, 672, 150, 36);
+    infobutton = button(this, "infobutton", "Info");
+    infobutton->setGeometry(260, 672, 150, 36);
+    endebutton = button(this, "endebutton", "Beenden");
+    endebutton->setGeometry(518, 672, 150, 36);
+
+    Infoframe = make<QGroupBox>(this, "Infoframe");
+    Infoframe->setAutoFillBackground(true);
+    infobrowser = make<QTextBrowser>(Infoframe, "infobrowser");
+    infobrowser->setOpenExternalLinks(false);
+    Infoendebutton = button(Infoframe, "Infoendebutton", "Info Ende");
+    Infoframe->hide();
+}
+
+void Form1::create_readout_tab(QWidget* tab) {
+    auto* top = new QVBoxLayout(tab);
+    top->addWidget(label(tab, "1. Auslese-Adapter mit dem PC verbinden"));
+    top->addWidget(label(tab, QString::fromUtf8(
+        "2. dieses Programm starten und ev. noch Einstellungen ändern")));
+    top->addWidget(label(tab, QString::fromUtf8(
+        "3. Adapter im Automaten aufstecken. Nach kurzer Zeit wird der Ausdruck übertragen. "
+        "(START ist nur nötig wenn der Adapter Aufsteck-Auslesen nicht unterstützt.)")));
+    auto* row = new QHBoxLayout;
+    top->addLayout(row, 1);
+
+    vdai_frame = make<QGroupBox>(tab, "vdai_frame");
+    vdai_frame->setTitle("VDAI-Einstellungen");
+    auto* g = new QGridLayout(vdai_frame);
+    comcombo = make<QComboBox>(vdai_frame, "comcombo");
+    comcombo->setEditable(true);
+    comcombo->setEditText("Combo1");
+    baudcombo = make<QComboBox>(vdai_frame, "baudcombo");
+    baudcombo->setEditable(true);
+    baudcombo->setEditText("Combo1");
+    Text2 = edit(vdai_frame, "Text2");
+    g->addWidget(label(vdai_frame, "PC-Anschl."), 0, 0);
+    g->addWidget(comcombo, 0, 1);
+    g->addWidget(label(vdai_frame, "Baudrate:"), 1, 0);
+    g->addWidget(baudcombo, 1, 1);
+    g->addWidget(label(vdai_frame, QString::fromUtf8("Schlüsselcode:")), 2, 0);
+    g->addWidget(Text2, 2, 1);
+    Check1 = check(vdai_frame, "Check1", QString::fromUtf8("L Löschen"));
+    Check2 = check(vdai_frame, "Check2", QString::fromUtf8("E Einsätze"));
+    Check16 = check(vdai_frame, "Check16", "kurz");
+    Check3 = check(vdai_frame, "Check3", "G Gewinne");
+    Check17 = check(vdai_frame, "Check17", "kurz");
+    Check4 = check(vdai_frame, "Check4", "S Statistik");
+    Check6 = check(vdai_frame, "Check6", "Li Letzte 20 Kassier.");
+    Check5 = check(vdai_frame, "Check5", "K Kopie");
+    Check7 = check(vdai_frame, "Check7", "C Checksumme");
+    g->addWidget(Check1, 3, 0, 1, 2);
+    g->addWidget(Check2, 4, 0);
+    g->addWidget(Check16, 4, 1);
+    g->addWidget(Check3, 5, 0);
+    g->addWidget(Check17, 5, 1);
+    g->addWidget(Check4, 6, 0, 1, 2);
+    g->addWidget(Check6, 7, 0, 1, 2);
+    g->addWidget(Check5, 8, 0, 1, 2);
+    g->addWidget(Check7, 9, 0, 1, 2);
+    Text3 = edit(vdai_frame, "Text3");
+    Text3->setReadOnly(true);
+    Text3->setFocusPolicy(Qt::ClickFocus);
+    QPalette grey = Text3->palette();
+    grey.setColor(QPalette::Base, palette().color(QPalette::Window));
+    Text3->setPalette(grey);
+    g->addWidget(Text3, 10, 0, 1, 2);
+    Text1 = edit(vdai_frame, "Text1");
+    g->addWidget(label(vdai_frame, "Automaten-Bezeichnung:"), 11, 0, 1, 2);
+    g->addWidget(Text1, 12, 0, 1, 2);
+    Check8 = check(vdai_frame, "Check8", "Tolvaris");
+    g->addWidget(Check8, 13, 0, 1, 2);
+    startbutton = button(vdai_frame, "startbutton", "START");
+    startbutton->setMinimumHeight(40);
+    g->addWidget(startbutton, 14, 0, 1, 2);
+    g->setRowStretch(15, 1);
+    row->addWidget(vdai_frame, 1);
+
+    archive_frame = make<QGroupBox>(tab, "archive_frame");
+    archive_frame->setTitle("Gespeicherte Ausdrucke:");
+    auto* a = new QVBoxLayout(archive_frame);
+    File1 = make<QListWidget>(archive_frame, "File1");
+    File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    a->addWidget(File1, 1);
+    auto* buttons = new QHBoxLayout;
+    renamebutton = button(archive_frame, "renamebutton", "Umbenennen");
+    loeschbutton = button(archive_frame, "loeschbutton", QString::fromUtf8("Löschen"));
+    buttons->addWidget(renamebutton);
+    buttons->addWidget(loeschbutton);
+    a->addLayout(buttons);
+    Label3 = make<QLabel>(archive_frame, "Label3");
+    Label3->setWordWrap(true);
+    a->addWidget(Label3);
+    row->addWidget(archive_frame, 1);
+}
+
+void Form1::create_print_tab(QWidget* tab) {
+    auto* g = new QGridLayout(tab);
+    Druckercombo = make<QComboBox>(tab, "Druckercombo");
+    schriftcombo = make<QComboBox>(tab, "schriftcombo");
+    anzeigeschriftgroessetextbox = edit(tab, "anzeigeschriftgroessetextbox");
+    druckerschriftgroessetextbox = edit(tab, "druckerschriftgroessetextbox");
+    Check9 = check(tab, "Check9", "mehrspaltig drucken");
+    spaltentextbox = edit(tab, "spaltentextbox");
+    zeilentextbox = edit(tab, "zeilentextbox");
+    spaltenleertextbox = edit(tab, "spaltenleertextbox");
+    heftrandtextbox = edit(tab, "heftrandtextbox");
+    int r = 0;
+    g->addWidget(label(tab, "Drucker:"), r, 0);
+    g->addWidget(Druckercombo, r++, 1, 1, 2);
+    g->addWidget(label(tab, "Schrift:"), r, 0);
+    g->addWidget(schriftcombo, r++, 1, 1, 2);
+    g->addWidget(label(tab, QString::fromUtf8("Anzeige-Schriftgröße:")), r, 0);
+    g->addWidget(anzeigeschriftgroessetextbox, r++, 1);
+    g->addWidget(label(tab, QString::fromUtf8("Drucker-Schriftgröße:")), r, 0);
+    g->addWidget(druckerschriftgroessetextbox, r++, 1);
+    g->addWidget(Check9, r++, 0, 1, 3);
+    g->addWidget(label(tab, "Spalten pro Seite:"), r, 0);
+    g->addWidget(spaltentextbox, r++, 1);
+    g->addWidget(label(tab, "Zeilen pro Seite:"), r, 0);
+    g->addWidget(zeilentextbox, r++, 1);
+    g->addWidget(label(tab, "zwischen d. Spalten:"), r, 0);
+    g->addWidget(spaltenleertextbox, r, 1);
+    g->addWidget(label(tab, "Zeichen"), r++, 2);
+    g->addWidget(label(tab, "Heftrand links :"), r, 0);
+    g->addWidget(heftrandtextbox, r, 1);
+    g->addWidget(label(tab, "Zeichen"), r++, 2);
+    seitenansicht = button(tab, "seitenansicht", "Seitenansicht");
+    g->addWidget(seitenansicht, r++, 0);
+    Label15 = make<QLabel>(tab, "Label15");
+    Label15->setWordWrap(true);
+    g->addWidget(Label15, r++, 0, 1, 3);
+    g->setRowStretch(r, 1);
+    g->setColumnStretch(1, 1);
+}
+
+void Form1::create_name_tab(QWidget* tab) {
+    auto* g = new QGridLayout(tab);
+    int r = 0;
+    g->addWidget(label(tab, "z.B. gefunden im angezeigten Ausdruck:"), r++, 1);
+    Check10 = check(tab, "Check10", "Datum Uhrzeit");
+    Check10->setChecked(true);
+    Check10->setEnabled(false);
+    Text14 = edit(tab, "Text14");
+    Check12 = check(tab, "Check12", QString::fromUtf8("Geräte-Nr."));
+    Text4 = edit(tab, "Text4");
+    Check13 = check(tab, "Check13", "Halle-Nr. ");
+    Text5 = edit(tab, "Text5");
+    Check14 = check(tab, "Check14", QString::fromUtf8("Gerätename"));
+    Text6 = edit(tab, "Text6");
+    Check15 = check(tab, "Check15", "EigenerText");
+    Text7 = edit(tab, "Text7");
+    Check27 = check(tab, "Check27", "Ausdruck-Nr.");
+    Text13 = edit(tab, "Text13");
+    const std::pair<QCheckBox*, QLineEdit*> rows[] = {{Check10, Text14}, {Check12, Text4},
+                                                      {Check13, Text5},  {Check14, Text6},
+                                                      {Check15, Text7},  {Check27, Text13}};
+    for (auto [c, t] : rows) {
+        g->addWidget(c, r, 0);
+        g->addWidget(t, r++, 1);
+        if (t != Text7) t->setReadOnly(true);
+    }
+    g->addWidget(label(tab, "Die Ausdrucke werden gespeichert unter:"), r++, 0, 1, 2);
+    Text9 = edit(tab, "Text9");
+    Text9->setReadOnly(true);
+    g->addWidget(Text9, r++, 0, 1, 2);
+
+    g->addWidget(label(tab, QString::fromUtf8("Gerätenamen suchen bei nicht-VDAI-Geräten:")), r++, 0, 1, 2);
+    g->addWidget(label(tab, QString::fromUtf8(
+        "(eingeben als \"Name = Suchbegriffe\" OHNE Hochkommas!)")), r++, 0, 1, 2);
+    Text10 = edit(tab, "Text10");
+    Command10 = button(tab, "Command10", QString::fromUtf8("Hinzufügen"));
+    g->addWidget(Text10, r, 0);
+    g->addWidget(Command10, r++, 1);
+    List2 = make<QListWidget>(tab, "List2");
+    g->addWidget(List2, r, 0);
+    Command11 = button(tab, "Command11", "Entfernen");
+    g->addWidget(Command11, r++, 1, Qt::AlignTop);
+    suchbegriffe = make<QListWidget>(tab, "suchbegriffe");
+    suchbegriffe->hide();
+    g->setRowStretch(r - 1, 1);
+    g->setColumnStretch(0, 1);
+}
+
+void Form1::create_device_tab(QWidget* tab) {
+    auto* top = new QVBoxLayout(tab);
+    auto* head = new QHBoxLayout;
+    head->addWidget(label(tab, "Status und Fehlermeldungen:"));
+    tolvaris_fehlerstatus = make<QLabel>(tab, "tolvaris_fehlerstatus");
+    head->addWidget(tolvaris_fehlerstatus, 1);
+    top->addLayout(head);
+    List3 = make<QListWidget>(tab, "List3");
+    top->addWidget(List3, 1);
+
+    Frame4 = make<QGroupBox>(tab, "Frame4");
+    Frame4->setTitle(QString::fromUtf8("Bitte warten - Daten werden übertragen"));
+    Frame4->setFixedHeight(56);
+    balkenbutton = make<QPushButton>(Frame4, "balkenbutton");
+    balkenbutton->setEnabled(false);
+    balkenbutton->setGeometry(10, 24, 0, 20);
+    Frame4->hide();
+    top->addWidget(Frame4);
+
+    SSTab2 = make<QTabWidget>(tab, "SSTab2");
+    auto* basic = new QWidget;
+    auto* special = new QWidget;
+    SSTab2->addTab(basic, "Grundfunktionen");
+    SSTab2->addTab(special, "Spezialfunktionen");
+    top->addWidget(SSTab2, 2);
+
+    auto* b = new QGridLayout(basic);
+    tolvarisstatus[0] = make<QLabel>(basic, "tolvarisstatus");
+    tolvarisstatus[0]->setText("Ausdrucke:");
+    tolvarisstatus[0]->setProperty("index", 0);
+    tolvarisstatus[1] = make<QLabel>(basic, "tolvarisstatus");
+    tolvarisstatus[1]->setText("Speicher:");
+    tolvarisstatus[1]->setProperty("index", 1);
+    tolvaris_status_button = button(basic, "tolvaris_status_button", "Status erneut abfragen");
+    verbindung_nochmal = button(basic, "verbindung_nochmal", "Verbindung erneut herstellen");
+    tolvaris_lesen_d = button(basic, "tolvaris_lesen_d", "Ausdrucke vom Tolvaris auslesen");
+    tolvaris_datenrekunstruktion = button(basic, "tolvaris_datenrekunstruktion", "Datenrekonstruktion");
+    tolvaris_loeschen_button = button(basic, "tolvaris_loeschen_button", QString::fromUtf8("Tolvaris Löschen"));
+    tolvaris_ausdatei_button = button(basic, "tolvaris_ausdatei_button", "Ausdrucke vom Kartenleser auslesen");
+    b->addWidget(tolvarisstatus[0], 0, 0);
+    b->addWidget(tolvarisstatus[1], 0, 1);
+    b->addWidget(tolvaris_status_button, 1, 0);
+    b->addWidget(verbindung_nochmal, 1, 1);
+    b->addWidget(tolvaris_lesen_d, 2, 0);
+    b->addWidget(tolvaris_loeschen_button, 2, 1);
+    b->addWidget(tolvaris_datenrekunstruktion, 3, 0);
+    b->addWidget(tolvaris_ausdatei_button, 3, 1);
+
+    tolvaris_settings_frame = make<QGroupBox>(basic, "tolvaris_settings_frame");
+    tolvaris_settings_frame->setTitle("Tolvaris Einstellungen");
+    auto* s = new QGridLayout(tolvaris_settings_frame);
+    Text8 = edit(tolvaris_settings_frame, "Text8");
+    s->addWidget(label(tolvaris_settings_frame, QString::fromUtf8("Schlüsselcode:")), 0, 0);
+    s->addWidget(Text8, 0, 1, 1, 2);
+    Check26 = check(tolvaris_settings_frame, "Check26", QString::fromUtf8("L Löschen"));
+    Check25 = check(tolvaris_settings_frame, "Check25", QString::fromUtf8("E Einsätze"));
+    Check19 = check(tolvaris_settings_frame, "Check19", "kurz");
+    Check24 = check(tolvaris_settings_frame, "Check24", "G Gewinne");
+    Check18 = check(tolvaris_settings_frame, "Check18", "kurz");
+    Check23 = check(tolvaris_settings_frame, "Check23", "S Statistik");
+    Check21 = check(tolvaris_settings_frame, "Check21", "Li Letzte 20 Kassier.");
+    Check22 = check(tolvaris_settings_frame, "Check22", "K Kopie");
+    Check20 = check(tolvaris_settings_frame, "Check20", "C Checksumme");
+    s->addWidget(Check26, 1, 0);
+    s->addWidget(Check25, 1, 1);
+    s->addWidget(Check19, 1, 2);
+    s->addWidget(Check24, 2, 1);
+    s->addWidget(Check18, 2, 2);
+    s->addWidget(Check23, 2, 0);
+    s->addWidget(Check21, 3, 0);
+    s->addWidget(Check22, 3, 1);
+    s->addWidget(Check20, 3, 2);
+    tolvaris_vdai_button = button(tolvaris_settings_frame, "tolvaris_vdai_button", "Im Tolvaris speichern");
+    s->addWidget(tolvaris_vdai_button, 4, 0, 1, 3);
+    b->addWidget(tolvaris_settings_frame, 4, 0, 1, 2);
+    b->setRowStretch(5, 1);
+
+    auto* sp = new QGridLayout(special);
+    int r = 0;
+    sp->addWidget(label(special, "Lauftext-Geschwindigkeit"), r++, 0, 1, 3);
+    sp->addWidget(label(special, "schnell"), r, 0);
+    tolvaris_lauftext = make<QScrollBar>(special, "tolvaris_lauftext");
+    tolvaris_lauftext->setOrientation(Qt::Horizontal);
+    tolvaris_lauftext->setRange(0, 255);
+    sp->addWidget(tolvaris_lauftext, r, 1);
+    sp->addWidget(label(special, "langsam"), r++, 2);
+    tolvaris_grundeinstellung = button(special, "tolvaris_grundeinstellung",
+                                       QString::fromUtf8("Tolvaris zurücksetzen auf Grundeinstellungen"));
+    sp->addWidget(tolvaris_grundeinstellung, r++, 0, 1, 3);
+
+    auto* card = new QGroupBox("Speicherkarte vorbereiten", special);
+    card->setObjectName("card_frame");
+    auto* c = new QGridLayout(card);
+    c->addWidget(label(card, "Die Karte befindet sich in Laufwerk:"), 0, 0);
+    tolvaris_laufwerkauswahl = make<QComboBox>(card, "tolvaris_laufwerkauswahl");
+    c->addWidget(tolvaris_laufwerkauswahl, 0, 1);
+    tolvaris_karte_vorbereiten = button(card, "tolvaris_karte_vorbereiten",
+                                        QString::fromUtf8("Neue Speicherkarte für Tolvaris einrichten"));
+    c->addWidget(tolvaris_karte_vorbereiten, 1, 0, 1, 2);
+    sp->addWidget(card, r++, 0, 1, 3);
+
+    Label32 = make<QLabel>(special, "Label32");
+    Label32->setText(QString::fromUtf8("TEST: Befehl an Tolvaris senden (ohne ä/ß):"));
+    Text11 = edit(special, "Text11");
+    Command1 = button(special, "Command1", "Senden");
+    Text12 = edit(special, "Text12", "Hier dann das Ergebnis (+ ev.Fehler=zuviel)");
+    sp->addWidget(Label32, r++, 0, 1, 3);
+    sp->addWidget(Text11, r, 0, 1, 2);
+    sp->addWidget(Command1, r++, 2);
+    sp->addWidget(Text12, r++, 0, 1, 3);
+    for (QWidget* w : {static_cast<QWidget*>(Label32), static_cast<QWidget*>(Text11),
+                       static_cast<QWidget*>(Command1), static_cast<QWidget*>(Text12)})
+        w->hide();
+    sp->setRowStretch(r, 1);
+}
+
+}  // namespace velko

@@ -1,0 +1,54 @@
+// Which control event runs which routine. A value set from the program raises
+// the same event as a user's action; loading the settings relies on that.
+#include "app/form1.h"
+
+namespace velko {
+
+void Form1::connect_events() {
+    connect(endebutton, &QPushButton::clicked, this, [this] { endebutton_Click(); });
+    connect(infobutton, &QPushButton::clicked, this, [this] { infobutton_Click(); });
+    connect(Infoendebutton, &QPushButton::clicked, this, [this] { Infoendebutton_Click(); });
+
+    // Change (text set by typing or by the program) and click (an entry chosen,
+    // also the one already shown) both apply the port.
+    connect(comcombo, &QComboBox::editTextChanged, this, [this] { comcombo_Change(); });
+    connect(comcombo, &QComboBox::activated, this, [this] { comcombo_Change(); });
+    connect(baudcombo, &QComboBox::editTextChanged, this, [this] { baudcombo_Change(); });
+    connect(baudcombo, &QComboBox::activated, this, [this] { baudcombo_Change(); });
+    connect(Check8, &QCheckBox::stateChanged, this, [this] { Check8_Click(); });
+
+    connect_code_events();
+    connect_start_events();
+    connect_archive_events();
+
+    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+
+    connect_print_events();
+}
+
+void Form1::create_timers() {
+    Timer1 = clock.make_timer(50, [this] { Timer1_Timer(); });
+    Timer2 = clock.make_timer(500, [this] { Timer2_Timer(); });
+    Timer3 = clock.make_timer(250, [this] { Timer3_Timer(); });
+    Timer4 = clock.make_timer(500, [this] { Timer4_Timer(); });
+    Timer5 = clock.make_timer(500, [] {});
+    Timer6 = clock.make_timer(50, [this] { Timer6_Timer(); });
+}
+
+int Form1::vb_value(const QCheckBox* box) {
+    switch (box->checkState()) {
+        case Qt::Checked:
+            return 1;
+        case Qt::PartiallyChecked:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+void Form1::set_vb_value(QCheckBox* box, int value) {
+    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+}  // namespace velko

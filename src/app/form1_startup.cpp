@@ -1,0 +1,126 @@
+// Start-up and shutdown of the main window.
+#include <QCloseEvent>
+#include <QDir>
+
+#include "app/fehtolv.h"
+#include "app/form1.h"
+#include "platform/file_io.h"
+#include "platform/qt_text.h"
+
+namespace velko {
+
+Form1::Form1(Platform& p, QWidget* parent)
+    : QWidget(parent), platform(p), clock(p.clock), MSComm1(p.serial, p.ports) {
+    create_controls();
+    create_timers();
+    connect_events();
+}
+
+Form1::~Form1() {
+    // Stop the timers before the controls they touch go away.
+    for (auto* t : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5, &Timer6}) t->reset();
+    MSComm1.close();
+}
+
+std::string Form1::file_in_start_folder(const std::string& name) const {
+    return start_folder + "/" + name;
+}
+
+void Form1::set_status(const std::string& status) {
+    setWindowTitle(to_q(window_title(*this, status)));
+}
+
+void Form1::load_error_texts() {
+    fehlertexte = blank_error_texts();
+    if (auto file = read_whole_file(file_in_start_folder("fehtolv")))
+        apply_error_text_file(fehlertexte, *file);
+}
+
+void Form1::Form_Load() {
+    Infoframe->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand 28.02.05"));
+    start_folder = QDir::currentPath().toStdString();
+    kartenordner = start_folder;
+    Timer5->stop();
+    Timer2->stop();
+    takt_aktiv = false;
+    programmname = "VELKO";
+    load_error_texts();
+    dateigroesse = 0;
+    ausdruckanzahl = 0;
+    verbunden = false;
+    tolvaris_fehlerstatus->setText("");
+    lauftext_bereit = false;
+    store_scrambled = true;
+    kartendaten_bereit = false;
+    Check9->setCheckState(Qt::Checked);
+    Text10->setText("");
+    Infoframe->hide();
+    zwischentext = std::string("Damit der Ausdruck so angezeigt wird, wie ihn auch ein Automaten-Drucker ") +
+                   "ausdrucken w\xFCrde, sollten Sie eine Nicht-proportional-Schrift einstellen, " +
+                   " z.B. 'TERMINAL', 'xxCONSOLE', oder 'xxLINEDRAW'. Zwingend notwendig ist dies," +
+                   " wenn Sie mehrspaltig ausdrucken m\xF6" "chten. ";
+    Label15->setText(to_q(zwischentext));
+
+    // From here a failing step is skipped without a message; the routines
+    // below absorb their own failures.
+    port_probe();
+    fill_speed_list();
+    machine_no.clear();
+    hall_no.clear();
+    machine_name.clear();
+    set_status(kStatusWarten);
+    Label3->setText("");
+    empfang.clear();
+    ini_lesen();
+    quittiert = false;
+    file_scrambled = true;
+    aufsteck_bereit = true;
+    aufsteck_gestartet = false;
+    apply_display_font();
+    daten_kommen = false;
+    sende_aktiv = false;
+    SSTab1->setCurrentIndex(0);
+    fill_printer_list();
+    fill_font_list();
+    show();
+    Text1->selectAll();
+    Text1->setFocus();
+    Timer1->start();
+    Timer3->start();
+    Timer4->start();
+    Timer6->start();
+}
+
+void Form1::endebutton_Click() {
+    if (ending_) return;
+    if (!resolve_unsaved_printouts()) return;
+    ending_ = true;
+    std::string error;
+    if (!ini_schreiben(&error)) {
+        platform.dialogs.error(
+            "VELKO",
+            QString::fromUtf8("Die Einstellungen konnten nicht gespeichert werden:\n%1\n\n"
+                              "Das Programm wird trotzdem beendet; beim nächsten Start gelten "
+                              "die zuletzt gespeicherten Einstellungen.")
+                .arg(QString::fromStdString(error)));
+    }
+    if (MSComm1.is_open()) {
+        if (verbunden) MSComm1.write("\xDF");
+        MSComm1.close();
+    }
+    for (auto* t : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5, &Timer6}) (*t)->stop();
+    platform.quit();
+}
+
+void Form1::closeEvent(QCloseEvent* e) {
+    // Any other way out saves nothing and sends nothing; the port goes with the window.
+    if (!ending_) {
+        ending_ = true;
+        for (auto* t : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5, &Timer6}) (*t)->stop();
+        MSComm1.close();
+        platform.quit();
+    }
+    e->accept();
+}
+
+}  // namespace velko

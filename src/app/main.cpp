@@ -1,0 +1,37 @@
+// VELKO: fetches gaming machines' printouts over a serial port, keeps, shows and prints them.
+#include <QApplication>
+#include <QDateTime>
+
+#include "app/form1.h"
+#include "platform/qt_clock.h"
+#include "platform/qt_dialogs.h"
+#include "platform/qt_printers.h"
+#include "serial/qt_port_locator.h"
+#include "serial/qt_serial_port.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setApplicationName("VELKO");
+    velko::QtClock clock;
+    velko::QtSerialPort serial;
+    velko::QtPortLocator ports;
+    velko::QtPrinters printers;
+    velko::QtDialogs dialogs;
+    velko::Platform platform{
+        clock,
+        serial,
+        ports,
+        printers,
+        dialogs,
+        [&clock] {
+            clock.stop_waiting();
+            QCoreApplication::exit(0);
+        },
+        [] {
+            return QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss").toStdString();
+        }};
+    velko::Form1 form(platform);
+    dialogs.set_parent(&form);
+    form.Form_Load();
+    return app.exec();
+}

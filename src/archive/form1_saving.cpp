@@ -1,0 +1,91 @@
+// Writing a received printout. A printout that cannot be written (read-only
+// folder, full disk) is never dropped: the user is told, may save it
+// elsewhere, and otherwise it stays in memory and is written as soon as the
+// folder takes it again.
+#include <filesystem>
+
+#include "app/form1.h"
+#include "platform/file_io.h"
+#include "platform/qt_text.h"
+
+namespace velko {
+
+bool Form1::save_printout_file(const std::string& name, const std::string& bytes) {
+    auto r = write_file_atomically(file_in_start_folder(name), bytes);
+    if (r.ok) {
+        File1_refresh();
+        select_file_entry(name);
+        File1_Click();
+        return true;
+    }
+    const QString text = QString::fromUtf8(
+        "Der Ausdruck konnte nicht als \"%1\" im Ordner \"%2\" gespeichert werden:\n%3\n\n"
+        "Der Ausdruck geht nicht verloren. Bitte wählen Sie jetzt einen anderen Speicherort. "
+        "Wenn Sie abbrechen, behält VELKO den Ausdruck und speichert ihn, sobald der Ordner "
+        "wieder beschreibbar ist.")
+                             .arg(to_q(name), QString::fromStdString(start_folder),
+                                  QString::fromStdString(r.error));
+    platform.dialogs.error("VELKO", text);
+    QString elsewhere = platform.dialogs.save_file(QString::fromUtf8("Ausdruck speichern unter"),
+                                                   QString::fromStdString(start_folder), to_q(name));
+    if (!elsewhere.isEmpty() && write_file_atomically(elsewhere.toStdString(), bytes).ok) return true;
+    unsaved_.push_back({name, bytes});
+    if (!rescue_timer_) rescue_timer_ = clock.make_timer(10000, [this] { retry_unsaved_printouts(); });
+    rescue_timer_->start();
+    Label3->setText(QString::fromUtf8("%1 Ausdruck(e) noch nicht gespeichert").arg(unsaved_.size()));
+    return false;
+}
+
+void Form1::retry_unsaved_printouts() {
+    while (!unsaved_.empty()) {
+        const auto& [name, bytes] = unsaved_.front();
+        // The name may have been taken meanwhile; the counter finds the next free one.
+        std::string free_name = unique_name_like(name);
+        if (!write_file_atomically(file_in_start_folder(free_name), bytes).ok) break;
+        unsaved_.erase(unsaved_.begin());
+        File1_refresh();
+        select_file_entry(free_name);
+    }
+    if (unsaved_.empty()) {
+        if (rescue_timer_) rescue_timer_->stop();
+        Label3->setText("");
+    } else {
+        Label3->setText(QString::fromUtf8("%1 Ausdruck(e) noch nicht gespeichert").arg(unsaved_.size()));
+    }
+}
+
+std::string Form1::unique_name_like(const std::string& name) const {
+    auto exists = [this](const std::string& n) {
+        return std::filesystem::exists(std::filesystem::path(file_in_start_folder(n)));
+    };
+    if (!exists(name)) return name;
+    std::string stem = name.ends_with(".txt") ? name.substr(0, name.size() - 4) : name;
+    for (int k = 1; k <= 99; ++k) {
+        std::string candidate = stem + (k < 10 ? "_0" : "_") + std::to_string(k) + ".txt";
+        if (!exists(candidate)) return candidate;
+    }
+    return stem + "_00.txt";
+}
+
+bool Form1::resolve_unsaved_printouts() {
+    retry_unsaved_printouts();
+    while (!unsaved_.empty()) {
+        const auto& [name, bytes] = unsaved_.front();
+        QString elsewhere = platform.dialogs.save_file(
+            QString::fromUtf8("Ungespeicherten Ausdruck speichern unter"),
+            QString::fromStdString(start_folder), to_q(name));
+        if (!elsewhere.isEmpty() && write_file_atomically(elsewhere.toStdString(), bytes).ok) {
+            unsaved_.erase(unsaved_.begin());
+            continue;
+        }
+        if (!platform.dialogs.ok_cancel(
+                "VELKO", QString::fromUtf8("%1 Ausdruck(e) sind noch nicht gespeichert und gehen "
+                                           "beim Beenden verloren. Trotzdem beenden?")
+                             .arg(unsaved_.size())))
+            return false;
+        unsaved_.clear();
+    }
+    return true;
+}
+
+}  // namespace velko

@@ -1,0 +1,32 @@
+#pragma once
+// One clock service for the whole window: the six timers and every wait go
+// through it, so tests can run the same code in simulated time.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace velko {
+
+class Timer {
+public:
+    virtual ~Timer() = default;
+    // Starting a running timer changes nothing (its phase stays).
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool is_active() const = 0;
+    virtual int interval_ms() const = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::int64_t now_ms() const = 0;
+    // A stopped timer; its handler never runs again while a tick of it is still running.
+    virtual std::unique_ptr<Timer> make_timer(int interval_ms, std::function<void()> on_tick) = 0;
+    // Lets the events that are due run once, then returns.
+    virtual void do_events() = 0;
+    // Blocks until done() holds, letting events run meanwhile; sleeps, never spins.
+    virtual void wait_until(const std::function<bool()>& done) = 0;
+};
+
+}  // namespace velko

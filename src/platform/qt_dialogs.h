@@ -1,0 +1,21 @@
+#pragma once
+#include <QWidget>
+
+#include "platform/dialogs.h"
+
+namespace velko {
+
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void set_parent(QWidget* p) { parent_ = p; }
+    void error(const QString& title, const QString& text) override;
+    void info(const QString& title, const QString& text) override;
+    bool ok_cancel(const QString& title, const QString& text) override;
+    QString save_file(const QString& title, const QString& folder, const QString& name) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace velko

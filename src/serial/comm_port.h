@@ -1,0 +1,49 @@
+#pragma once
+// The serial component of the window: a port number, a settings string, DTR
+// and RTS that persist across open and close, and a transport behind it.
+#include <string>
+#include <string_view>
+
+#include "serial/serial_port.h"
+
+namespace velko {
+
+class CommPort {
+public:
+    CommPort(SerialPort& transport, PortLocator& locator)
+        : transport_(transport), locator_(locator) {}
+
+    // Refused (false) outside 1 to 16; the previous number stays.
+    bool set_port_number(int n);
+    int port_number() const { return number_; }
+    // Refused (false) when the component cannot use it; the previous settings stay.
+    bool set_settings(std::string_view settings);
+    const std::string& settings() const { return settings_text_; }
+    LineSettings line_settings() const { return line_; }
+
+    OpenResult open();
+    void close();
+    bool is_open() const { return transport_.is_open(); }
+
+    void set_dtr(bool on);
+    void set_rts(bool on);
+    bool dtr() const { return dtr_; }
+    bool rts() const { return rts_; }
+    bool dsr() const { return transport_.is_open() && transport_.dsr(); }
+    bool cd() const { return transport_.is_open() && transport_.cd(); }
+
+    std::string read_all();
+    // Nothing is written, and false comes back, while the port is closed.
+    bool write(std::string_view bytes);
+
+private:
+    SerialPort& transport_;
+    PortLocator& locator_;
+    int number_ = 1;
+    std::string settings_text_ = "9600,N,8,1";
+    LineSettings line_{};
+    bool dtr_ = false;
+    bool rts_ = false;
+};
+
+}  // namespace velko

@@ -1,0 +1,89 @@
+// The port list, the speed list, applying them to the port, and device mode.
+#include <QSignalBlocker>
+
+#include "app/form1.h"
+#include "platform/qt_text.h"
+#include "serial/com_mapping.h"
+#include "serial/port_settings.h"
+
+namespace velko {
+
+void Form1::port_probe() {
+    // Adding entries is no change of the text: the design text stays until set.
+    const QSignalBlocker quiet(comcombo);
+    const QString design_text = comcombo->currentText();
+    for (int n = 1; n <= kComPorts; ++n) {
+        OpenResult r = OpenResult::not_found;
+        if (MSComm1.set_port_number(n)) r = MSComm1.open();
+        // Only "no such port" keeps a number out; a busy port is listed.
+        if (r != OpenResult::not_found) comcombo->addItem(QString("COM %1").arg(n));
+        MSComm1.close();
+    }
+    comcombo->setEditText(design_text);
+}
+
+void Form1::fill_speed_list() {
+    {
+        const QSignalBlocker quiet(baudcombo);
+        const QString design_text = baudcombo->currentText();
+        baudcombo->addItems({"9600", "4800", "110"});
+        baudcombo->setEditText(design_text);
+    }
+    baudcombo->setEditText("9600");
+}
+
+void Form1::comcombo_Change() { com_changed(); }
+
+void Form1::baudcombo_Change() {
+    com_changed();
+    code_bilden_scratch();
+}
+
+void Form1::com_changed() {
+    comport = static_cast<std::int16_t>(comport_from_text(from_q(comcombo->currentText())));
+    baudrate = from_q(baudcombo->currentText());
+    const bool usable = readout_boxes_enabled(baudrate);
+    for (QWidget* w : {static_cast<QWidget*>(Check1), static_cast<QWidget*>(Check2),
+                       static_cast<QWidget*>(Check3), static_cast<QWidget*>(Check4),
+                       static_cast<QWidget*>(Check5), static_cast<QWidget*>(Check6),
+                       static_cast<QWidget*>(Check7), static_cast<QWidget*>(Text2)})
+        w->setEnabled(usable);
+    if (baudrate == "4800")
+        startbutton->setText(QString::fromUtf8("START (mit Löschen)"));
+    else if (baudrate != "110")
+        code_bilden_scratch();
+    else
+        startbutton->setText("START");
+
+    // From here failures are absorbed: a refused number or setting keeps the old one.
+    MSComm1.close();
+    MSComm1.set_port_number(comport);
+    MSComm1.set_rts(false);
+    MSComm1.set_dtr(true);
+    MSComm1.set_settings(settings_string_for(baudrate));
+    MSComm1.open();
+}
+
+void Form1::tolvaris_modus_setzen() {
+    if (ticked(Check8)) {
+        tolvaris_modus = true;
+        baudcombo->setEnabled(false);
+        baudcombo->setEditText("115200");
+    } else {
+        tolvaris_modus = false;
+        if (verbunden) {
+            MSComm1.write("\xDF");
+            verbunden = false;
+        }
+        baudcombo->setEnabled(true);
+        baudcombo->setEditText("9600");
+    }
+    com_changed();
+}
+
+void Form1::Check8_Click() {
+    tolvaris_modus_setzen();
+    SSTab1->setTabEnabled(3, ticked(Check8));
+}
+
+}  // namespace velko

@@ -1,0 +1,120 @@
+#include "serial/qt_serial_port.h"
+
+#include <poll.h>
+
+#include <QFileInfo>
+
+namespace velko {
+
+QtSerialPort::QtSerialPort() {
+    QObject::connect(&port_, &QSerialPort::errorOccurred,
+                     [this](QSerialPort::SerialPortError e) { on_error(e); });
+}
+
+QtSerialPort::~QtSerialPort() { close(); }
+
+void QtSerialPort::on_error(QSerialPort::SerialPortError e) {
+    // A vanished device reports read errors endlessly while staying open.
+    if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) {
+        close();
+    } else if (e == QSerialPort::WriteError && line_is_gone()) {
+        close();
+    }
+}
+
+OpenResult QtSerialPort::open(const std::string& device, const LineSettings& s) {
+    close();
+    device_ = QString::fromStdString(device);
+    port_.setPortName(device_);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        switch (port_.error()) {
+            case QSerialPort::DeviceNotFoundError:
+                return OpenResult::not_found;
+            case QSerialPort::PermissionError:
+                return OpenResult::in_use;
+            default:
+                return OpenResult::failed;
+        }
+    }
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    // Pseudo-terminals refuse some line settings; the port is usable all the same.
+    apply(s);
+    port_.clearError();
+    return OpenResult::ok;
+}
+
+void QtSerialPort::close() {
+    if (port_.isOpen()) port_.close();
+}
+
+bool QtSerialPort::apply(const LineSettings& s) {
+    if (!port_.isOpen()) return false;
+    bool ok = port_.setBaudRate(s.baud);
+    port_.setDataBits(static_cast<QSerialPort::DataBits>(s.data_bits));
+    switch (s.parity) {
+        case 'E':
+            port_.setParity(QSerialPort::EvenParity);
+            break;
+        case 'O':
+            port_.setParity(QSerialPort::OddParity);
+            break;
+        case 'M':
+            port_.setParity(QSerialPort::MarkParity);
+            break;
+        case 'S':
+            port_.setParity(QSerialPort::SpaceParity);
+            break;
+        default:
+            port_.setParity(QSerialPort::NoParity);
+    }
+    port_.setStopBits(s.stop_bits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    return ok;
+}
+
+void QtSerialPort::set_dtr(bool on) {
+    if (port_.isOpen()) port_.setDataTerminalReady(on);
+}
+
+void QtSerialPort::set_rts(bool on) {
+    if (port_.isOpen()) port_.setRequestToSend(on);
+}
+
+bool QtSerialPort::dsr() const {
+    if (!port_.isOpen()) return false;
+    return const_cast<QSerialPort&>(port_).pinoutSignals() & QSerialPort::DataSetReadySignal;
+}
+
+bool QtSerialPort::cd() const {
+    if (!port_.isOpen()) return false;
+    return const_cast<QSerialPort&>(port_).pinoutSignals() & QSerialPort::DataCarrierDetectSignal;
+}
+
+bool QtSerialPort::line_is_gone() {
+    if (!port_.isOpen()) return true;
+    if (!QFileInfo::exists(device_)) return true;
+    pollfd p{static_cast<int>(port_.handle()), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return true;
+    return false;
+}
+
+std::string QtSerialPort::read_all() {
+    if (!port_.isOpen()) return {};
+    QByteArray got = port_.readAll();
+    if (got.isEmpty() && line_is_gone()) {
+        close();
+        return {};
+    }
+    return got.toStdString();
+}
+
+bool QtSerialPort::write(std::string_view bytes) {
+    if (!port_.isOpen()) return false;
+    qint64 n = port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (n != static_cast<qint64>(bytes.size()) || !port_.flush()) {
+        if (port_.isOpen() && line_is_gone()) close();
+        return n == static_cast<qint64>(bytes.size()) && port_.isOpen();
+    }
+    return true;
+}
+
+}  // namespace velko

@@ -1,0 +1,34 @@
+#pragma once
+// The real port: QSerialPort. A port whose device vanishes (unplugged adapter,
+// hung-up line) is closed at once, so it can never flood the event loop.
+#include <QSerialPort>
+#include <QString>
+
+#include "serial/serial_port.h"
+
+namespace velko {
+
+class QtSerialPort : public SerialPort {
+public:
+    QtSerialPort();
+    ~QtSerialPort() override;
+    OpenResult open(const std::string& device, const LineSettings& s) override;
+    void close() override;
+    bool is_open() const override { return port_.isOpen(); }
+    bool apply(const LineSettings& s) override;
+    void set_dtr(bool on) override;
+    void set_rts(bool on) override;
+    bool dsr() const override;
+    bool cd() const override;
+    std::string read_all() override;
+    bool write(std::string_view bytes) override;
+
+private:
+    bool line_is_gone();
+    void on_error(QSerialPort::SerialPortError e);
+
+    QSerialPort port_;
+    QString device_;
+};
+
+}  // namespace velko

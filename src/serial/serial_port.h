@@ -1,0 +1,48 @@
+#pragma once
+// The transport behind the serial component: a real port in the program, a
+// scripted peer in tests. Bytes in, bytes out; no Qt.
+#include <string>
+#include <string_view>
+
+namespace velko {
+
+struct LineSettings {
+    int baud = 9600;
+    char parity = 'N';
+    int data_bits = 8;
+    int stop_bits = 1;
+    bool operator==(const LineSettings&) const = default;
+};
+
+enum class OpenResult {
+    ok,
+    not_found,  // no such port
+    in_use,     // it exists, but another program holds it or access is denied
+    failed,     // it exists, but could not be opened or set up
+};
+
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+    virtual OpenResult open(const std::string& device, const LineSettings& s) = 0;
+    virtual void close() = 0;
+    // False after the device vanished (the port closes itself then).
+    virtual bool is_open() const = 0;
+    virtual bool apply(const LineSettings& s) = 0;
+    virtual void set_dtr(bool on) = 0;
+    virtual void set_rts(bool on) = 0;
+    virtual bool dsr() const = 0;
+    virtual bool cd() const = 0;
+    // Everything received so far; empty when nothing came or the port is closed.
+    virtual std::string read_all() = 0;
+    virtual bool write(std::string_view bytes) = 0;
+};
+
+// Which device file (or name) stands for COM n; empty when there is none.
+class PortLocator {
+public:
+    virtual ~PortLocator() = default;
+    virtual std::string device_for(int com_number) = 0;
+};
+
+}  // namespace velko

@@ -1,0 +1,91 @@
+#pragma once
+// A serial port with a scripted peer behind it, in simulated time. Bytes the
+// peer sends become readable at their due time; every write is logged with
+// the time it happened and the line states at that moment.
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "serial/serial_port.h"
+
+namespace velko::test {
+
+struct WriteRecord {
+    std::int64_t at_ms;
+    std::string bytes;
+    int baud;
+    int data_bits;
+};
+
+struct LineEvent {
+    std::int64_t at_ms;
+    std::string what;  // "open", "close", "dtr on", "dtr off", "rts on", "rts off"
+};
+
+class FakeSerialPort : public SerialPort {
+public:
+    explicit FakeSerialPort(const Clock& clock) : clock_(clock) {}
+
+    // --- the test's side
+    // Devices that exist; a busy one exists but cannot be opened.
+    void add_device(const std::string& path, bool busy = false) { devices_[path] = busy; }
+    void remove_device(const std::string& path);  // an unplug: closes the port if it is open
+    void send_at(std::int64_t at_ms, std::string bytes);  // the peer sends at that time
+    void send_now(std::string bytes) { send_at(clock_.now_ms(), std::move(bytes)); }
+    void set_dsr(bool on) { dsr_ = on; }
+    void set_cd(bool on) { cd_ = on; }
+    // Called for each write of the program, after it is logged.
+    std::function<void(const std::string& bytes)> on_write;
+
+    const std::vector<WriteRecord>& writes() const { return writes_; }
+    std::string written() const;  // every write joined
+    const std::vector<LineEvent>& line_events() const { return events_; }
+    const std::string& open_device() const { return open_path_; }
+    int opens() const { return opens_; }
+    bool dtr() const { return dtr_; }
+    bool rts() const { return rts_; }
+    LineSettings settings() const { return settings_; }
+    void clear_log() {
+        writes_.clear();
+        events_.clear();
+    }
+
+    // --- the program's side
+    OpenResult open(const std::string& device, const LineSettings& s) override;
+    void close() override;
+    bool is_open() const override { return open_; }
+    bool apply(const LineSettings& s) override;
+    void set_dtr(bool on) override;
+    void set_rts(bool on) override;
+    bool dsr() const override { return open_ && dsr_; }
+    bool cd() const override { return open_ && cd_; }
+    std::string read_all() override;
+    bool write(std::string_view bytes) override;
+
+private:
+    const Clock& clock_;
+    std::map<std::string, bool> devices_;
+    std::multimap<std::int64_t, std::string> incoming_;
+    std::vector<WriteRecord> writes_;
+    std::vector<LineEvent> events_;
+    std::string open_path_;
+    LineSettings settings_{};
+    bool open_ = false;
+    bool dtr_ = false, rts_ = false, dsr_ = false, cd_ = false;
+    int opens_ = 0;
+};
+
+// COM n -> "/dev/fakeN" for the numbers given; the others do not exist.
+class FakePortLocator : public PortLocator {
+public:
+    std::string device_for(int n) override {
+        auto it = map.find(n);
+        return it == map.end() ? std::string{} : it->second;
+    }
+    std::map<int, std::string> map;
+};
+
+}  // namespace velko::test
