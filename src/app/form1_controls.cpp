@@ -57,6 +57,7 @@ void Form1::create_controls() {
     create_print_tab(tab[1]);
     create_name_tab(tab[2]);
     create_device_tab(tab[3]);
+    SSTab1->setTabEnabled(3, false);  // device mode is off until "Tolvaris" is ticked
 
     List1 = make<QListWidget>(this, "List1");
     List1->setGeometry(676, 0, 356, 720);
@@ -360,6 +361,17 @@ void Form1::create_device_tab(QWidget* tab) {
                        static_cast<QWidget*>(Command1), static_cast<QWidget*>(Text12)})
         w->hide();
     sp->setRowStretch(r, 1);
+
+    // The device functions over the serial port come with the device link;
+    // until then their buttons say so instead of doing nothing.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             tolvaris_status_button, verbindung_nochmal, tolvaris_lesen_d,
+             tolvaris_datenrekunstruktion, tolvaris_loeschen_button, tolvaris_ausdatei_button,
+             tolvaris_vdai_button, tolvaris_grundeinstellung, tolvaris_karte_vorbereiten,
+             tolvaris_lauftext, Command1}) {
+        w->setEnabled(false);
+        w->setToolTip(QString::fromUtf8("Noch nicht verfügbar"));
+    }
 }
 
 }  // namespace velko

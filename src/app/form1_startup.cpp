@@ -4,6 +4,7 @@
 
 #include "app/fehtolv.h"
 #include "app/form1.h"
+#include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/qt_text.h"
 
@@ -23,7 +24,8 @@ Form1::~Form1() {
 }
 
 std::string Form1::file_in_start_folder(const std::string& name) const {
-    return start_folder + "/" + name;
+    // Names are Windows-1252 in the program and UTF-8 on the file system.
+    return start_folder + "/" + cp1252_to_utf8(name);
 }
 
 void Form1::set_status(const std::string& status) {
@@ -39,6 +41,7 @@ void Form1::load_error_texts() {
 void Form1::Form_Load() {
     Infoframe->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand 28.02.05"));
     start_folder = QDir::currentPath().toStdString();
+    File1_refresh();
     kartenordner = start_folder;
     Timer5->stop();
     Timer2->stop();

@@ -11,14 +11,18 @@
 
 namespace velko {
 namespace {
-std::optional<std::string>& injected_failure() {
-    static std::optional<std::string> f;
+struct InjectedFailure {
+    std::optional<std::string> reason;
+    std::string under;
+};
+InjectedFailure& injected_failure() {
+    static InjectedFailure f;
     return f;
 }
 }  // namespace
 
-void set_write_failure_for_tests(std::optional<std::string> reason) {
-    injected_failure() = std::move(reason);
+void set_write_failure_for_tests(std::optional<std::string> reason, std::string under) {
+    injected_failure() = {std::move(reason), std::move(under)};
 }
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& p) {
@@ -30,7 +34,8 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& p) {
 }
 
 WriteResult write_file_atomically(const std::filesystem::path& p, std::string_view bytes) {
-    if (injected_failure()) return {false, *injected_failure()};
+    const auto& inject = injected_failure();
+    if (inject.reason && p.string().starts_with(inject.under)) return {false, *inject.reason};
     std::string tmpl = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return {false, std::strerror(errno)};

@@ -18,7 +18,8 @@ struct WriteResult {
 
 WriteResult write_file_atomically(const std::filesystem::path& p, std::string_view bytes);
 
-// A test seam: while set, every atomic write fails with this reason.
-void set_write_failure_for_tests(std::optional<std::string> reason);
+// A test seam: while set, every atomic write into a path that starts with
+// `under` (all paths when it is empty) fails with this reason.
+void set_write_failure_for_tests(std::optional<std::string> reason, std::string under = {});
 
 }  // namespace velko

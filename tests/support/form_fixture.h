@@ -27,11 +27,24 @@ public:
         jobs.push_back(job);
         return true;
     }
+    bool preview(const std::vector<PrintJob>& shown, const std::function<void()>& save_pdf,
+                 QString*) override {
+        previews.push_back(shown);
+        if (save_from_preview && save_pdf) save_pdf();
+        return true;
+    }
+    bool save_pdf(const std::vector<PrintJob>& saved, const QString& file, QString*) override {
+        pdfs.emplace_back(file, saved);
+        return true;
+    }
     QStringList printers{"Buero", "Halle, Theke"};
     QString default_name = "Buero";
     QStringList fonts{"DejaVu Sans Mono", "DejaVu Sans"};
     std::vector<PrintJob> jobs;
     bool fail = false;
+    std::vector<std::vector<PrintJob>> previews;
+    bool save_from_preview = false;  // the user asks for a PDF file in the preview
+    std::vector<std::pair<QString, std::vector<PrintJob>>> pdfs;
 };
 
 class FakeDialogs : public Dialogs {

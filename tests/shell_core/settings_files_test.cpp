@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "settings/velko_ini.h"
+#include "settings/velkos_ini.h"
+
+namespace velko {
+namespace {
+
+const std::string kDefaultsWithFolder =
+    " 1 \r\n9600\r\nkein Drucker ausgew\xE4hlt\r\nkein font ausgew\xE4hlt\r\n 10 \r\n 10 \r\n"
+    " 0 \r\n 3 \r\n 75 \r\n 5 \r\n 5 \r\nAutomat1\r\n13572468\r\nlES     \r\n"
+    " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n/home/tech/karte\r\n/media/sd\r\n";
+
+TEST(VelkoIni, DefaultsAreWrittenByteForByte) {
+    VelkoIni v;
+    v.card_folder = "/home/tech/karte";
+    v.card_drive = "/media/sd";
+    EXPECT_EQ(format_velko_ini(v), kDefaultsWithFolder);
+}
+
+TEST(VelkoIni, IntegersHaveOneBlankBeforeNonNegativeNumbersAndOneAfter) {
+    EXPECT_EQ(format_ini_int(0), " 0 ");
+    EXPECT_EQ(format_ini_int(32767), " 32767 ");
+    EXPECT_EQ(format_ini_int(-3), "-3 ");
+}
+
+TEST(VelkoIni, ReadsBackWhatItWrites) {
+    VelkoIni v;
+    v.comport = 3;
+    v.baudrate = "4800";
+    v.printer_name = "\\\\server\\Halle, Theke";
+    v.font_name = "DejaVu Sans Mono";
+    v.multicolumn = 1;
+    v.binding_margin = -2;
+    v.designation = "@57\xA7";
+    v.options = "LgSLKC  ";
+    v.name_hall_no = 1;
+    v.device_mode = 1;
+    v.card_folder = "/mnt/karte";
+    v.card_drive = "/media/sd";
+    auto back = parse_velko_ini(format_velko_ini(v));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(format_velko_ini(*back), format_velko_ini(v));
+    EXPECT_EQ(back->printer_name, "\\\\server\\Halle, Theke");
+}
+
+struct BrokenFile {
+    const char* what;
+    int line;  // 1-based line replaced by the text
+    const char* text;
+};
+
+class VelkoIniRejects : public ::testing::TestWithParam<BrokenFile> {};
+
+TEST_P(VelkoIniRejects, ABadValueInTheFirst18LinesFailsTheWholeFile) {
+    auto lines = split_ini_lines(kDefaultsWithFolder);
+    lines[GetParam().line - 1] = GetParam().text;
+    std::string file;
+    for (auto& l : lines) file += l + "\r\n";
+    EXPECT_FALSE(parse_velko_ini(file)) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VelkoIniRejects,
+    ::testing::Values(BrokenFile{"letters", 5, "abc"}, BrokenFile{"too big for 16 bits", 9, "40000"},
+                      BrokenFile{"empty number", 1, ""}, BrokenFile{"number and text", 8, "3x"},
+                      BrokenFile{"flag not a number", 15, "ja"}));
+
+TEST(VelkoIni, EighteenLinesAreEnoughAndLeaveTheRestUnset) {
+    auto lines = split_ini_lines(kDefaultsWithFolder);
+    std::string file;
+    for (int i = 0; i < 18; ++i) file += lines[i] + "\r\n";
+    auto v = parse_velko_ini(file);
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(v->device_mode);
+    EXPECT_FALSE(v->card_folder);
+    EXPECT_FALSE(v->card_drive);
+}
+
+TEST(VelkoIni, SeventeenLinesAreNot) {
+    auto lines = split_ini_lines(kDefaultsWithFolder);
+    std::string file;
+    for (int i = 0; i < 17; ++i) file += lines[i] + "\r\n";
+    EXPECT_FALSE(parse_velko_ini(file));
+}
+
+TEST(VelkoIni, ValuesAreTakenWithoutTheBlanksAroundThemAndTheOptionFieldIsEightLong) {
+    auto v = parse_velko_ini(
+        "  2  \r\n 4800 \n printer \r font\r\n 10\r\n10\r\n1\r\n3\r\n75\r\n5\r\n5\r\nAutomat1\r\n1234\r\nlES\r\n"
+        "0\r\n0\r\n0\r\n0\r\n");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->comport, 2);
+    EXPECT_EQ(v->baudrate, "4800");
+    EXPECT_EQ(v->printer_name, "printer");
+    EXPECT_EQ(v->options, "lES     ");
+    EXPECT_EQ(fit_option_field("LESLKCxyz"), "LESLKCxy");
+}
+
+TEST(VelkosIni, EntriesAreQuotedOnePerLine) {
+    std::vector<std::string> entries = {"Bistro = ALPHA 7", "Eck, Bar = BETA, 9"};
+    const std::string file = "\"Bistro = ALPHA 7\"\r\n\"Eck, Bar = BETA, 9\"\r\n";
+    EXPECT_EQ(format_velkos_ini(entries), file);
+    EXPECT_EQ(parse_velkos_ini(file), entries);
+    EXPECT_EQ(format_velkos_ini({}), "");
+    EXPECT_TRUE(parse_velkos_ini("").empty());
+}
+
+TEST(VelkosIni, AnEntryWithADoubleQuoteDoesNotSurviveUnchanged) {
+    auto back = parse_velkos_ini(format_velkos_ini({"Der \"Blaue\" = X"}));
+    ASSERT_FALSE(back.empty());
+    EXPECT_NE(back[0], "Der \"Blaue\" = X");
+}
+
+}  // namespace
+}  // namespace velko

@@ -1,0 +1,181 @@
+// Receiving printouts through the fake port, in simulated time.
+#include <filesystem>
+
+#include "archive/printout_file.h"
+#include "platform/file_io.h"
+#include "support/form_fixture.h"
+
+namespace velko::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReceivePath : public FormTest {
+protected:
+    std::vector<std::string> printout_files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder()))
+            if (e.path().extension() == ".txt") names.push_back(e.path().filename().string());
+        return names;
+    }
+    // Advances in receive ticks until a printout file appears; its time, or -1.
+    std::int64_t run_until_file(std::int64_t limit_ms) {
+        const auto end = clock.now_ms() + limit_ms;
+        while (clock.now_ms() < end) {
+            clock.advance_by(50);
+            if (!printout_files().empty()) return clock.now_ms();
+        }
+        return -1;
+    }
+    static std::string text_of(std::size_t n) {
+        std::string t;
+        for (std::size_t i = 0; i < n; ++i) t += static_cast<char>('A' + i % 26);
+        return t;
+    }
+};
+
+TEST_F(ReceivePath, BurstsAreStoredAsOneScrambledFileAfterTheSilence) {
+    Form1& f = load();
+    const std::string text = text_of(100);
+    const std::int64_t start = clock.now_ms() + 1000;
+    for (int i = 0; i < 5; ++i) port.send_at(start + 300 * i, text.substr(20 * i, 20));
+    const std::int64_t last = start + 1200;
+    const auto stored_at = run_until_file(10000);
+    ASSERT_NE(stored_at, -1);
+    EXPECT_GT(stored_at - last, 2000);
+    EXPECT_LE(stored_at - last, 2500);
+    ASSERT_EQ(printout_files(), std::vector<std::string>{"20061205_143005.txt"});
+    auto bytes = *read_file("20061205_143005.txt");
+    ASSERT_EQ(bytes.size(), 103u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+    for (std::size_t i = 1; i <= 100; ++i)
+        EXPECT_EQ(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(text[i - 1]) ^ (i % 255));
+    EXPECT_EQ(bytes.substr(101), "\r\n");
+    EXPECT_EQ(f.empfang, "");
+    EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
+}
+
+TEST_F(ReceivePath, TheHiddenCodeStoresTheTextPlain) {
+    Form1& f = load();
+    f.Text1->setText(QString::fromUtf8("@57§"));
+    port.send_now(text_of(100));
+    ASSERT_NE(run_until_file(5000), -1);
+    EXPECT_EQ(read_file(printout_files()[0]), text_of(100) + "\r\n");
+}
+
+TEST_F(ReceivePath, TwentyCharactersAreNoPrintout) {
+    Form1& f = load();
+    port.send_now(text_of(20));
+    clock.advance_by(200);
+    EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: EMPFANGE DATEN: 20");
+    EXPECT_EQ(run_until_file(5000), -1);
+    EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
+    EXPECT_EQ(f.empfang, "");
+}
+
+TEST_F(ReceivePath, AChunkThatStartsWithNulIsDropped) {
+    Form1& f = load();
+    port.send_now(std::string("\0" "abcdefghijklmnopqrstuvwxyz", 27));
+    clock.advance_by(100);
+    EXPECT_EQ(f.empfang, "");
+    EXPECT_FALSE(f.Timer2->is_active());
+}
+
+TEST_F(ReceivePath, SohIsAnsweredWithTheCodeAndSynEchoedOnEveryLaterTick) {
+    Form1& f = load();
+    port.clear_log();
+    port.send_at(100, "\x01");
+    port.send_at(200, "x\x16");
+    port.send_at(300, "more");
+    clock.advance_by(350);
+    ASSERT_EQ(port.writes().size(), 3u);
+    EXPECT_EQ(port.writes()[0].bytes, " S13572468lES     ");
+    EXPECT_EQ(port.writes()[1].bytes, "\x16");
+    EXPECT_EQ(port.writes()[2].bytes, "\x16");
+    EXPECT_EQ(f.antwort, " S13572468lES     ");
+}
+
+TEST_F(ReceivePath, At4800TheDialogIsDroppedAndEveryChunkAcknowledged) {
+    Form1& f = load();
+    f.baudcombo->setEditText("4800");
+    port.clear_log();
+    port.send_at(clock.now_ms() + 100, "OK\rOK\rEINSAT\r\x11");
+    const std::string a = text_of(52), b = "Zweiter Teil des Ausdrucks";
+    port.on_write = [&, sent = 0](const std::string& bytes) mutable {
+        if (bytes != "@") return;
+        if (sent == 0) port.send_at(clock.now_ms() + 100, a);
+        if (sent == 1) port.send_at(clock.now_ms() + 100, b);
+        ++sent;
+    };
+    ASSERT_NE(run_until_file(10000), -1);
+    EXPECT_EQ(port.written(), "@@@");
+    EXPECT_EQ(read_file(printout_files()[0]), stored_printout(a + b, true));
+    EXPECT_TRUE(f.quittiert);
+    EXPECT_TRUE(f.Timer1->is_active());
+}
+
+TEST_F(ReceivePath, InDeviceModeWithoutACommandTheTextStaysInTheBuffer) {
+    Form1& f = load();
+    f.Check8->setCheckState(Qt::Checked);
+    port.send_now(text_of(40));
+    clock.advance_by(5000);
+    EXPECT_EQ(f.empfang, text_of(40));
+    EXPECT_TRUE(printout_files().empty());
+}
+
+TEST_F(ReceivePath, ATransferEndingDuringAStartKeepsTheCountInTheTitle) {
+    Form1& f = load();
+    f.baudcombo->setEditText("110");
+    f.startbutton_Click();  // at 110 the start leaves sende_aktiv set
+    port.send_now(text_of(30));
+    ASSERT_NE(run_until_file(5000), -1);
+    EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: EMPFANGE DATEN: 30");
+}
+
+TEST_F(ReceivePath, APrintoutThatCannotBeWrittenIsKeptAndWrittenLater) {
+    Form1& f = load();
+    set_write_failure_for_tests("Datenträger voll");
+    port.send_now(text_of(50));
+    clock.advance_by(3000);
+    set_write_failure_for_tests(std::nullopt);
+    EXPECT_TRUE(printout_files().empty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains("Datenträger voll"));
+    EXPECT_TRUE(f.Label3->text().contains("noch nicht gespeichert"));
+    clock.advance_by(11000);  // the retry finds the folder writable again
+    ASSERT_EQ(printout_files().size(), 1u);
+    EXPECT_EQ(read_file(printout_files()[0]), stored_printout(text_of(50), true));
+    EXPECT_EQ(f.Label3->text(), "");
+}
+
+TEST_F(ReceivePath, AnUnsavedPrintoutCanBeSavedElsewhereAtTheEnd) {
+    Form1& f = load();
+    // Only printout files fail; the settings can still be saved.
+    set_write_failure_for_tests("schreibgeschützt", (folder() / "2").string());
+    port.send_now(text_of(50));
+    clock.advance_by(3000);
+    fs::create_directory(folder() / "anderswo");
+    dialogs.save_as = QString::fromStdString((folder() / "anderswo" / "gerettet.txt").string());
+    f.endebutton_Click();
+    set_write_failure_for_tests(std::nullopt);
+    EXPECT_EQ(read_file("anderswo/gerettet.txt"), stored_printout(text_of(50), true));
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(ReceivePath, EndingWithAnUnsavedPrintoutAsksFirst) {
+    Form1& f = load();
+    set_write_failure_for_tests("schreibgeschützt", (folder() / "2").string());
+    port.send_now(text_of(50));
+    clock.advance_by(3000);
+    dialogs.answer_ok = false;  // the user does not want to lose it
+    f.endebutton_Click();
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(f.MSComm1.is_open());
+    dialogs.answer_ok = true;
+    f.endebutton_Click();
+    set_write_failure_for_tests(std::nullopt);
+    EXPECT_EQ(quits, 1);
+}
+
+}  // namespace
+}  // namespace velko::test

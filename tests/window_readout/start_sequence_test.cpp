@@ -1,0 +1,161 @@
+// Starting a read-out, in simulated time: what reaches the port and when.
+#include "support/form_fixture.h"
+
+namespace velko::test {
+namespace {
+
+class StartSequence : public FormTest {
+protected:
+    Form1& ready(const char* speed = "9600") {
+        Form1& f = load();
+        f.baudcombo->setEditText(speed);
+        port.clear_log();
+        t0 = clock.now_ms();
+        return f;
+    }
+    std::int64_t when(const std::string& what) const {
+        for (const auto& e : port.line_events())
+            if (e.what == what) return e.at_ms - t0;
+        return -1;
+    }
+    std::int64_t t0 = 0;
+};
+
+TEST_F(StartSequence, At9600ItSendsEnqThenTheCommandFrame) {
+    Form1& f = ready();
+    f.startbutton_Click();
+    ASSERT_EQ(port.writes().size(), 2u);
+    EXPECT_EQ(port.writes()[0].bytes, "\x05");
+    const std::string frame = {0x1B, 'S', '1', '3', '5', '7', '2', '4', '6', '8',
+                               'l',  'E', 'S', ' ', ' ', ' ', ' ', ' ', 0x0A};
+    EXPECT_EQ(port.writes()[1].bytes, frame);
+    EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten");
+    EXPECT_FALSE(f.sende_aktiv);
+    EXPECT_TRUE(f.startbutton->isEnabled());
+}
+
+TEST_F(StartSequence, WithoutLineSignalsTheAdapterIsResetThroughDtr) {
+    Form1& f = ready();
+    f.startbutton_Click();
+    EXPECT_EQ(when("dtr off"), 0);
+    EXPECT_EQ(when("dtr on"), 4500);
+    EXPECT_EQ(port.writes()[0].at_ms - t0, 6000);       // ENQ after DTR on for 1.5 s
+    EXPECT_EQ(port.writes()[1].at_ms - t0, 6000 + 1000);  // no answer: the full second
+}
+
+TEST_F(StartSequence, WithLineSignalsItOnlyWakesTheAdapter) {
+    port.set_dsr(true);
+    Form1& f = ready();
+    f.aufsteck_gestartet = false;
+    f.startbutton_Click();
+    EXPECT_EQ(when("dtr off"), -1);
+    EXPECT_EQ(port.writes()[0].at_ms - t0, 2000);
+}
+
+TEST_F(StartSequence, AnAnswerToEnqEndsTheWaitEarly) {
+    port.set_cd(true);
+    Form1& f = ready();
+    port.send_at(t0 + 2000 + 200, "\x16");
+    f.startbutton_Click();
+    const auto frame_at = port.writes().back().at_ms - t0;
+    EXPECT_GE(frame_at, 2200);
+    EXPECT_LE(frame_at, 2300);
+}
+
+TEST_F(StartSequence, AShortKeyCodeGetsBlanksBeforeTheLineFeed) {
+    Form1& f = ready();
+    f.Text2->setText("135724");
+    f.startbutton_Click();
+    EXPECT_EQ(port.writes().back().bytes, "\x1BS135724lES       \n");
+}
+
+TEST_F(StartSequence, At4800WithoutEchoTheDialogTakes57Seconds) {
+    Form1& f = ready("4800");
+    f.startbutton_Click();
+    ASSERT_EQ(port.writes().size(), 38u);
+    std::string sent;
+    for (const auto& w : port.writes()) {
+        EXPECT_EQ(w.bytes.size(), 1u);
+        sent += w.bytes;
+    }
+    EXPECT_EQ(sent, "OK\rOK\r*ZEIT*:19720514081530\rOK\rEINSAT\r");
+    EXPECT_EQ(clock.now_ms() - t0, 57000);
+    EXPECT_FALSE(f.quittiert);
+}
+
+TEST_F(StartSequence, At4800TheEchoPacesTheDialog) {
+    Form1& f = ready("4800");
+    // The machine echoes each character 100 ms after it arrived.
+    port.on_write = [this](const std::string& b) { port.send_at(clock.now_ms() + 100, b); };
+    f.startbutton_Click();
+    EXPECT_EQ(port.writes().size(), 38u);
+    EXPECT_LT(clock.now_ms() - t0, 38 * 400);
+}
+
+TEST_F(StartSequence, At110NothingIsSentAndTheStatusStays) {
+    Form1& f = ready("110");
+    f.startbutton_Click();
+    EXPECT_TRUE(port.writes().empty());
+    EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: SENDE Codes (-)");
+    EXPECT_TRUE(f.sende_aktiv);
+}
+
+TEST_F(StartSequence, AClosedPortSendsNothing) {
+    Form1& f = ready();
+    port.remove_device("/dev/fake1");
+    f.startbutton_Click();
+    EXPECT_TRUE(port.writes().empty());
+    EXPECT_TRUE(f.startbutton->isEnabled());
+    EXPECT_EQ(clock.now_ms(), t0);
+}
+
+TEST_F(StartSequence, InDeviceModeItSaysTheDeviceReadOutIsNotThereYet) {
+    Form1& f = ready();
+    f.Check8->setCheckState(Qt::Checked);
+    port.clear_log();
+    f.startbutton_Click();
+    EXPECT_TRUE(port.writes().empty());
+    ASSERT_GE(f.List3->count(), 1);
+    EXPECT_TRUE(f.List3->item(0)->text().startsWith("F E H L E R"));
+    EXPECT_FALSE(f.sende_aktiv);
+}
+
+TEST_F(StartSequence, ThePlugInWatcherStartsOncePerPlugIn) {
+    Form1& f = ready();
+    port.set_dsr(true);
+    clock.advance_by(300);  // the watcher sees it and runs the whole sequence
+    EXPECT_EQ(port.writes().size(), 2u);
+    EXPECT_TRUE(f.aufsteck_gestartet);
+    clock.advance_by(5000);  // still plugged in: no second start
+    EXPECT_EQ(port.writes().size(), 2u);
+    port.set_dsr(false);
+    clock.advance_by(300);
+    EXPECT_TRUE(f.aufsteck_bereit);
+    EXPECT_FALSE(f.aufsteck_gestartet);
+    port.set_cd(true);
+    clock.advance_by(300);
+    EXPECT_EQ(port.writes().size(), 4u);
+}
+
+TEST_F(StartSequence, AButtonStartAfterAPlugInResetsTheAdapterAnyway) {
+    Form1& f = ready();
+    port.set_dsr(true);
+    clock.advance_by(300);
+    port.clear_log();
+    t0 = clock.now_ms();
+    f.startbutton_Click();
+    EXPECT_EQ(when("dtr off"), 0);
+}
+
+TEST_F(StartSequence, InDeviceModeAPlugInOnlyRearmsTheWatcher) {
+    Form1& f = ready();
+    f.Check8->setCheckState(Qt::Checked);
+    port.clear_log();
+    port.set_dsr(true);
+    clock.advance_by(300);
+    EXPECT_TRUE(port.writes().empty());
+    EXPECT_FALSE(f.aufsteck_bereit);
+}
+
+}  // namespace
+}  // namespace velko::test

@@ -1,0 +1,49 @@
+// The help panel and the layout that follows the window's size.
+#include "support/form_fixture.h"
+
+namespace velko::test {
+namespace {
+
+using Help = FormTest;
+
+TEST_F(Help, InfoShowsThePageOfTheShownTabOverTheWholeWindow) {
+    write_file("dateiname.htm", "<html><body>Dateinamen</body></html>");
+    Form1& f = load();
+    f.SSTab1->setCurrentIndex(2);
+    f.infobutton_Click();
+    EXPECT_EQ(f.infobrowser->source().toString(),
+              QString::fromStdString("file://" + f.start_folder + "/dateiname.htm"));
+    EXPECT_TRUE(f.infobrowser->toPlainText().contains("Dateinamen"));
+    EXPECT_TRUE(f.Infoframe->isVisible());
+    EXPECT_EQ(f.Infoframe->geometry(), f.rect());
+    f.SSTab1->setCurrentIndex(0);  // changing the tab underneath keeps the page
+    EXPECT_TRUE(f.infobrowser->source().toString().endsWith("/dateiname.htm"));
+    f.Infoendebutton_Click();
+    EXPECT_FALSE(f.Infoframe->isVisible());
+}
+
+TEST_F(Help, AMissingPageDoesNotFail) {
+    Form1& f = load();
+    f.SSTab1->setCurrentIndex(3);
+    f.infobutton_Click();
+    EXPECT_TRUE(f.Infoframe->isVisible());
+    EXPECT_TRUE(f.infobrowser->source().toString().endsWith("/tolvaris.htm"));
+}
+
+TEST_F(Help, ATallerWindowMakesTheDisplayAsTallAndTheBrowserFollows) {
+    Form1& f = load();
+    const QRect before = f.List1->geometry();
+    f.resize(f.width(), f.height() + 150);
+    EXPECT_EQ(f.List1->height(), f.height());
+    EXPECT_EQ(f.List1->width(), before.width());
+    EXPECT_EQ(f.List1->x(), before.x());
+    const int outer_h = f.frameGeometry().height() * 15;
+    EXPECT_EQ(f.infobrowser->height(), (outer_h - 1300) / 15);
+    EXPECT_EQ(f.Infoendebutton->y(), (outer_h - 1000) / 15);
+    const QRect tabs = f.SSTab1->geometry();
+    f.resize(200, 100);  // very small: nothing breaks, other controls stay
+    EXPECT_EQ(f.SSTab1->geometry(), tabs);
+}
+
+}  // namespace
+}  // namespace velko::test

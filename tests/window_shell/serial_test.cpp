@@ -1,0 +1,119 @@
+// The port list, the speeds and device mode, seen at the fake port.
+#include "serial/port_settings.h"
+#include "support/form_fixture.h"
+
+namespace velko::test {
+namespace {
+
+using SerialSetup = FormTest;
+
+TEST_F(SerialSetup, OnlyPortsThatExistAreListedBusyOnesToo) {
+    port.add_device("/dev/fake3", /*busy=*/true);
+    locator.map[3] = "/dev/fake3";
+    locator.map[9] = "/dev/fake1";  // beyond COM 8: never offered
+    Form1& f = load();
+    QStringList items;
+    for (int i = 0; i < f.comcombo->count(); ++i) items << f.comcombo->itemText(i);
+    EXPECT_EQ(items, (QStringList{"COM 1", "COM 3"}));
+    QStringList speeds;
+    for (int i = 0; i < f.baudcombo->count(); ++i) speeds << f.baudcombo->itemText(i);
+    EXPECT_EQ(speeds, (QStringList{"9600", "4800", "110"}));
+}
+
+TEST_F(SerialSetup, EachSpeedSetsItsBoxesCaptionAndLineSettings) {
+    struct Case {
+        const char* speed;
+        LineSettings line;
+        bool boxes;
+        const char* caption;
+    } cases[] = {
+        {"110", {110, 'N', 7, 1}, false, "START"},
+        {"4800", {4800, 'N', 8, 1}, false, "START (mit Löschen)"},
+        {"9600", {9600, 'N', 8, 1}, true, "START"},
+    };
+    Form1& f = load();
+    for (const auto& c : cases) {
+        f.baudcombo->setEditText(c.speed);
+        EXPECT_EQ(port.settings(), c.line) << c.speed;
+        EXPECT_EQ(f.MSComm1.settings(), settings_string_for(c.speed));
+        EXPECT_EQ(f.Check1->isEnabled(), c.boxes) << c.speed;
+        EXPECT_EQ(f.Check7->isEnabled(), c.boxes) << c.speed;
+        EXPECT_EQ(f.Text2->isEnabled(), c.boxes) << c.speed;
+        EXPECT_EQ(f.startbutton->text(), QString::fromUtf8(c.caption)) << c.speed;
+        EXPECT_TRUE(port.dtr());
+        EXPECT_FALSE(port.rts());
+    }
+}
+
+TEST_F(SerialSetup, ASpeedTheComponentRefusesKeepsThePreviousSettings) {
+    Form1& f = load();
+    f.baudcombo->setEditText("96");
+    EXPECT_EQ(port.settings().baud, 9600);
+    EXPECT_TRUE(f.MSComm1.is_open());
+    EXPECT_FALSE(f.Check1->isEnabled());
+    EXPECT_EQ(f.baudrate, "96");
+}
+
+TEST_F(SerialSetup, ATypedPortEndingInALetterGivesZeroAndKeepsThePort) {
+    Form1& f = load();
+    f.comcombo->setEditText("COM X");
+    EXPECT_EQ(f.comport, 0);
+    EXPECT_EQ(f.MSComm1.port_number(), 1);
+    EXPECT_TRUE(f.MSComm1.is_open());
+    f.endebutton_Click();
+    EXPECT_EQ(split_ini_lines(*read_file("velko.ini")).at(0), "0");
+}
+
+TEST_F(SerialSetup, ChoosingTheShownEntryStillReopensThePort) {
+    Form1& f = load();
+    const int opens = port.opens();
+    emit f.comcombo->activated(0);
+    EXPECT_EQ(port.opens(), opens + 1);
+}
+
+TEST_F(SerialSetup, DeviceModeFixesTheSpeedAndEnablesTheDeviceTab) {
+    Form1& f = load();
+    f.baudcombo->setEditText("4800");
+    f.Check8->setCheckState(Qt::Checked);
+    EXPECT_TRUE(f.tolvaris_modus);
+    EXPECT_EQ(f.baudcombo->currentText(), "115200");
+    EXPECT_FALSE(f.baudcombo->isEnabled());
+    EXPECT_TRUE(f.Check1->isEnabled());
+    EXPECT_TRUE(f.SSTab1->isTabEnabled(3));
+    EXPECT_EQ(port.settings().baud, 115200);
+    EXPECT_EQ(f.startbutton->text(), "Direktauslesen");
+    f.Check8->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(f.baudcombo->currentText(), "9600");  // not the 4800 from before
+    EXPECT_TRUE(f.baudcombo->isEnabled());
+    EXPECT_FALSE(f.SSTab1->isTabEnabled(3));
+    EXPECT_EQ(port.settings().baud, 9600);
+}
+
+TEST_F(SerialSetup, LeavingDeviceModeWhileConnectedSendsOneByteAt115200First) {
+    Form1& f = load();
+    f.Check8->setCheckState(Qt::Checked);
+    f.verbunden = true;
+    port.clear_log();
+    f.Check8->setCheckState(Qt::Unchecked);
+    ASSERT_FALSE(port.writes().empty());
+    EXPECT_EQ(port.writes()[0].bytes, "\xDF");
+    EXPECT_EQ(port.writes()[0].baud, 115200);
+    EXPECT_EQ(port.written(), "\xDF");
+    EXPECT_FALSE(f.verbunden);
+    EXPECT_EQ(port.settings().baud, 9600);
+    EXPECT_EQ(port.line_events().front().what, "close");  // the byte went out before the reopen
+}
+
+TEST_F(SerialSetup, AnUnpluggedPortIsClosedAndTheNextChangeOpensItAgain) {
+    Form1& f = load();
+    port.remove_device("/dev/fake1");
+    EXPECT_FALSE(f.MSComm1.is_open());
+    clock.advance_by(1000);  // ticks on a closed port read nothing and do not fail
+    EXPECT_EQ(f.empfang, "");
+    port.add_device("/dev/fake1");
+    f.com_changed();
+    EXPECT_TRUE(f.MSComm1.is_open());
+}
+
+}  // namespace
+}  // namespace velko::test

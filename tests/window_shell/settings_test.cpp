@@ -1,0 +1,138 @@
+// Loading and saving the settings through the window's controls.
+#include "support/form_fixture.h"
+
+namespace velko::test {
+namespace {
+
+class Settings : public FormTest {
+protected:
+    std::string ini(const VelkoIni& v) { return format_velko_ini(v); }
+    std::vector<std::string> saved_lines() {
+        form().endebutton_Click();
+        return split_ini_lines(*read_file("velko.ini"));
+    }
+};
+
+TEST_F(Settings, LoadingAppliesEveryValueThroughTheControls) {
+    port.add_device("/dev/fake3");
+    locator.map[3] = "/dev/fake3";
+    VelkoIni v;
+    v.comport = 3;
+    v.baudrate = "4800";
+    v.multicolumn = 1;
+    v.print_columns = 4;
+    v.designation = "Eck";
+    v.key_code = "11112222";
+    v.options = "LgSLKC  ";
+    v.name_hall_no = 1;
+    v.name_own_text = 5;
+    v.card_folder = "/media/karte";
+    write_file("velko.ini", ini(v));
+    Form1& f = load();
+    EXPECT_EQ(port.open_device(), "/dev/fake3");
+    EXPECT_EQ(port.settings().baud, 4800);
+    EXPECT_EQ(f.comport, 3);
+    EXPECT_TRUE(Form1::ticked(f.Check9));
+    EXPECT_EQ(f.spaltentextbox->text(), "4");
+    EXPECT_EQ(f.Text1->text(), "Eck");
+    EXPECT_EQ(f.Text7->text(), "Eck");
+    EXPECT_EQ(f.Text2->text(), "11112222");
+    EXPECT_EQ(f.Text8->text(), "11112222");
+    EXPECT_TRUE(Form1::ticked(f.Check1));
+    EXPECT_TRUE(Form1::ticked(f.Check3));
+    EXPECT_TRUE(Form1::ticked(f.Check17));
+    EXPECT_TRUE(Form1::ticked(f.Check7));
+    EXPECT_TRUE(Form1::ticked(f.Check24));  // the twin on the device tab
+    EXPECT_TRUE(Form1::ticked(f.Check13));
+    EXPECT_TRUE(Form1::ticked(f.Check15));
+    EXPECT_FALSE(Form1::ticked(f.Check12));
+    EXPECT_EQ(f.Text3->text(), "11112222LgSLKC  ");
+    EXPECT_EQ(f.kartenordner, "/media/karte");
+    EXPECT_EQ(f.startbutton->text(), QString::fromUtf8("START (mit Löschen)"));
+}
+
+TEST_F(Settings, WhatIsSavedIsWhatWasLoaded) {
+    VelkoIni v;
+    v.printer_name = "Halle, Theke";
+    v.baudrate = "110";
+    v.options = "lE      ";
+    v.name_machine_no = 1;
+    v.device_mode = 0;
+    v.card_folder = "/media/karte";
+    v.card_drive = "";
+    write_file("velko.ini", ini(v));
+    load();
+    auto lines = saved_lines();
+    EXPECT_EQ(lines, split_ini_lines(ini(v)));
+}
+
+TEST_F(Settings, EighteenLinesAreAcceptedWithDeviceModeOff) {
+    auto lines = split_ini_lines(ini(VelkoIni{}));
+    lines[4] = "12";
+    std::string file;
+    for (int i = 0; i < 18; ++i) file += lines[i] + "\r\n";
+    write_file("velko.ini", file);
+    Form1& f = load();
+    EXPECT_EQ(f.display_font_size, 12);
+    EXPECT_FALSE(f.tolvaris_modus);
+    EXPECT_FALSE(f.SSTab1->isTabEnabled(3));
+    EXPECT_EQ(read_file("velko.ini"), file);  // accepted, not replaced
+}
+
+TEST_F(Settings, ADamagedLineReplacesTheWholeFileByTheDefaults) {
+    VelkoIni v;
+    v.designation = "Vorher";
+    auto lines = split_ini_lines(ini(v));
+    lines[4] = "abc";
+    std::string file;
+    for (auto& l : lines) file += l + "\r\n";
+    write_file("velko.ini", file);
+    Form1& f = load();
+    EXPECT_EQ(f.Text1->text(), "Automat1");
+    auto now = split_ini_lines(*read_file("velko.ini"));
+    EXPECT_EQ(now.at(4), "10");
+    EXPECT_EQ(now.at(11), "Automat1");
+}
+
+TEST_F(Settings, DeviceModeFromTheFileSwitchesThePortTo115200) {
+    VelkoIni v;
+    v.device_mode = 1;
+    write_file("velko.ini", ini(v));
+    Form1& f = load();
+    EXPECT_TRUE(f.tolvaris_modus);
+    EXPECT_EQ(f.baudcombo->currentText(), "115200");
+    EXPECT_FALSE(f.baudcombo->isEnabled());
+    EXPECT_TRUE(f.SSTab1->isTabEnabled(3));
+    EXPECT_EQ(port.settings().baud, 115200);
+}
+
+TEST_F(Settings, SearchTermsWithCommasSurviveAndAnUnreadableListStaysEmpty) {
+    write_file("velkos.ini", "\"Bistro = ALPHA, 7\"\r\n\"Eck = B\"\r\n");
+    Form1& f = load();
+    ASSERT_EQ(f.List2->count(), 2);
+    EXPECT_EQ(f.List2->item(0)->text(), "Bistro = ALPHA, 7");
+    f.endebutton_Click();
+    EXPECT_EQ(read_file("velkos.ini"), "\"Bistro = ALPHA, 7\"\r\n\"Eck = B\"\r\n");
+}
+
+TEST_F(Settings, AddingAndRemovingSearchTerms) {
+    Form1& f = load();
+    f.Text10->setText("");
+    f.Command10_Click();
+    EXPECT_EQ(f.List2->count(), 0);
+    f.Text10->setText("Bistro = ALPHA 7");
+    f.Command10_Click();
+    f.Command10_Click();  // duplicates are allowed
+    EXPECT_EQ(f.List2->count(), 2);
+    EXPECT_EQ(f.Text10->text(), "Bistro = ALPHA 7");
+    f.List2->clearSelection();
+    f.List2->setCurrentItem(nullptr);
+    f.Command11_Click();  // nothing selected: nothing removed
+    EXPECT_EQ(f.List2->count(), 2);
+    f.List2->setCurrentRow(1);
+    f.Command11_Click();
+    EXPECT_EQ(f.List2->count(), 1);
+}
+
+}  // namespace
+}  // namespace velko::test

@@ -1,0 +1,118 @@
+// Start-up and shutdown of the window, in simulated time with a fake port.
+#include <QCloseEvent>
+
+#include "platform/file_io.h"
+#include "support/form_fixture.h"
+
+namespace velko::test {
+namespace {
+
+using StartUp = FormTest;
+
+std::string defaults_file(const std::string& folder) {
+    return " 1 \r\n9600\r\nkein Drucker ausgew\xE4hlt\r\nkein font ausgew\xE4hlt\r\n 10 \r\n 10 \r\n"
+           " 0 \r\n 3 \r\n 75 \r\n 5 \r\n 5 \r\nAutomat1\r\n13572468\r\nlES     \r\n"
+           " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n" +
+           folder + "\r\n\r\n";
+}
+
+TEST_F(StartUp, FirstStartWritesTheDefaultsAndAnEmptySearchList) {
+    Form1& f = load();
+    EXPECT_EQ(read_file("velko.ini"), defaults_file(f.start_folder));
+    EXPECT_EQ(read_file("velkos.ini"), "");
+}
+
+TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
+    Form1& f = load();
+    EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
+    EXPECT_FALSE(f.Infoframe->isVisible());
+    EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+    EXPECT_FALSE(Form1::ticked(f.Check9));  // the defaults say single column
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.Timer1->is_active());
+    EXPECT_FALSE(f.Timer2->is_active());
+    EXPECT_TRUE(f.Timer3->is_active());
+    EXPECT_TRUE(f.Timer4->is_active());
+    EXPECT_FALSE(f.Timer5->is_active());
+    EXPECT_TRUE(f.Timer6->is_active());
+    EXPECT_EQ(f.Text10->text(), "");
+    EXPECT_EQ(f.Label3->text(), "");
+    EXPECT_TRUE(f.store_scrambled);
+    EXPECT_TRUE(f.aufsteck_bereit);
+    EXPECT_EQ(f.fehlertexte[0], "");
+    EXPECT_EQ(f.fehlertexte[100], " ");
+    EXPECT_EQ(f.Label15->text().count("  z.B."), 1);
+    EXPECT_TRUE(f.MSComm1.is_open());
+    EXPECT_EQ(port.settings(), (LineSettings{9600, 'N', 8, 1}));
+    EXPECT_TRUE(port.dtr());
+    EXPECT_FALSE(port.rts());
+}
+
+TEST_F(StartUp, ErrorTextsComeFromTheFileBesideTheProgram) {
+    write_file("fehtolv", "1,\"Keine Karte\"\r\n1A,\"Karte voll, bitte leeren\"\r\n64,\"zu gross\"\r\n");
+    Form1& f = load();
+    EXPECT_EQ(f.fehlertexte[2], "Keine Karte");
+    EXPECT_EQ(f.fehlertexte[27], "Karte voll, bitte leeren");
+    EXPECT_EQ(f.fehlertexte[1], " ");
+}
+
+TEST_F(StartUp, TheCloseBoxSavesNothingAndSendsNothing) {
+    write_file("velkos.ini", "\"A = B\"\r\n");
+    load();
+    const auto ini = read_file("velko.ini");
+    form().Text1->setText("Anders");
+    form().Text10->setText("C = D");
+    form().Command10_Click();
+    form().verbunden = true;
+    port.clear_log();
+    form().close();
+    EXPECT_EQ(read_file("velko.ini"), ini);
+    EXPECT_EQ(read_file("velkos.ini"), "\"A = B\"\r\n");
+    EXPECT_EQ(port.written(), "");
+    EXPECT_FALSE(port.is_open());
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(StartUp, BeendenSavesSaysGoodbyeToTheDeviceAndEnds) {
+    load();
+    form().Text1->setText("Halle 3");
+    form().Text10->setText("Bistro = ALPHA 7");
+    form().Command10_Click();
+    form().verbunden = true;
+    port.clear_log();
+    form().endebutton_Click();
+    auto lines = split_ini_lines(*read_file("velko.ini"));
+    EXPECT_EQ(lines.at(11), "Halle 3");
+    EXPECT_EQ(read_file("velkos.ini"), "\"Bistro = ALPHA 7\"\r\n");
+    EXPECT_EQ(port.written(), "\xDF");
+    EXPECT_FALSE(port.is_open());
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(StartUp, SettingsThatCannotBeSavedAreReportedAndTheProgramStillEnds) {
+    load();
+    set_write_failure_for_tests("Schreibgeschützt");
+    form().endebutton_Click();
+    set_write_failure_for_tests(std::nullopt);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains("Einstellungen konnten nicht gespeichert werden"));
+    EXPECT_TRUE(dialogs.messages[0].contains("Schreibgeschützt"));
+    EXPECT_FALSE(port.is_open());
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(StartUp, DefaultsThatCannotBeWrittenDoNotLoopAndStillApply) {
+    set_write_failure_for_tests("voll");
+    Form1& f = load();
+    set_write_failure_for_tests(std::nullopt);
+    EXPECT_FALSE(read_file("velko.ini"));
+    EXPECT_EQ(f.Text1->text(), "Automat1");
+    EXPECT_EQ(f.comcombo->currentText(), "COM 1");
+    EXPECT_EQ(f.baudcombo->currentText(), "9600");
+    EXPECT_EQ(f.Text3->text(), "13572468lES     ");
+    EXPECT_TRUE(f.Timer1->is_active());
+}
+
+}  // namespace
+}  // namespace velko::test
