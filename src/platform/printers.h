@@ -2,6 +2,8 @@
 // The printers of the system, as the window needs them.
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 namespace velko {
 
@@ -13,13 +15,31 @@ struct PrintJob {
 };
 
 class Printers {
-public:
+  public:
     virtual ~Printers() = default;
     virtual QStringList installed() = 0;  // device names, in the system's order
     virtual QString default_printer() = 0;
     virtual QStringList font_families() = 0;
     // One print job; false with a reason when it could not be made.
     virtual bool print(const PrintJob& job, QString* error) = 0;
+
+    // Shows the jobs as they would print, each from a new sheet, and lets the
+    // user print them from there. `save_pdf` runs when the user asks to keep
+    // them as a PDF file. False with a reason when there is no preview.
+    virtual bool preview(const std::vector<PrintJob>& jobs, const std::function<void()>& save_pdf,
+                         QString* error) {
+        (void)jobs, (void)save_pdf;
+        if (error)
+            *error = QStringLiteral("Keine Seitenansicht vorhanden.");
+        return false;
+    }
+    // The jobs as one PDF file, each from a new sheet; false with a reason.
+    virtual bool save_pdf(const std::vector<PrintJob>& jobs, const QString& file, QString* error) {
+        (void)jobs, (void)file;
+        if (error)
+            *error = QStringLiteral("PDF-Dateien werden nicht unterst\u00FCtzt.");
+        return false;
+    }
 };
 
 }  // namespace velko

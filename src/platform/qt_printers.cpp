@@ -1,48 +1,145 @@
 #include "platform/qt_printers.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
+#include <QToolBar>
 
 namespace velko {
+namespace {
 
-QStringList QtPrinters::installed() { return QPrinterInfo::availablePrinterNames(); }
+QPrinterInfo printer_info(const QString& name) {
+    return name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+}
 
-QString QtPrinters::default_printer() { return QPrinterInfo::defaultPrinterName(); }
+QFont job_font(const PrintJob& job) {
+    QFont font(job.font);
+    // An unknown family falls back to a fixed-pitch one: the columns stay straight.
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(job.font_size > 0 ? job.font_size : 10);
+    return font;
+}
 
-QStringList QtPrinters::font_families() { return QFontDatabase::families(); }
+void render_job(QPainter& painter, QPagedPaintDevice& device, const PrintJob& job) {
+    painter.setFont(job_font(job));
+    const QFontMetrics fm = painter.fontMetrics();
+    const int sheet_height = device.height();
+    int y = fm.ascent();
+    int on_sheet = 0;
+    for (const QString& line : job.lines) {
+        if (on_sheet > 0 && y + fm.descent() > sheet_height) {
+            device.newPage();
+            y = fm.ascent();
+            on_sheet = 0;
+        }
+        painter.drawText(0, y, line);
+        y += fm.lineSpacing();
+        ++on_sheet;
+    }
+}
+
+}  // namespace
+
+QStringList QtPrinters::installed() {
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString QtPrinters::default_printer() {
+    return QPrinterInfo::defaultPrinterName();
+}
+
+QStringList QtPrinters::font_families() {
+    return QFontDatabase::families();
+}
+
+bool render_print_jobs(QPagedPaintDevice& device, const std::vector<PrintJob>& jobs) {
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        render_job(painter, device, jobs[i]);
+    }
+    return painter.end();
+}
 
 bool QtPrinters::print(const PrintJob& job, QString* error) {
-    QPrinterInfo info = job.printer.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                              : QPrinterInfo::printerInfo(job.printer);
+    const QPrinterInfo info = printer_info(job.printer);
     if (info.isNull()) {
-        if (error) *error = QStringLiteral("Kein Drucker gefunden.");
+        if (error)
+            *error = QStringLiteral("Es ist kein Drucker eingerichtet.");
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("VELKO"));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error) *error = QStringLiteral("Der Drucker \"%1\" kann nicht drucken.").arg(info.printerName());
+    if (!printer.isValid() || !render_print_jobs(printer, {job}) ||
+        printer.printerState() == QPrinter::Error) {
+        if (error)
+            *error = QStringLiteral("Der Drucker \"%1\" nimmt den Auftrag nicht an.")
+                         .arg(info.printerName());
         return false;
     }
-    QFont font(job.font, job.font_size > 0 ? job.font_size : 10);
-    painter.setFont(font);
-    QFontMetrics fm(painter.font(), &printer);
-    const int line_height = fm.lineSpacing();
-    const int page_height = printer.pageLayout().paintRectPixels(printer.resolution()).height();
-    int y = fm.ascent();
-    for (const QString& line : job.lines) {
-        if (y + fm.descent() > page_height) {
-            printer.newPage();
-            y = fm.ascent();
+    return true;
+}
+
+bool QtPrinters::preview(const std::vector<PrintJob>& jobs, const std::function<void()>& save_pdf,
+                         QString*) {
+    QPrinter printer(printer_info(jobs.empty() ? QString() : jobs.front().printer),
+                     QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("VELKO"));
+    QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("VELKO - Seitenansicht"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&jobs](QPrinter* p) { render_print_jobs(*p, jobs); });
+    if (save_pdf) {
+        if (auto* bar = dialog.findChild<QToolBar*>()) {
+            bar->addSeparator();
+            QAction* action = bar->addAction(QStringLiteral("Als PDF speichern"));
+            action->setObjectName(QStringLiteral("als_pdf_speichern"));
+            QObject::connect(action, &QAction::triggered, &dialog, [&save_pdf] { save_pdf(); });
         }
-        painter.drawText(0, y, line);
-        y += line_height;
     }
-    return painter.end();
+    dialog.exec();
+    return true;
+}
+
+bool QtPrinters::save_pdf(const std::vector<PrintJob>& jobs, const QString& file, QString* error) {
+    // Written beside the target and renamed at the end: an old file is never
+    // left half overwritten.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&out);
+        writer.setTitle(QStringLiteral("VELKO"));
+        writer.setCreator(QStringLiteral("VELKO"));
+        // The sheet of the printer the jobs are meant for, so the file looks like the print.
+        const QPrinter target(printer_info(jobs.empty() ? QString() : jobs.front().printer));
+        writer.setPageLayout(target.pageLayout());
+        writer.setResolution(1200);
+        if (!render_print_jobs(writer, jobs)) {
+            if (error)
+                *error = QStringLiteral("Die PDF-Datei kann nicht erzeugt werden.");
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace velko

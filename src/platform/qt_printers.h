@@ -1,16 +1,29 @@
 #pragma once
+#include <QPagedPaintDevice>
+#include <vector>
+
 #include "platform/printers.h"
 
 namespace velko {
 
 // Qt's print system: QPrinterInfo for the list, QFontDatabase for the fonts
-// (Qt has no per-printer font list), QPrinter and QPainter for the job.
+// (Qt has no per-printer font list), QPrinter and QPainter for the job,
+// QPrintPreviewDialog for the preview, QPdfWriter for PDF files.
 class QtPrinters : public Printers {
-public:
+  public:
     QStringList installed() override;
     QString default_printer() override;
     QStringList font_families() override;
     bool print(const PrintJob& job, QString* error) override;
+    bool preview(const std::vector<PrintJob>& jobs, const std::function<void()>& save_pdf,
+                 QString* error) override;
+    bool save_pdf(const std::vector<PrintJob>& jobs, const QString& file, QString* error) override;
 };
+
+// Draws the jobs' lines on `device` top to bottom in each job's font, one
+// text line per printed line with the font's line spacing, a new sheet when
+// one is full and before every job but the first. False when the device
+// cannot be painted on.
+bool render_print_jobs(QPagedPaintDevice& device, const std::vector<PrintJob>& jobs);
 
 }  // namespace velko

@@ -1,0 +1,342 @@
+// The print tab driven through the window, with fake printers behind it.
+#include <QApplication>
+
+#include "platform/qt_text.h"
+#include "qstring_print.h"
+#include "settings/velko_ini.h"
+#include "support/form_fixture.h"
+
+namespace velko::test {
+namespace {
+
+class Printing : public FormTest {
+  protected:
+    Printing() {
+        printers.printers = {"Buero", "Halle, Theke", "Keller"};
+        // Not the first in the list: a combo that picks its first entry by itself is caught.
+        printers.default_name = "Keller";
+        ini.font_name = "DejaVu Sans Mono";
+        ini.device_mode = 0;
+        ini.card_folder = "";
+        ini.card_drive = "";
+    }
+
+    Form1& start() {
+        write_file("velko.ini", format_velko_ini(ini));
+        return load();
+    }
+
+    // Leaves the box the way a user does: the focus moves on.
+    void leave(QLineEdit* box) {
+        Form1& f = form();
+        QApplication::setActiveWindow(&f);
+        box->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(box->hasFocus());
+        f.Text1->setFocus();
+        QApplication::processEvents();
+        ASSERT_FALSE(box->hasFocus());
+    }
+
+    void type_and_leave(QLineEdit* box, const QString& text) {
+        form();
+        QApplication::setActiveWindow(&form());
+        box->setFocus();
+        QApplication::processEvents();
+        box->setText(text);
+        leave(box);
+    }
+
+    void show_entries(const QStringList& entries) { form().List1->addItems(entries); }
+
+    VelkoIni ini;
+};
+
+QStringList numbered(int n) {
+    QStringList entries;
+    for (int i = 1; i <= n; ++i) entries << QString("Zeile %1").arg(i);
+    return entries;
+}
+
+TEST_F(Printing, UnknownSavedPrinterGivesTheDefaultPrinter) {
+    Form1& f = start();  // the saved name is "kein Drucker ausgewählt"
+    EXPECT_EQ(f.Druckercombo->count(), 3);
+    EXPECT_EQ(f.Druckercombo->currentText(), "Keller");
+    EXPECT_EQ(f.printer_name, "Keller");
+}
+
+TEST_F(Printing, SavedPrinterWithACommaIsChosenAndSavedUnchanged) {
+    ini.printer_name = "Halle, Theke";
+    Form1& f = start();
+    EXPECT_EQ(f.Druckercombo->currentText(), "Halle, Theke");
+    EXPECT_EQ(f.printer_name, "Halle, Theke");
+    ASSERT_TRUE(f.ini_schreiben());
+    auto saved = parse_velko_ini(read_file("velko.ini").value());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->printer_name, "Halle, Theke");
+}
+
+TEST_F(Printing, NoPrinterInstalledLeavesTheListEmpty) {
+    printers.printers.clear();
+    printers.default_name.clear();
+    Form1& f = start();
+    EXPECT_EQ(f.Druckercombo->count(), 0);
+    EXPECT_EQ(f.Druckercombo->currentText(), "");
+    EXPECT_EQ(f.printer_name, "kein Drucker ausgew\xE4hlt");
+}
+
+TEST_F(Printing, ChoosingAnotherPrinterSetsTheName) {
+    Form1& f = start();
+    f.Druckercombo->setCurrentIndex(0);
+    EXPECT_EQ(f.printer_name, "Buero");
+}
+
+TEST_F(Printing, SavedFontIsChosenAndShapesTheDisplay) {
+    ini.display_font_size = 14;
+    Form1& f = start();
+    EXPECT_EQ(f.schriftcombo->currentText(), "DejaVu Sans Mono");
+    EXPECT_EQ(f.font_name, "DejaVu Sans Mono");
+    EXPECT_EQ(f.List1->font().family(), "DejaVu Sans Mono");
+    EXPECT_EQ(f.List1->font().pointSize(), 14);
+}
+
+TEST_F(Printing, SavedFontNotOfferedLeavesTheFontTextEmpty) {
+    ini.font_name = "Courier";
+    Form1& f = start();
+    EXPECT_EQ(f.schriftcombo->count(), 2);
+    EXPECT_EQ(f.schriftcombo->currentText(), "");
+    EXPECT_EQ(f.schriftcombo->currentIndex(), -1);
+    EXPECT_EQ(f.font_name, "Courier");  // kept until the user chooses one
+}
+
+TEST_F(Printing, ChoosingAFontTakesTheDisplaySizeFromItsBox) {
+    Form1& f = start();
+    f.anzeigeschriftgroessetextbox->setText("0");
+    f.schriftcombo->setCurrentIndex(1);
+    EXPECT_EQ(f.font_name, "DejaVu Sans");
+    EXPECT_EQ(f.display_font_size, 10);
+    EXPECT_EQ(f.List1->font().family(), "DejaVu Sans");
+    EXPECT_EQ(f.List1->font().pointSize(), 10);
+    EXPECT_EQ(f.anzeigeschriftgroessetextbox->text(), "0");
+}
+
+TEST_F(Printing, LeavingTheDisplaySizeBoxAppliesTheFont) {
+    Form1& f = start();
+    type_and_leave(f.anzeigeschriftgroessetextbox, "14.5");
+    EXPECT_EQ(f.display_font_size, 14);
+    EXPECT_EQ(f.List1->font().pointSize(), 14);
+    EXPECT_EQ(f.List1->font().family(), "DejaVu Sans Mono");
+}
+
+TEST_F(Printing, AnUnknownFontNameLeavesTheDisplayFontAlone) {
+    Form1& f = start();
+    const QString before = f.List1->font().family();
+    f.font_name = "Gibt es nicht";
+    f.display_font_size = 12;
+    f.apply_display_font();
+    EXPECT_EQ(f.List1->font().family(), before);
+    EXPECT_EQ(f.List1->font().pointSize(), 12);
+    EXPECT_EQ(f.font_name, "Gibt es nicht");
+}
+
+TEST_F(Printing, MultiColumnBoxEnablesTheThreeColumnBoxes) {
+    Form1& f = start();  // saved unticked
+    const QColor grey = f.Text3->palette().color(QPalette::Base);
+    const QColor normal = f.anzeigeschriftgroessetextbox->palette().color(QPalette::Base);
+    ASSERT_NE(grey, normal);
+    for (int round = 0; round < 2; ++round) {
+        const bool on = Form1::ticked(f.Check9);
+        for (QLineEdit* box : {f.spaltentextbox, f.zeilentextbox, f.spaltenleertextbox}) {
+            EXPECT_EQ(box->isEnabled(), on) << box->objectName().toStdString();
+            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                EXPECT_EQ(box->palette().color(group, QPalette::Base), on ? normal : grey);
+        }
+        EXPECT_TRUE(f.heftrandtextbox->isEnabled());
+        f.Check9->click();
+    }
+}
+
+TEST_F(Printing, LeavingASizeBoxTakesItsNumberAndKeepsItsText) {
+    Form1& f = start();
+    f.Check9->setCheckState(Qt::Checked);
+    struct Case {
+        QLineEdit* box;
+        std::int16_t* field;
+        const char* text;
+        std::int16_t value;
+    };
+    const Case cases[] = {
+        {f.spaltentextbox, &f.print_columns, "", 3},
+        {f.spaltentextbox, &f.print_columns, "4", 4},
+        {f.zeilentextbox, &f.print_lines, "0", 60},
+        {f.zeilentextbox, &f.print_lines, " 50 Zeilen", 50},
+        {f.spaltenleertextbox, &f.column_gap, "0", 0},
+        {f.spaltenleertextbox, &f.column_gap, "2.5", 2},
+        {f.heftrandtextbox, &f.binding_margin, "3.5", 4},
+        {f.heftrandtextbox, &f.binding_margin, "-7", 0},
+        {f.druckerschriftgroessetextbox, &f.printer_font_size, "abc", 10},
+        {f.druckerschriftgroessetextbox, &f.printer_font_size, "12", 12},
+    };
+    for (const Case& c : cases) {
+        *c.field = -1;
+        type_and_leave(c.box, c.text);
+        EXPECT_EQ(*c.field, c.value) << c.box->objectName().toStdString() << " \"" << c.text << '"';
+        EXPECT_EQ(c.box->text(), c.text);
+    }
+}
+
+TEST_F(Printing, NothingShownNothingPrinted) {
+    Form1& f = start();
+    for (Qt::CheckState multi : {Qt::Unchecked, Qt::Checked}) {
+        f.Check9->setCheckState(multi);
+        f.Druckbutton->click();
+        EXPECT_TRUE(printers.jobs.empty());
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
+TEST_F(Printing, SingleColumnIsOneJobWithTheMarginBeforeEveryWholeEntry) {
+    ini.printer_name = "Halle, Theke";
+    ini.printer_font_size = 9;
+    ini.binding_margin = 5;
+    Form1& f = start();
+    const QString long_entry = QString(30, QChar('x'));
+    show_entries({"Automat 12", long_entry, ""});
+    f.Druckbutton->click();
+    ASSERT_EQ(printers.jobs.size(), 1u);
+    const PrintJob& job = printers.jobs[0];
+    EXPECT_EQ(job.printer, "Halle, Theke");
+    EXPECT_EQ(job.font, "DejaVu Sans Mono");
+    EXPECT_EQ(job.font_size, 9);
+    EXPECT_EQ(job.lines, (QStringList{"     Automat 12", "     " + long_entry, "     "}));
+}
+
+TEST_F(Printing, MultiColumnIsOneJobPerPage) {
+    ini.multicolumn = 1;
+    ini.print_columns = 3;
+    ini.print_lines = 2;
+    ini.column_gap = 2;
+    ini.binding_margin = 1;
+    Form1& f = start();
+    show_entries(numbered(7));
+    f.Druckbutton->click();
+    ASSERT_EQ(printers.jobs.size(), 2u);
+    auto cell = [](const QString& s) { return s.leftJustified(24, ' ', true); };
+    const QString gap(2, ' ');
+    EXPECT_EQ(printers.jobs[0].lines,
+              (QStringList{" " + cell("Zeile 1") + gap + cell("Zeile 3") + gap + cell("Zeile 5"),
+                           " " + cell("Zeile 2") + gap + cell("Zeile 4") + gap + cell("Zeile 6")}));
+    EXPECT_EQ(printers.jobs[1].lines,
+              (QStringList{" " + cell("Zeile 7") + gap + cell("") + gap + cell(""),
+                           " " + cell("") + gap + cell("") + gap + cell("")}));
+    for (const PrintJob& job : printers.jobs) EXPECT_EQ(job.printer, "Keller");
+}
+
+TEST_F(Printing, ExactlyOnePageOfEntriesIsOneJob) {
+    ini.multicolumn = 1;
+    ini.print_columns = 3;
+    ini.print_lines = 2;
+    Form1& f = start();
+    show_entries(numbered(6));
+    f.Druckbutton->click();
+    EXPECT_EQ(printers.jobs.size(), 1u);
+}
+
+TEST_F(Printing, ZerosFromTheSettingsFileFollowTheBoxRule) {
+    ini.multicolumn = 1;
+    ini.print_columns = 0;
+    ini.print_lines = 0;
+    ini.printer_font_size = 0;
+    Form1& f = start();
+    show_entries(numbered(181));  // 3 x 60 per page
+    f.Druckbutton->click();
+    ASSERT_EQ(printers.jobs.size(), 2u);
+    EXPECT_EQ(printers.jobs[0].lines.size(), 60);
+    EXPECT_EQ(printers.jobs[0].font_size, 10);
+    EXPECT_EQ(printers.jobs[0].lines[0].size(), 5 + 3 * 24 + 2 * 5);
+}
+
+TEST_F(Printing, PrinterNoLongerInstalledPrintsOnTheDefault) {
+    ini.printer_name = "Buero";
+    Form1& f = start();
+    printers.printers.removeAll("Buero");
+    show_entries({"a"});
+    f.Druckbutton->click();
+    ASSERT_EQ(printers.jobs.size(), 1u);
+    EXPECT_EQ(printers.jobs[0].printer, "");  // the default printer
+}
+
+TEST_F(Printing, AFailedJobIsReportedOnceAndTheRestIsNotSent) {
+    ini.multicolumn = 1;
+    ini.print_columns = 1;
+    ini.print_lines = 1;
+    Form1& f = start();
+    show_entries(numbered(3));
+    printers.fail = true;
+    f.Druckbutton->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains("nicht gedruckt"))
+        << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].contains("kaputt"));
+}
+
+TEST_F(Printing, AbsurdSizesAreRefusedInsteadOfFillingTheMemory) {
+    ini.multicolumn = 1;
+    ini.print_columns = 32767;
+    ini.print_lines = 32767;
+    ini.column_gap = 32767;
+    Form1& f = start();
+    show_entries(numbered(2));
+    f.Druckbutton->click();
+    EXPECT_TRUE(printers.jobs.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    f.seitenansicht->click();
+    EXPECT_TRUE(printers.previews.empty());
+    EXPECT_EQ(dialogs.messages.size(), 2);
+}
+
+TEST_F(Printing, PreviewShowsExactlyWhatWouldBePrinted) {
+    ini.multicolumn = 1;
+    ini.print_columns = 2;
+    ini.print_lines = 3;
+    Form1& f = start();
+    show_entries(numbered(8));
+    f.seitenansicht->click();
+    f.Druckbutton->click();
+    ASSERT_EQ(printers.previews.size(), 1u);
+    const auto& shown = printers.previews[0];
+    ASSERT_EQ(shown.size(), printers.jobs.size());
+    ASSERT_EQ(shown.size(), 2u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].lines, printers.jobs[i].lines);
+        EXPECT_EQ(shown[i].font, printers.jobs[i].font);
+        EXPECT_EQ(shown[i].printer, printers.jobs[i].printer);
+    }
+    EXPECT_TRUE(printers.pdfs.empty());
+}
+
+TEST_F(Printing, PreviewCanKeepThePagesAsAPdfFile) {
+    Form1& f = start();
+    show_entries({"a", "b"});
+    printers.save_from_preview = true;
+    dialogs.save_as = QString::fromStdString((folder() / "ausdruck").string());
+    f.seitenansicht->click();
+    ASSERT_EQ(printers.pdfs.size(), 1u);
+    EXPECT_EQ(printers.pdfs[0].first, dialogs.save_as + ".pdf");
+    ASSERT_EQ(printers.pdfs[0].second.size(), 1u);
+    EXPECT_EQ(printers.pdfs[0].second[0].lines, (QStringList{"     a", "     b"}));
+
+    dialogs.save_as.clear();  // cancelled
+    f.seitenansicht->click();
+    EXPECT_EQ(printers.pdfs.size(), 1u);
+}
+
+TEST_F(Printing, PreviewWithNothingShownSaysSo) {
+    Form1& f = start();
+    f.seitenansicht->click();
+    EXPECT_TRUE(printers.previews.empty());
+    EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
+}  // namespace
+}  // namespace velko::test

@@ -1,0 +1,118 @@
+// The drawing of print jobs on paper, read back from PDF files, and the
+// preview dialog.
+#include "platform/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "pdf_text.h"
+#include "qstring_print.h"
+
+namespace velko::test {
+namespace {
+
+const char* const kMono = "DejaVu Sans Mono";
+
+class Render : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!have_pdftotext())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        if (!QFontDatabase::families().contains(kMono))
+            GTEST_SKIP() << kMono << " is not installed";
+        ASSERT_TRUE(dir.isValid());
+    }
+    static PrintJob job(QStringList lines) {
+        PrintJob j;
+        j.font = kMono;
+        j.font_size = 10;
+        j.lines = std::move(lines);
+        return j;
+    }
+    QTemporaryDir dir;
+    QtPrinters printers;
+};
+
+TEST_F(Render, EveryJobStartsOnANewSheetAndLinesKeepTheirBlanks) {
+    const QString file = dir.filePath("zwei.pdf");
+    QString error;
+    ASSERT_TRUE(printers.save_pdf(
+        {job({"   Zeile 1   Spalte", "", "Zeile 3"}), job({"   Seite 2"})}, file, &error))
+        << error.toStdString();
+    auto pages = pdf_pages(file);
+    ASSERT_TRUE(pages);
+    const std::vector<QStringList> expected = {{"   Zeile 1   Spalte", "", "Zeile 3"},
+                                               {"   Seite 2"}};
+    EXPECT_EQ(without_common_indent(*pages), expected);
+}
+
+TEST_F(Render, AFullSheetGoesOnOnTheNextWithoutLosingALine) {
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i) lines << QString("Zeile %1").arg(i, 3, 10, QChar('0'));
+    const QString file = dir.filePath("lang.pdf");
+    ASSERT_TRUE(printers.save_pdf({job(lines)}, file, nullptr));
+    auto pages = pdf_pages(file);
+    ASSERT_TRUE(pages);
+    ASSERT_GE(pages->size(), 2u);
+    QStringList all;
+    for (const QStringList& page : without_common_indent(*pages)) {
+        EXPECT_FALSE(page.isEmpty());
+        all << page;
+    }
+    EXPECT_EQ(all, lines);
+}
+
+TEST_F(Render, AFileThatCannotBeWrittenGivesAReason) {
+    QString error;
+    EXPECT_FALSE(printers.save_pdf({job({"a"})}, dir.filePath("fehlt/x.pdf"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// Looks at the preview once it is open, then closes it.
+template <class Check>
+void when_preview_open(Check check) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, check] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        check(*dialog);
+        dialog->reject();
+    });
+    poll->start(10);
+}
+
+TEST(Preview, ShowsEveryJobOnItsOwnSheetAndOffersAPdfFile) {
+    PrintJob j;
+    j.font = kMono;
+    j.lines = {"a", "b"};
+    int pages = -1, saves = 0;
+    bool save_offered = false;
+    when_preview_open([&](QPrintPreviewDialog& dialog) {
+        auto* view = dialog.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(view, nullptr);
+        view->updatePreview();
+        pages = view->pageCount();
+        if (auto* save = dialog.findChild<QAction*>("als_pdf_speichern")) {
+            save_offered = save->text() == "Als PDF speichern";
+            save->trigger();
+        }
+    });
+    QtPrinters printers;
+    EXPECT_TRUE(printers.preview(
+        {j, j, j}, [&] { ++saves; }, nullptr));
+    EXPECT_EQ(pages, 3);
+    EXPECT_TRUE(save_offered);
+    EXPECT_EQ(saves, 1);
+}
+
+}  // namespace
+}  // namespace velko::test
