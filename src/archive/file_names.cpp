@@ -1,0 +1,85 @@
+#include "archive/file_names.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace velko {
+namespace {
+
+bool refused_in_file_name(unsigned char c) {
+    if (c < 0x20 || c == 0x7F)
+        return true;
+    constexpr std::string_view refused = "/\\:*?\"<>|";
+    return refused.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// The counter as its last `digits` decimal digits, zero-padded: 100 gives
+// "00" with two digits, 10000 gives "0000" with four.
+std::string counter_text(int counter, int digits) {
+    int modulus = 1;
+    for (int i = 0; i < digits; ++i) modulus *= 10;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*d", digits, counter % modulus);
+    return buf;
+}
+
+// A name that cannot be tested counts as free.
+bool taken(const ExistsFn& exists, const std::string& name) {
+    try {
+        return exists && exists(name);
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string unique_name(std::string_view stem, const ExistsFn& exists, int digits, int last_try) {
+    std::string candidate = std::string(stem) + ".txt";
+    for (int counter = 1; counter <= last_try && taken(exists, candidate); ++counter) {
+        candidate = std::string(stem) + "_" + counter_text(counter, digits) + ".txt";
+    }
+    return candidate;
+}
+
+}  // namespace
+
+std::string safe_name_part(std::string_view part) {
+    std::string out(part);
+    for (char& c : out) {
+        if (refused_in_file_name(static_cast<unsigned char>(c)))
+            c = name_substitute;
+    }
+    return out;
+}
+
+std::string name_stem(const NameOptions& o, const NameValues& v, std::string_view time_text) {
+    std::string stem =
+        safe_name_part(!v.printout_time.empty() ? std::string_view(v.printout_time) : time_text);
+    if (stem.empty())
+        stem = name_fallback;
+    const std::pair<bool, const std::string*> parts[] = {
+        {o.hall_no, &v.hall_no},           {o.machine_no, &v.machine_no},
+        {o.machine_name, &v.machine_name}, {o.printout_no, &v.printout_no},
+        {o.own_text, &v.own_text},
+    };
+    for (const auto& [ticked, value] : parts) {
+        if (!ticked)
+            continue;
+        stem += '_';
+        stem += safe_name_part(*value);
+        if (stem.size() >= max_stem_length)
+            break;
+    }
+    if (stem.size() > max_stem_length)
+        stem.resize(max_stem_length);
+    return stem;
+}
+
+std::string unique_printout_name(std::string_view stem, const ExistsFn& exists) {
+    return unique_name(stem, exists, 2, 100);
+}
+
+std::string unique_reconstruction_name(std::string_view base, const ExistsFn& exists) {
+    return unique_name(base, exists, 4, 10000);
+}
+
+}  // namespace velko

@@ -1,0 +1,52 @@
+#pragma once
+// Names of printout files in the archive folder. A name is always a bare file
+// name: nothing in a printout's text can make it point into another folder.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace velko {
+
+struct NameOptions {
+    bool hall_no = false, machine_no = false, machine_name = false, printout_no = false,
+         own_text = false;
+};
+
+struct NameValues {
+    std::string printout_time, hall_no, machine_no, machine_name, printout_no, own_text;
+};
+
+// Stands in for a replaced character and for an empty time text.
+inline constexpr char name_substitute = '-';
+inline constexpr std::string_view name_fallback = "Ausdruck";
+// Longest stem in characters. Each character may take up to three bytes once
+// the name is converted for the file system; 80 plus "_00.txt" stays below
+// the 255-byte limit of Linux and Windows, so an over-long value from a
+// printout cannot make the file impossible to write.
+inline constexpr std::size_t max_stem_length = 80;
+
+// The name before the uniqueness step, without ".txt": printout_time if not
+// empty, else time_text (else "Ausdruck"); then, for each ticked option in the
+// order hall, machine number, machine name, printout number, own text: "_" and
+// its value, also when that is empty. Every piece goes through
+// safe_name_part; the result is cut to max_stem_length.
+std::string name_stem(const NameOptions& o, const NameValues& v, std::string_view time_text);
+
+using ExistsFn = std::function<bool(const std::string& file_name)>;  // file_name includes ".txt"
+
+// stem + ".txt" if free, else stem + "_01" .. "_99", then "_00", + ".txt".
+// When all hundred are taken the "_00" name is returned although it exists:
+// the caller has to check before writing.
+std::string unique_printout_name(std::string_view stem, const ExistsFn& exists);
+
+// base + ".txt" if free, else base + "_0001", "_0002", ... + ".txt". After
+// "_9999" the ten-thousandth try is "_0000"; it is returned even if taken.
+std::string unique_reconstruction_name(std::string_view base, const ExistsFn& exists);
+
+// Replaces, one for one, every character that a Linux or Windows file name
+// cannot hold (/ \ : * ? " < > |, bytes below 0x20 and 0x7F) by "-". With no
+// "/" or "\" left, a part cannot reach another folder; dots and blanks are
+// left alone (the name always goes on with more text and ".txt").
+std::string safe_name_part(std::string_view part);
+
+}  // namespace velko

@@ -1,0 +1,175 @@
+#include "archive/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace velko {
+namespace {
+
+struct StemCase {
+    const char* what;
+    NameOptions options;
+    NameValues values;
+    std::string time_text;
+    std::string expected;
+};
+
+class NameStem : public testing::TestWithParam<StemCase> {};
+
+TEST_P(NameStem, BuildsTheNameFromTimeAndTickedParts) {
+    const StemCase& c = GetParam();
+    EXPECT_EQ(name_stem(c.options, c.values, c.time_text), c.expected);
+}
+
+// Values in field order: printout_time, hall_no, machine_no, machine_name,
+// printout_no, own_text.
+NameValues all_values() {
+    return {"", "H", "M", "N", "P", "O"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NameStem,
+    testing::Values(
+        StemCase{"nothing ticked", {}, all_values(), "20061205_143005", "20061205_143005"},
+        StemCase{"hall comes before machine number",
+                 {.hall_no = true, .machine_no = true},
+                 {"", "3", "0815", "", "", ""},
+                 "20061205_143005",
+                 "20061205_143005_3_0815"},
+        StemCase{"printout time replaces the time text",
+                 {.own_text = true},
+                 {"20061204_2210", "", "", "", "", "Automat1"},
+                 "20061205_143005",
+                 "20061204_2210_Automat1"},
+        StemCase{"all parts in name order",
+                 {true, true, true, true, true},
+                 all_values(),
+                 "T",
+                 "T_H_M_N_P_O"},
+        StemCase{"empty value leaves a trailing underscore", {.machine_name = true}, {}, "T", "T_"},
+        StemCase{"empty value between parts gives two underscores",
+                 {.machine_name = true, .printout_no = true},
+                 {"", "", "", "", "7", ""},
+                 "T",
+                 "T__7"},
+        StemCase{"refused characters are replaced one for one",
+                 {.machine_name = true},
+                 {"", "", "", "A/B\\C:D*E?F\"G<H>I|J", "", ""},
+                 "T",
+                 "T_A-B-C-D-E-F-G-H-I-J"},
+        StemCase{"control characters and DEL are replaced",
+                 {.hall_no = true},
+                 {"", "\t1\r\n\x7F", "", "", "", ""},
+                 "T",
+                 "T_-1---"},
+        StemCase{"a path in the time is no path any more",
+                 {},
+                 {"../../etc/x", "", "", "", "", ""},
+                 "T",
+                 "..-..-etc-x"},
+        StemCase{"dots, blanks and 1252 letters stay",
+                 {.machine_name = true},
+                 {"", "", "",
+                  "Gl\xFC"
+                  "ck ..",
+                  "", ""},
+                 "T",
+                 "T_Gl\xFC"
+                 "ck .."},
+        StemCase{"empty time text falls back", {}, {}, "", "Ausdruck"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(NameStem, IsCutToTheLongestStemKeepingTheTime) {
+    NameValues v;
+    v.machine_name = std::string(300, 'x');
+    const std::string stem = name_stem({.machine_name = true}, v, "20061205_143005");
+    EXPECT_EQ(stem.size(), max_stem_length);
+    EXPECT_EQ(stem.substr(0, 16), "20061205_143005_");
+}
+
+// An archive folder as a set of names; counts the existence tests.
+struct Folder {
+    std::set<std::string> files;
+    int tests = 0;
+    ExistsFn exists() {
+        return [this](const std::string& name) {
+            ++tests;
+            return files.count(name) > 0;
+        };
+    }
+};
+
+struct UniqueCase {
+    std::set<std::string> existing;
+    std::string expected;
+};
+
+class UniquePrintoutName : public testing::TestWithParam<UniqueCase> {};
+
+TEST_P(UniquePrintoutName, TakesTheFirstFreeCounterName) {
+    Folder folder{GetParam().existing};
+    EXPECT_EQ(unique_printout_name("N", folder.exists()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UniquePrintoutName,
+                         testing::Values(UniqueCase{{}, "N.txt"}, UniqueCase{{"N.txt"}, "N_01.txt"},
+                                         UniqueCase{{"N.txt", "N_01.txt", "N_02.txt"}, "N_03.txt"},
+                                         UniqueCase{{"N_01.txt"}, "N.txt"},
+                                         UniqueCase{{"N.txt", "N_02.txt"}, "N_01.txt"}));
+
+TEST(UniquePrintoutName, SpecimenNameAndItsFirstCounter) {
+    const std::string stem = name_stem({.hall_no = true, .machine_no = true},
+                                       {"", "3", "0815", "", "", ""}, "20061205_143005");
+    Folder folder;
+    EXPECT_EQ(unique_printout_name(stem, folder.exists()), "20061205_143005_3_0815.txt");
+    folder.files.insert("20061205_143005_3_0815.txt");
+    EXPECT_EQ(unique_printout_name(stem, folder.exists()), "20061205_143005_3_0815_01.txt");
+}
+
+Folder full_folder(const std::string& stem, int count, int digits) {
+    Folder f{{stem + ".txt"}};
+    for (int i = 1; i <= count; ++i) {
+        std::string n = std::to_string(i);
+        f.files.insert(stem + "_" + std::string(digits - n.size(), '0') + n + ".txt");
+    }
+    return f;
+}
+
+TEST(UniquePrintoutName, HundredthTryIsDoubleZero) {
+    Folder folder = full_folder("N", 99, 2);
+    EXPECT_EQ(unique_printout_name("N", folder.exists()), "N_00.txt");
+}
+
+TEST(UniquePrintoutName, GivesUpWithDoubleZeroWhenEverythingIsTaken) {
+    Folder folder = full_folder("N", 99, 2);
+    folder.files.insert("N_00.txt");
+    EXPECT_EQ(unique_printout_name("N", folder.exists()), "N_00.txt");
+    EXPECT_EQ(folder.tests, 100);
+}
+
+TEST(UniquePrintoutName, NameThatCannotBeTestedCountsAsFree) {
+    const ExistsFn failing = [](const std::string&) -> bool { throw std::runtime_error("io"); };
+    EXPECT_EQ(unique_printout_name("N", failing), "N.txt");
+}
+
+TEST(UniqueReconstructionName, UsesAFourDigitCounter) {
+    Folder folder;
+    EXPECT_EQ(unique_reconstruction_name("B", folder.exists()), "B.txt");
+    folder.files = {"B.txt", "B_0001.txt"};
+    EXPECT_EQ(unique_reconstruction_name("B", folder.exists()), "B_0002.txt");
+}
+
+TEST(UniqueReconstructionName, GivesUpAfterTenThousandTries) {
+    Folder folder = full_folder("D", 9999, 4);
+    EXPECT_EQ(unique_reconstruction_name("D", folder.exists()), "D_0000.txt");
+    folder.files.insert("D_0000.txt");
+    folder.tests = 0;
+    EXPECT_EQ(unique_reconstruction_name("D", folder.exists()), "D_0000.txt");
+    EXPECT_EQ(folder.tests, 10000);
+}
+
+}  // namespace
+}  // namespace velko
