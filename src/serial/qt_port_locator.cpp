@@ -7,6 +7,16 @@
 
 namespace velko {
 
+const std::vector<std::string>& QtPortLocator::system_ports() {
+    if (!listed_.isValid() || listed_.elapsed() > 1000) {
+        system_.clear();
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+            system_.push_back(info.systemLocation().toStdString());
+        listed_.start();
+    }
+    return system_;
+}
+
 std::string QtPortLocator::device_for(int n) {
     if (n < 1 || n > kComPorts) return {};
     auto env = [](int k) -> std::optional<std::string> {
@@ -14,10 +24,7 @@ std::string QtPortLocator::device_for(int n) {
         if (!qEnvironmentVariableIsSet(name.constData())) return std::nullopt;
         return qgetenv(name.constData()).toStdString();
     };
-    std::vector<std::string> system;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        system.push_back(info.systemLocation().toStdString());
-    return assign_com_ports(env, std::move(system))[n];
+    return assign_com_ports(env, system_ports())[n];
 }
 
 }  // namespace velko

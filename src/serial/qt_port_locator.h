@@ -1,4 +1,8 @@
 #pragma once
+#include <QElapsedTimer>
+#include <string>
+#include <vector>
+
 #include "serial/serial_port.h"
 
 namespace velko {
@@ -7,6 +11,13 @@ namespace velko {
 class QtPortLocator : public PortLocator {
 public:
     std::string device_for(int com_number) override;
+
+private:
+    // Listing the system's ports costs milliseconds; the probe of eight ports
+    // at start-up asks eight times in a row.
+    const std::vector<std::string>& system_ports();
+    std::vector<std::string> system_;
+    QElapsedTimer listed_;
 };
 
 }  // namespace velko
