@@ -263,6 +263,7 @@ private:
     std::size_t scanned_size_ = 0;
     bool syn_seen_ = false;
     bool marker_seen_ = false;
+    int shown_row_ = -1;  // the `File1` entry that `List1` shows, -1 for none
 };
 
 }  // namespace velko

@@ -1,13 +1,302 @@
-// PLACEHOLDER until the archive code lands: replaced by the real file.
+// The stored printouts: the file list `File1`, the display `List1`, renaming
+// and deleting.
+//
+// Each entry of `File1` shows the file's name as the program spells it and
+// keeps the name as the file system has it (bytes) in kDiskName, so that a
+// file named by another program, in UTF-8 outside Windows-1252 or in plain
+// Windows-1252, is still listed, shown, renamed and deleted.
+#include <fcntl.h>
+
+#include <QSignalBlocker>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
 #include "app/form1.h"
+#include "archive/display_rules.h"
+#include "archive/printout_file.h"
+#include "platform/qt_text.h"
 
 namespace velko {
-void Form1::File1_refresh() {}
-void Form1::File1_Click() {}
-void Form1::show_printout(int) {}
-void Form1::renamebutton_Click() {}
-void Form1::rename_printout(int) {}
-void Form1::loeschbutton_Click() {}
-void Form1::connect_archive_events() {}
-void Form1::select_file_entry(const std::string&) {}
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDiskName = Qt::UserRole;
+
+// A printout is a few kilobytes; a reconstruction file as big as the card may
+// be many megabytes. Only the beginning of a file beyond these limits is
+// shown, so that a stray huge file neither stalls the window nor fills the
+// memory: the display rules may make one entry of every byte.
+constexpr std::size_t kShowBytes = 4u << 20;
+constexpr std::size_t kShowEntries = 200'000;
+
+bool has_txt_extension(const std::string& name) {
+    if (name.size() < 4)
+        return false;
+    const std::string_view ext(name.data() + name.size() - 4, 4);
+    return ext[0] == '.' && (ext[1] | 0x20) == 't' && (ext[2] | 0x20) == 'x' &&
+           (ext[3] | 0x20) == 't';
+}
+
+// UTF-8 as the file system writes it; a name that is not valid UTF-8 most
+// likely came from a Windows-1252 system and is read that way.
+QString display_name(const std::string& disk_name) {
+    if (std::all_of(disk_name.begin(), disk_name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(disk_name.data(), static_cast<qsizetype>(disk_name.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString s = utf8(QByteArrayView(disk_name.data(), static_cast<qsizetype>(disk_name.size())));
+    return utf8.hasError() ? to_q(disk_name) : s;
+}
+
+std::string disk_name_of(const QListWidgetItem* item) {
+    return item->data(kDiskName).toByteArray().toStdString();
+}
+
+// At most `limit` bytes from the start of the file; nullopt when it cannot be read.
+std::optional<std::string> read_head(const fs::path& p, std::size_t limit, bool& cut) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string data;
+    char buffer[1 << 16];
+    cut = false;
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        const auto n = static_cast<std::size_t>(in.gcount());
+        if (data.size() + n > limit) {
+            data.append(buffer, limit - data.size());
+            cut = true;
+            break;
+        }
+        data.append(buffer, n);
+    }
+    if (in.bad())
+        return std::nullopt;
+    return data;
+}
+
+// Never replaces a file that has the new name already.
+bool rename_keeping_target(const fs::path& from, const fs::path& to) {
+#if defined(__linux__)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    std::error_code ec;
+    if (fs::exists(to, ec) || ec)
+        return false;
+    fs::rename(from, to, ec);
+    return !ec;
+}
+
+// The row whose file has that on-disk name; the list is sorted by it.
+int row_of_disk_name(const QListWidget* list, const std::string& disk_name) {
+    int lo = 0, hi = list->count();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (disk_name_of(list->item(mid)) < disk_name)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < list->count() && disk_name_of(list->item(lo)) == disk_name ? lo : -1;
+}
+
+// Selects one entry and gives it the focus, without showing it.
+void select_only(QListWidget* list, int row) {
+    QSignalBlocker block(list);
+    list->clearSelection();
+    if (QListWidgetItem* item = list->item(row))
+        list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    else
+        list->setCurrentRow(-1);
+}
+
+void show_cut_note(QLabel* label, bool cut) {
+    const QString note =
+        QString::fromUtf8(
+            "Die Datei ist sehr groß; angezeigt wird nur ihr Anfang (höchstens %1 MB, %2 Zeilen).")
+            .arg(kShowBytes >> 20)
+            .arg(kShowEntries);
+    // The label also counts unsaved printouts; only our own note is taken away.
+    if (cut)
+        label->setText(note);
+    else if (label->text() == note)
+        label->clear();
+}
+
+}  // namespace
+
+void Form1::File1_refresh() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    // An unreadable folder, or one that fails half-way, lists what was read.
+    for (fs::directory_iterator it(fs::path(start_folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code type_ec;
+        if (has_txt_extension(name) && it->is_regular_file(type_ec))
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+
+    QSignalBlocker block(File1);
+    File1->clear();
+    shown_row_ = -1;
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(names.size()));
+    for (const std::string& n : names) texts.push_back(display_name(n));
+    File1->addItems(texts);
+    for (int i = 0; i < File1->count(); ++i)
+        File1->item(i)->setData(kDiskName, QByteArray::fromStdString(names[i]));
+}
+
+void Form1::select_file_entry(const std::string& cp1252_name) {
+    const QString wanted = to_q(cp1252_name);
+    for (int i = 0; i < File1->count(); ++i) {
+        if (File1->item(i)->text() == wanted) {
+            select_only(File1, i);
+            return;
+        }
+    }
+    select_only(File1, -1);
+}
+
+void Form1::File1_Click() {
+    const int row = File1->currentRow();
+    if (row >= 0)
+        show_printout(row);
+}
+
+void Form1::show_printout(int index) {
+    const QListWidgetItem* item = File1->item(index);
+    if (!item)
+        return;
+    const std::string name = from_q(item->text());
+    List1->clear();
+    shown_row_ = -1;
+    bool cut = false;
+    const auto bytes = read_head(fs::path(start_folder) / disk_name_of(item), kShowBytes, cut);
+    if (!bytes)
+        return;
+    shown_row_ = index;
+    const PrintoutText p = read_printout(*bytes);
+    file_scrambled = p.scrambled;
+    std::vector<std::string> lines;
+    if (is_reconstruction_file(name)) {
+        lines = reconstruction_display(p.text);
+    } else {
+        const std::string_view text = cut_header(p.text);
+        identify_machine(std::string(text));
+        lines = printout_display(text);
+    }
+    if (lines.size() > kShowEntries) {
+        lines.resize(kShowEntries);
+        cut = true;
+    }
+    QStringList entries;
+    entries.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) entries.push_back(to_q(line));
+    List1->addItems(entries);
+    show_cut_note(Label3, cut);
+}
+
+void Form1::renamebutton_Click() {
+    // The entries as they stand now: renaming a reconstruction file refreshes
+    // the list on the way.
+    std::vector<std::pair<int, std::string>> chosen;
+    for (int i = 0; i < File1->count(); ++i)
+        if (File1->item(i)->isSelected())
+            chosen.emplace_back(i, disk_name_of(File1->item(i)));
+    int last = -1;
+    for (const auto& [index, disk_name] : chosen) {
+        int row = index;
+        if (row >= File1->count() || disk_name_of(File1->item(row)) != disk_name)
+            row = row_of_disk_name(File1, disk_name);
+        if (row >= 0) {
+            show_printout(row);
+            rename_printout(row);
+        }
+        last = index;
+    }
+    File1_refresh();
+    if (last >= 0)
+        select_only(File1, last);
+}
+
+void Form1::rename_printout(int index) {
+    const QListWidgetItem* item = File1->item(index);
+    if (!item)
+        return;
+    const std::string name = from_q(item->text());
+    const std::string disk_name = disk_name_of(item);
+    const fs::path from = fs::path(start_folder) / disk_name;
+    if (is_reconstruction_file(name)) {
+        // Only the "D" goes: such a file is not identified when shown, so the
+        // values at hand belong to another printout and must not name it.
+        rename_keeping_target(from, fs::path(start_folder) / disk_name.substr(1));
+        File1_refresh();
+        select_file_entry(name.substr(1));
+        return;
+    }
+    if (name.size() > 14) {
+        const std::string new_name = filenameoption_changed(name.substr(0, 15));
+        rename_keeping_target(from, fs::path(file_in_start_folder(new_name)));
+    }
+}
+
+void Form1::loeschbutton_Click() {
+    int last = -1;
+    QStringList failed;
+    for (int i = 0; i < File1->count(); ++i) {
+        const QListWidgetItem* item = File1->item(i);
+        if (!item->isSelected())
+            continue;
+        std::error_code ec;
+        // A file that is gone already is what the user wanted.
+        fs::remove(fs::path(start_folder) / disk_name_of(item), ec);
+        if (ec)
+            failed.push_back(item->text() + ": " + QString::fromLocal8Bit(ec.message()));
+        last = i;
+    }
+    File1_refresh();
+    List1->clear();
+    if (last - 1 >= 0 && last - 1 < File1->count())
+        select_only(File1, last - 1);
+    if (!failed.isEmpty()) {
+        const qsizetype shown = std::min<qsizetype>(failed.size(), 10);
+        QString text = QString::fromUtf8("%1 Ausdruck(e) konnten nicht gelöscht werden:\n")
+                           .arg(failed.size()) +
+                       failed.mid(0, shown).join('\n');
+        if (shown < failed.size())
+            text += QString::fromUtf8("\n…");
+        platform.dialogs.error("VELKO", text);
+    }
+}
+
+void Form1::connect_archive_events() {
+    // A new focus entry, by mouse or keys, shows it; a click on the entry that
+    // has the focus already shows it again unless it is on screen.
+    connect(File1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            File1_Click();
+    });
+    connect(File1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (File1->row(item) != shown_row_)
+            File1_Click();
+    });
+    connect(renamebutton, &QPushButton::clicked, this, [this] { renamebutton_Click(); });
+    connect(loeschbutton, &QPushButton::clicked, this, [this] { loeschbutton_Click(); });
+    for (QCheckBox* box : {Check12, Check13, Check14, Check15, Check27})
+        connect(box, &QCheckBox::stateChanged, this, [this] { name_option_Click(); });
+}
+
 }  // namespace velko

@@ -6,6 +6,9 @@ namespace {
 
 using Code = FormTest;
 
+// Enabled by its own setting; boxes on the device tab are also greyed by the tab.
+bool own_enabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
 TEST_F(Code, TheWorkedExample) {
     Form1& f = load();
     EXPECT_EQ(f.Text3->text(), "13572468lES     ");  // as loaded, without the S
@@ -62,10 +65,10 @@ TEST_F(Code, TwinsFollowEachOther) {
 
 TEST_F(Code, WinsAndStakesExcludeEachOtherOnBothTabs) {
     Form1& f = load();  // E is ticked by the defaults
-    for (QCheckBox* b : {f.Check3, f.Check17, f.Check24, f.Check18}) EXPECT_FALSE(b->isEnabled());
+    for (QCheckBox* b : {f.Check3, f.Check17, f.Check24, f.Check18}) EXPECT_FALSE(own_enabled(b));
     f.Check16->setCheckState(Qt::Checked);
     f.Check2->setCheckState(Qt::Unchecked);
-    for (QCheckBox* b : {f.Check3, f.Check17, f.Check24, f.Check18}) EXPECT_TRUE(b->isEnabled());
+    for (QCheckBox* b : {f.Check3, f.Check17, f.Check24, f.Check18}) EXPECT_TRUE(own_enabled(b));
     EXPECT_FALSE(Form1::ticked(f.Check16));
     EXPECT_FALSE(Form1::ticked(f.Check19));
     f.Check16->setCheckState(Qt::Checked);  // "kurz" without E is undone at once

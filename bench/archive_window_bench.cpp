@@ -1,0 +1,192 @@
+// The stored-printout list of the window under load: File1_refresh over an
+// archive of 10,000 printouts (beside a bare listing of the same folder) and
+// show_printout of a typical printout and of files far beyond any printout.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/form1.h"
+#include "archive/printout_file.h"
+#include "platform/file_io.h"
+#include "platform/sim_clock.h"
+
+namespace {
+
+using namespace velko;
+namespace fs = std::filesystem;
+
+class NoPort : public SerialPort {
+  public:
+    OpenResult open(const std::string&, const LineSettings&) override {
+        return OpenResult::not_found;
+    }
+    void close() override {}
+    bool is_open() const override { return false; }
+    bool apply(const LineSettings&) override { return false; }
+    void set_dtr(bool) override {}
+    void set_rts(bool) override {}
+    bool dsr() const override { return false; }
+    bool cd() const override { return false; }
+    std::string read_all() override { return {}; }
+    bool write(std::string_view) override { return false; }
+};
+
+class NoPorts : public PortLocator {
+  public:
+    std::string device_for(int) override { return {}; }
+};
+
+class NoPrinters : public Printers {
+  public:
+    QStringList installed() override { return {}; }
+    QString default_printer() override { return {}; }
+    QStringList font_families() override { return {"DejaVu Sans Mono"}; }
+    bool print(const PrintJob&, QString*) override { return false; }
+};
+
+class NoDialogs : public Dialogs {
+  public:
+    void error(const QString&, const QString&) override {}
+    void info(const QString&, const QString&) override {}
+    bool ok_cancel(const QString&, const QString&) override { return false; }
+    QString save_file(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+// A statistics printout of about `size` bytes with its VDAI fields.
+std::string sample_printout(std::size_t size) {
+    std::string t = "Kopf!\x1BK& 05.12.06 14:30\r\n\x1BK\" SUPER GAME  \r\n\x1BK$ Nr. 0815\r\n";
+    const std::string block =
+        "\xE4Kasse gesamt   1234,50\r\nAuszahlung       601,20\r\n@Spiele             4711\r\n"
+        "K3F Statistik seit 01.01.\r\n------------------------\r\n";
+    while (t.size() < size) t += block;
+    t.resize(size);
+    return t;
+}
+
+// A loaded window in a temporary working folder.
+class Window {
+  public:
+    Window() {
+        old_cwd_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+    }
+    ~Window() {
+        form_.reset();
+        QDir::setCurrent(old_cwd_);
+    }
+    fs::path folder() const { return fs::path(dir_.path().toStdString()); }
+    void write(const std::string& name, const std::string& bytes) {
+        if (!write_file_atomically(folder() / name, bytes).ok)
+            std::abort();
+    }
+    Form1& load() {
+        form_ = std::make_unique<Form1>(platform_);
+        form_->Form_Load();
+        return *form_;
+    }
+
+  private:
+    QTemporaryDir dir_;
+    QString old_cwd_;
+    SimClock clock_;
+    NoPort port_;
+    NoPorts ports_;
+    NoPrinters printers_;
+    NoDialogs dialogs_;
+    Platform platform_{clock_,
+                       port_,
+                       ports_,
+                       printers_,
+                       dialogs_,
+                       [] {},
+                       [] { return std::string("20061205_143005"); }};
+    std::unique_ptr<Form1> form_;
+};
+
+void fill_archive(Window& w, int count) {
+    const std::string bytes = stored_printout(sample_printout(3000), true);
+    char name[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "2006%04d_%06d_3_0815.txt", 1000 + i % 1231, i);
+        w.write(name, bytes);
+    }
+}
+
+void BM_File1_refresh(benchmark::State& state) {
+    Window w;
+    fill_archive(w, static_cast<int>(state.range(0)));
+    Form1& f = w.load();
+    for (auto _ : state) f.File1_refresh();
+    if (f.File1->count() != state.range(0))
+        state.SkipWithError("wrong count");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_File1_refresh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The floor: the same folder read and sorted without any window.
+void BM_plain_listing(benchmark::State& state) {
+    Window w;
+    fill_archive(w, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(w.folder()))
+            if (e.path().extension() == ".txt")
+                names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        benchmark::DoNotOptimize(names.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_plain_listing)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A stored printout of the given size, scrambled, shown from the list.
+void BM_show_printout(benchmark::State& state) {
+    Window w;
+    const auto size = static_cast<std::size_t>(state.range(0));
+    w.write("a.txt", stored_printout(sample_printout(size), true));
+    Form1& f = w.load();
+    for (auto _ : state) f.show_printout(0);
+    state.counters["entries"] = f.List1->count();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_show_printout)
+    ->Arg(4 << 10)
+    ->Arg(1 << 20)
+    ->Arg(4 << 20)
+    ->Arg(200 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The worst text per byte: nothing but line ends, each one an entry.
+void BM_show_line_ends(benchmark::State& state) {
+    Window w;
+    w.write("a.txt", std::string(static_cast<std::size_t>(state.range(0)), '\n'));
+    Form1& f = w.load();
+    for (auto _ : state) f.show_printout(0);
+    state.counters["entries"] = f.List1->count();
+}
+BENCHMARK(BM_show_line_ends)
+    ->Arg(1 << 20)
+    ->Arg(200 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The window with some stored printouts, and a way to make the working folder
+// read-only for real.
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QListWidget>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/qt_text.h"
+#include "support/form_fixture.h"
+
+namespace velko::test {
+
+inline QStringList entries_of(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text());
+    return texts;
+}
+
+inline std::vector<int> selected_rows(const QListWidget* list) {
+    std::vector<int> rows;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            rows.push_back(i);
+    return rows;
+}
+
+inline int row_of(const QListWidget* list, const QString& text) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == text)
+            return i;
+    return -1;
+}
+
+// Lines joined with line feeds, each ended by one.
+inline std::string lines(std::initializer_list<std::string> ls) {
+    std::string t;
+    for (const auto& l : ls) t += l + "\n";
+    return t;
+}
+
+// The five fields in escape form, as a VDAI machine prints them.
+inline std::string vdai_printout() {
+    return lines({"\x1BK& 05.12.06 14:30", "\x1BK%Ausdruck-Nr.   1234", "\x1BK\" SUPER GAME  Typ 4",
+                  "\x1BK$Ger\xE4te-Nr. 0815", "\x1BK#Halle 3", "Kasse     12,50"});
+}
+
+class ArchiveTest : public FormTest {
+  protected:
+    ~ArchiveTest() override {
+        if (mounted_)
+            ::umount2(folder().c_str(), MNT_DETACH);
+    }
+
+    // Puts a tmpfs over the working folder (empty, writable); false when the
+    // test does not run as root or the system refuses.
+    bool mount_own_folder() {
+        if (::geteuid() != 0)
+            return false;
+        mounted_ = ::mount("tmpfs", folder().c_str(), "tmpfs", 0, "size=64m") == 0;
+        return mounted_;
+    }
+    bool set_read_only(bool ro) {
+        return ::mount("tmpfs", folder().c_str(), "tmpfs", MS_REMOUNT | (ro ? MS_RDONLY : 0),
+                       "size=64m") == 0;
+    }
+
+    std::vector<std::string> txt_files() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder()))
+            if (e.path().extension() == ".txt")
+                names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+  private:
+    bool mounted_ = false;
+};
+
+}  // namespace velko::test

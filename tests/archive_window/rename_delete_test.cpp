@@ -1,0 +1,180 @@
+// Renaming and deleting the selected stored printouts, also in a folder that
+// refuses both.
+#include <filesystem>
+
+#include "archive_fixture.h"
+
+namespace velko::test {
+namespace {
+
+struct RenameCase {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+    std::vector<QCheckBox * Form1::*> ticked;
+    std::string renamed;             // the file selected for renaming
+    std::vector<std::string> after;  // the .txt files afterwards
+    std::string selected;            // the entry selected afterwards
+};
+
+void PrintTo(const RenameCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class Rename : public ArchiveTest, public ::testing::WithParamInterface<RenameCase> {};
+
+const std::string kNoFields = "Kasse 12,50\n";
+const std::string kHall3 = "\x1BK#Halle 3\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rename,
+    ::testing::Values(
+        // The name already is what the options give: the next counter name.
+        RenameCase{"same_name_counts_on",
+                   {{"20061205_1430_0815.txt", vdai_printout()}},
+                   {&Form1::Check12},
+                   "20061205_1430_0815.txt",
+                   {"20061205_1430_0815_01.txt"},
+                   "20061205_1430_0815_01.txt"},
+        RenameCase{
+            "counter_skips_taken_names",
+            {{"20061205_1430_0815.txt", vdai_printout()}, {"20061205_1430_0815_01.txt", kNoFields}},
+            {&Form1::Check12},
+            "20061205_1430_0815.txt",
+            {"20061205_1430_0815_01.txt", "20061205_1430_0815_02.txt"},
+            "20061205_1430_0815_01.txt"},
+        // Without a printed time the first 15 characters of the old name are the time.
+        RenameCase{"old_name_gives_the_time",
+                   {{"20061205_143005.txt", kHall3}},
+                   {&Form1::Check13},
+                   "20061205_143005.txt",
+                   {"20061205_143005_3.txt"},
+                   "20061205_143005_3.txt"},
+        RenameCase{"short_name_stays",
+                   {{"kurz_1234.txt", kHall3}},
+                   {&Form1::Check13},
+                   "kurz_1234.txt",
+                   {"kurz_1234.txt"},
+                   "kurz_1234.txt"},
+        RenameCase{"reconstruction_loses_its_D",
+                   {{"D20070101_120000.txt", vdai_printout()}},
+                   {&Form1::Check12},
+                   "D20070101_120000.txt",
+                   {"20070101_120000.txt"},
+                   "20070101_120000.txt"},
+        // The name without D is taken: nothing is written over.
+        RenameCase{"reconstruction_never_replaces",
+                   {{"D20070101_120000.txt", "neu\n"}, {"20070101_120000.txt", "alt\n"}},
+                   {},
+                   "D20070101_120000.txt",
+                   {"20070101_120000.txt", "D20070101_120000.txt"},
+                   "D20070101_120000.txt"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_P(Rename, RenamesAfterTheOptions) {
+    const RenameCase& c = GetParam();
+    for (const auto& [name, bytes] : c.files) write_file(name, bytes);
+    Form1& f = load();
+    for (auto box : c.ticked) (f.*box)->setCheckState(Qt::Checked);
+    f.File1->item(row_of(f.File1, QString::fromStdString(c.renamed)))->setSelected(true);
+    f.renamebutton->click();
+    EXPECT_EQ(txt_files(), c.after);
+    for (const auto& [name, bytes] : c.files) {
+        // Every printout is still there with its bytes, under one name or another.
+        bool found = false;
+        for (const auto& n : txt_files()) found = found || read_file(n) == bytes;
+        EXPECT_TRUE(found) << name;
+    }
+    EXPECT_EQ(selected_rows(f.File1).size(), 1u);
+    ASSERT_GE(f.File1->currentRow(), 0);
+    EXPECT_EQ(f.File1->currentItem()->text().toStdString(), c.selected);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+using RenameSeveral = ArchiveTest;
+
+TEST_F(RenameSeveral, EachIsShownAndNamedByItsOwnPrintoutAndTheLastIndexStaysSelected) {
+    write_file("20061205_143005.txt", "\x1BK#Halle 1\n");
+    write_file("20061205_143006.txt", "\x1BK#Halle 2\n");
+    write_file("20061205_143007.txt", "\x1BK#Halle 3\n");
+    write_file("Dx_rekonstruktion.txt", "roh\n");
+    Form1& f = load();
+    f.Check13->setCheckState(Qt::Checked);
+    for (int row : {0, 2, 3}) f.File1->item(row)->setSelected(true);
+    f.renamebutton_Click();
+    EXPECT_EQ(txt_files(),
+              (std::vector<std::string>{"20061205_143005_1.txt", "20061205_143006.txt",
+                                        "20061205_143007_3.txt", "x_rekonstruktion.txt"}));
+    EXPECT_EQ(selected_rows(f.File1), std::vector<int>{3});
+}
+
+struct DeleteCase {
+    const char* label;
+    std::vector<int> selected;
+    std::vector<int> left;  // the numbers of the files left
+    std::vector<int> selected_after;
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class Delete : public ArchiveTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Delete,
+                         ::testing::Values(DeleteCase{"two_and_five", {2, 5}, {0, 1, 3, 4, 6}, {4}},
+                                           DeleteCase{"first", {0}, {1, 2, 3, 4, 5, 6}, {}},
+                                           DeleteCase{"last", {6}, {0, 1, 2, 3, 4, 5}, {5}},
+                                           DeleteCase{"all", {0, 1, 2, 3, 4, 5, 6}, {}, {}},
+                                           DeleteCase{"none", {}, {0, 1, 2, 3, 4, 5, 6}, {}}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_P(Delete, DeletesTheSelectedAndSelectsTheOneBeforeTheLast) {
+    const DeleteCase& c = GetParam();
+    for (int i = 0; i < 7; ++i)
+        write_file("p" + std::to_string(i) + ".txt", "Nr " + std::to_string(i) + "\n");
+    Form1& f = load();
+    f.show_printout(0);
+    for (int row : c.selected) f.File1->item(row)->setSelected(true);
+    f.loeschbutton->click();
+    std::vector<std::string> left;
+    for (int i : c.left) left.push_back("p" + std::to_string(i) + ".txt");
+    EXPECT_EQ(txt_files(), left);
+    EXPECT_EQ(f.File1->count(), static_cast<int>(left.size()));
+    EXPECT_EQ(selected_rows(f.File1), c.selected_after);
+    EXPECT_EQ(f.List1->count(), 0);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+using ReadOnlyFolder = ArchiveTest;
+
+TEST_F(ReadOnlyFolder, DeleteSaysSoInGermanAndRenameStaysSilent) {
+    if (!mount_own_folder())
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    write_file("20061205_143005.txt", kHall3);
+    write_file("20061205_143006.txt", kHall3);
+    Form1& f = load();
+    ASSERT_TRUE(set_read_only(true));
+    const auto before = txt_files();
+
+    f.Check13->setCheckState(Qt::Checked);
+    f.File1->item(0)->setSelected(true);
+    f.renamebutton->click();
+    EXPECT_EQ(txt_files(), before);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(f.File1->count(), 2);
+
+    f.File1->item(0)->setSelected(true);
+    f.File1->item(1)->setSelected(true);
+    f.loeschbutton->click();
+    EXPECT_EQ(txt_files(), before);
+    EXPECT_EQ(f.File1->count(), 2);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(
+        QString::fromUtf8("2 Ausdruck(e) konnten nicht gelöscht werden")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].contains("20061205_143006.txt"));
+    ASSERT_TRUE(set_read_only(false));
+}
+
+}  // namespace
+}  // namespace velko::test

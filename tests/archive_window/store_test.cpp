@@ -1,0 +1,94 @@
+// A received printout lands in the list selected and shown; it is never
+// written over another, and a folder that refuses it does not lose it.
+#include <filesystem>
+
+#include "archive/printout_file.h"
+#include "archive_fixture.h"
+
+namespace velko::test {
+namespace {
+
+using StorePrintout = ArchiveTest;
+
+const std::string kPrintout = lines({"Kasse gesamt   1234,50", "Spiele 4711"});
+
+// The adapter sends the printout, then falls silent long enough to end the transfer.
+void receive(SimClock& clock, FakeSerialPort& port, const std::string& text) {
+    port.send_now(text);
+    clock.advance_by(3000);
+}
+
+TEST_F(StorePrintout, TheNewPrintoutIsSelectedAloneAndShown) {
+    write_file("20061205_143005.txt", "schon da\n");
+    write_file("zzz.txt", "anderer\n");
+    Form1& f = load();
+    f.File1->item(1)->setSelected(true);
+    f.show_printout(1);
+    receive(clock, port, kPrintout);
+    EXPECT_EQ(read_file("20061205_143005_01.txt"), stored_printout(kPrintout, true));
+    EXPECT_EQ(read_file("20061205_143005.txt"), "schon da\n");
+    ASSERT_EQ(selected_rows(f.File1), std::vector<int>{1});
+    EXPECT_EQ(f.File1->currentItem()->text(), "20061205_143005_01.txt");
+    EXPECT_EQ(entries_of(f.List1), QStringList({"Kasse gesamt   1234,50", "Spiele 4711"}));
+    EXPECT_TRUE(f.file_scrambled);
+}
+
+TEST_F(StorePrintout, ANameWithUmlautsIsWrittenInUtf8AndFoundAgain) {
+    Form1& f = load();
+    f.Check14->setCheckState(Qt::Checked);
+    receive(clock, port,
+            "\x1BK\" GL\xDC"
+            "CKSRAD  \n" +
+                kPrintout);
+    EXPECT_TRUE(std::filesystem::exists(folder() / "20061205_143005_GL\xC3\x9C"
+                                                   "CKSRAD.txt"));
+    ASSERT_NE(f.File1->currentItem(), nullptr);
+    EXPECT_EQ(f.File1->currentItem()->text(), QString::fromUtf8("20061205_143005_GLÜCKSRAD.txt"));
+    EXPECT_EQ(f.List1->count(), 3);
+}
+
+// When all hundred counter names of a stem are taken, counting goes on below
+// the last; no stored printout is written over.
+TEST_F(StorePrintout, AllCounterNamesTakenWritesOverNothing) {
+    write_file("20061205_143005.txt", "0\n");
+    for (int i = 0; i < 100; ++i) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "_%02d", i);
+        write_file(std::string("20061205_143005") + suffix + ".txt", std::to_string(i) + "\n");
+    }
+    Form1& f = load();
+    receive(clock, port, kPrintout);
+    EXPECT_EQ(read_file("20061205_143005_00.txt"), "0\n");
+    EXPECT_EQ(read_file("20061205_143005_00_01.txt"), stored_printout(kPrintout, true));
+    ASSERT_NE(f.File1->currentItem(), nullptr);
+    EXPECT_EQ(f.File1->currentItem()->text(), "20061205_143005_00_01.txt");
+}
+
+TEST_F(StorePrintout, AReadOnlyFolderKeepsThePrintoutUntilItTakesItAgain) {
+    if (!mount_own_folder())
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    write_file("alt.txt", "alt\n");
+    Form1& f = load();
+    ASSERT_TRUE(set_read_only(true));
+    dialogs.save_as.clear();  // the user cancels saving elsewhere
+    receive(clock, port, kPrintout);
+    EXPECT_EQ(txt_files(), std::vector<std::string>{"alt.txt"});
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains("geht nicht verloren"));
+    EXPECT_EQ(f.File1->count(), 1);
+    EXPECT_FALSE(f.Label3->text().isEmpty());
+
+    clock.advance_by(10000);  // still read-only: still kept
+    EXPECT_EQ(txt_files(), std::vector<std::string>{"alt.txt"});
+
+    ASSERT_TRUE(set_read_only(false));
+    clock.advance_by(10000);
+    EXPECT_EQ(read_file("20061205_143005.txt"), stored_printout(kPrintout, true));
+    EXPECT_EQ(entries_of(f.File1), QStringList({"20061205_143005.txt", "alt.txt"}));
+    EXPECT_EQ(selected_rows(f.File1), std::vector<int>{0});
+    EXPECT_EQ(f.Label3->text(), "");
+    EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
+}  // namespace
+}  // namespace velko::test
