@@ -57,15 +57,21 @@ class ArchiveTest : public FormTest {
 
     // Puts a tmpfs over the working folder (empty, writable); false when the
     // test does not run as root or the system refuses.
-    bool mount_own_folder() {
+    bool mount_own_folder(const std::string& size = "64m") {
         if (::geteuid() != 0)
             return false;
-        mounted_ = ::mount("tmpfs", folder().c_str(), "tmpfs", 0, "size=64m") == 0;
+        size_ = "size=" + size;
+        mounted_ = ::mount("tmpfs", folder().c_str(), "tmpfs", 0, size_.c_str()) == 0;
         return mounted_;
     }
     bool set_read_only(bool ro) {
         return ::mount("tmpfs", folder().c_str(), "tmpfs", MS_REMOUNT | (ro ? MS_RDONLY : 0),
-                       "size=64m") == 0;
+                       size_.c_str()) == 0;
+    }
+    // Grows (or shrinks) the folder's file system, as when the user frees space.
+    bool resize_folder(const std::string& size) {
+        size_ = "size=" + size;
+        return ::mount("tmpfs", folder().c_str(), "tmpfs", MS_REMOUNT, size_.c_str()) == 0;
     }
 
     std::vector<std::string> txt_files() const {
@@ -79,6 +85,7 @@ class ArchiveTest : public FormTest {
 
   private:
     bool mounted_ = false;
+    std::string size_ = "size=64m";
 };
 
 }  // namespace velko::test

@@ -92,3 +92,30 @@ TEST_F(StorePrintout, AReadOnlyFolderKeepsThePrintoutUntilItTakesItAgain) {
 
 }  // namespace
 }  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+TEST_F(StorePrintout, AFullDiskLeavesNoHalfFileAndKeepsThePrintout) {
+    if (!mount_own_folder("64k"))
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    Form1& f = load();
+    std::string big;
+    while (big.size() < 200 * 1024) big += "EINSAETZE      1.234,50\n";
+    dialogs.save_as.clear();
+    receive(clock, port, big);
+    EXPECT_TRUE(txt_files().empty());  // no half-written file under any name
+    for (const auto& e : std::filesystem::directory_iterator(folder()))
+        EXPECT_TRUE(e.path().filename() == "velko.ini" || e.path().filename() == "velkos.ini")
+            << e.path();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_FALSE(f.Label3->text().isEmpty());
+
+    ASSERT_TRUE(resize_folder("64m"));  // the user made room
+    clock.advance_by(10000);
+    EXPECT_EQ(read_file("20061205_143005.txt"), stored_printout(big, true));
+    EXPECT_EQ(f.Label3->text(), "");
+}
+
+}  // namespace
+}  // namespace velko::test
