@@ -6,7 +6,7 @@ namespace velko {
 
 ErrorTexts blank_error_texts() {
     ErrorTexts t{};
-    for (std::size_t i = 1; i < t.size(); ++i) t[i] = " ";
+    for (std::size_t i = 1; i < t.size(); ++i) t[i].assign(1, ' ');
     return t;
 }
 

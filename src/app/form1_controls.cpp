@@ -1,4 +1,5 @@
 // The window design: every control with its name, caption and place.
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -62,6 +63,8 @@ void Form1::create_controls() {
     List1 = make<QListWidget>(this, "List1");
     List1->setGeometry(676, 0, 356, 720);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Until a font is chosen, a fixed-pitch one shows the receipt's columns.
+    List1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     Druckbutton = button(this, "Druckbutton", "Drucken");
     Druckbutton->setGeometry(8, 672, 150, 36);
