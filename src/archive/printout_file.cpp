@@ -2,11 +2,11 @@
 
 namespace velko {
 namespace {
-// In place: byte at position i (from 1) XOR (i mod 255). Its own inverse.
-void mask(std::string& s, std::size_t first_position) {
-    std::size_t m = first_position % 255;
-    for (char& c : s) {
-        c = static_cast<char>(static_cast<unsigned char>(c) ^ static_cast<unsigned char>(m));
+// In place: the byte at position i (from 1) XOR (i mod 255). Its own inverse.
+void mask(char* first, char* last) {
+    unsigned m = 1;
+    for (char* c = first; c != last; ++c) {
+        *c = static_cast<char>(static_cast<unsigned char>(*c) ^ m);
         if (++m == 255) m = 0;
     }
 }
@@ -16,9 +16,8 @@ std::string stored_printout(std::string_view text, bool scrambled) {
     std::string out;
     out.reserve(text.size() + 3);
     if (scrambled) out += '\xFF';
-    std::string body(text);
-    if (scrambled) mask(body, 1);
-    out += body;
+    out += text;
+    if (scrambled) mask(out.data() + 1, out.data() + out.size());
     out += "\r\n";
     return out;
 }
@@ -28,7 +27,7 @@ PrintoutText read_printout(std::string_view bytes) {
     if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) {
         p.scrambled = true;
         p.text = std::string(bytes.substr(1));
-        mask(p.text, 1);
+        mask(p.text.data(), p.text.data() + p.text.size());
     } else {
         p.text = std::string(bytes);
     }
