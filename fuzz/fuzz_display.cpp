@@ -9,25 +9,14 @@
 #include <vector>
 
 #include "archive/display_rules.h"
+#include "fuzz_check.h"
+#include "archive/naive_markers.h"
 
 namespace {
 
-void check(bool ok, const char* what) {
-    if (ok)
-        return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
+using velko::remove_markers_naively;
 
-std::string remove_markers_naively(std::string t) {
-    for (;;) {
-        std::size_t i = 0;
-        while (i + 2 < t.size() && !(t[i] == '\x1B' && (t[i + 1] == 'K' || t[i + 1] == 'k'))) ++i;
-        if (i + 2 >= t.size())
-            return t;
-        t.erase(i, 3);
-    }
-}
+
 
 void check_markers(std::string_view text, const std::string& without) {
     check(remove_markers_naively(without) == without, "a marker is left");

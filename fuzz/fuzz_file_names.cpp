@@ -11,15 +11,10 @@
 #include <vector>
 
 #include "archive/file_names.h"
+#include "fuzz_check.h"
 
 namespace {
 
-void check(bool ok, const char* what) {
-    if (ok)
-        return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
 
 bool refused(unsigned char c) {
     return c < 0x20 || c == 0x7F ||

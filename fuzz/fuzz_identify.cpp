@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "archive/identify.h"
+#include "fuzz_check.h"
 
 namespace {
 
-void check(bool ok, const char* what) {
-    if (ok)
-        return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
 
 std::vector<std::string> split_lines(std::string_view s) {
     std::vector<std::string> lines;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/printout_file.h"
+#include "archive/naive_markers.h"
 
 namespace velko {
 namespace {
@@ -29,16 +30,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutHeader,
                                          CutCase{"ab!c!d", "c!d"},
                                          CutCase{"kein Kopf", "kein Kopf"}, CutCase{"", ""}));
 
-// The rule as written: cut the first ESC K/k x, search again from the start.
-std::string remove_markers_naively(std::string t) {
-    for (;;) {
-        std::size_t i = 0;
-        while (i + 2 < t.size() && !(t[i] == '\x1B' && (t[i + 1] == 'K' || t[i + 1] == 'k'))) ++i;
-        if (i + 2 >= t.size())
-            return t;
-        t.erase(i, 3);
-    }
-}
 
 struct MarkerCase {
     std::string text, expected;
