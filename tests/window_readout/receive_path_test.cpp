@@ -179,3 +179,22 @@ TEST_F(ReceivePath, EndingWithAnUnsavedPrintoutAsksFirst) {
 
 }  // namespace
 }  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+TEST_F(ReceivePath, HandedInCardDataIsTakenAsOneChunkInsteadOfThePorts) {
+    Form1& f = load();
+    port.send_now("vom Port");
+    f.kartendaten = "von der Karte, lang genug fuer einen Ausdruck";
+    f.kartendaten_bereit = true;
+    clock.advance_by(50);
+    EXPECT_EQ(f.empfang, "von der Karte, lang genug fuer einen Ausdruck");
+    EXPECT_EQ(f.kartendaten, "");
+    port.send_now("danach");
+    clock.advance_by(50);  // what the port gave in the same tick was dropped
+    EXPECT_EQ(f.empfang, "von der Karte, lang genug fuer einen Ausdruckdanach");
+}
+
+}  // namespace
+}  // namespace velko::test
