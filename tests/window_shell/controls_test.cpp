@@ -1,0 +1,115 @@
+// Every control the program and its users rely on, found by its name, with its caption.
+#include <QAbstractButton>
+#include <QGroupBox>
+
+#include "support/form_fixture.h"
+
+namespace velko::test {
+namespace {
+
+using Controls = FormTest;
+
+TEST_F(Controls, EveryButtonAndBoxHasItsNameAndCaption) {
+    const std::pair<const char*, const char*> captions[] = {
+        {"Druckbutton", "Drucken"},
+        {"endebutton", "Beenden"},
+        {"infobutton", "Info"},
+        {"Infoendebutton", "Info Ende"},
+        {"renamebutton", "Umbenennen"},
+        {"loeschbutton", "Löschen"},
+        {"Command10", "Hinzufügen"},
+        {"Command11", "Entfernen"},
+        {"Command1", "Senden"},
+        {"Check1", "L Löschen"},
+        {"Check2", "E Einsätze"},
+        {"Check16", "kurz"},
+        {"Check3", "G Gewinne"},
+        {"Check17", "kurz"},
+        {"Check4", "S Statistik"},
+        {"Check6", "Li Letzte 20 Kassier."},
+        {"Check5", "K Kopie"},
+        {"Check7", "C Checksumme"},
+        {"Check8", "Tolvaris"},
+        {"Check9", "mehrspaltig drucken"},
+        {"Check10", "Datum Uhrzeit"},
+        {"Check12", "Geräte-Nr."},
+        {"Check13", "Halle-Nr. "},
+        {"Check14", "Gerätename"},
+        {"Check15", "EigenerText"},
+        {"Check27", "Ausdruck-Nr."},
+        {"Check26", "L Löschen"},
+        {"Check25", "E Einsätze"},
+        {"Check19", "kurz"},
+        {"Check24", "G Gewinne"},
+        {"Check18", "kurz"},
+        {"Check23", "S Statistik"},
+        {"Check21", "Li Letzte 20 Kassier."},
+        {"Check22", "K Kopie"},
+        {"Check20", "C Checksumme"},
+        {"tolvaris_status_button", "Status erneut abfragen"},
+        {"verbindung_nochmal", "Verbindung erneut herstellen"},
+        {"tolvaris_lesen_d", "Ausdrucke vom Tolvaris auslesen"},
+        {"tolvaris_datenrekunstruktion", "Datenrekonstruktion"},
+        {"tolvaris_loeschen_button", "Tolvaris Löschen"},
+        {"tolvaris_ausdatei_button", "Ausdrucke vom Kartenleser auslesen"},
+        {"tolvaris_vdai_button", "Im Tolvaris speichern"},
+        {"tolvaris_grundeinstellung", "Tolvaris zurücksetzen auf Grundeinstellungen"},
+        {"tolvaris_karte_vorbereiten", "Neue Speicherkarte für Tolvaris einrichten"},
+    };
+    Form1& f = load();
+    for (auto [name, caption] : captions) {
+        auto* b = f.findChild<QAbstractButton*>(name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->text(), QString::fromUtf8(caption)) << name;
+    }
+    EXPECT_EQ(f.findChild<QGroupBox*>("Frame4")->title(),
+              QString::fromUtf8("Bitte warten - Daten werden übertragen"));
+    EXPECT_EQ(f.findChild<QLabel*>("Label32")->text(),
+              QString::fromUtf8("TEST: Befehl an Tolvaris senden (ohne ä/ß):"));
+}
+
+TEST_F(Controls, TheOtherNamedControlsExist) {
+    Form1& f = load();
+    for (const char* name :
+         {"Form1", "SSTab1", "SSTab2", "List1", "List2", "List3", "File1", "suchbegriffe",
+          "Infoframe", "infobrowser", "comcombo", "baudcombo", "Druckercombo", "schriftcombo",
+          "anzeigeschriftgroessetextbox", "druckerschriftgroessetextbox", "spaltentextbox",
+          "zeilentextbox", "spaltenleertextbox", "heftrandtextbox", "Label3", "Label15",
+          "tolvaris_fehlerstatus", "balkenbutton", "tolvarisstatus", "tolvaris_lauftext",
+          "tolvaris_laufwerkauswahl", "startbutton", "Text1", "Text2", "Text3", "Text4", "Text5",
+          "Text6", "Text7", "Text8", "Text9", "Text10", "Text11", "Text12", "Text13", "Text14"})
+        EXPECT_TRUE(f.objectName() == name || f.findChild<QWidget*>(name)) << name;
+}
+
+TEST_F(Controls, TheTabsAndTheirCaptions) {
+    Form1& f = load();
+    ASSERT_EQ(f.SSTab1->count(), 4);
+    const char* tabs[] = {"Auslesen", "Drucker", "Dateiname", "Tolvaris"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(f.SSTab1->tabText(i), tabs[i]);
+    ASSERT_EQ(f.SSTab2->count(), 2);
+    EXPECT_EQ(f.SSTab2->tabText(0), "Grundfunktionen");
+    EXPECT_EQ(f.SSTab2->tabText(1), "Spezialfunktionen");
+}
+
+TEST_F(Controls, TheSixTimersHaveTheirIntervals) {
+    Form1& f = load();
+    EXPECT_EQ(f.Timer1->interval_ms(), 50);
+    EXPECT_EQ(f.Timer2->interval_ms(), 500);
+    EXPECT_EQ(f.Timer3->interval_ms(), 250);
+    EXPECT_EQ(f.Timer4->interval_ms(), 500);
+    EXPECT_EQ(f.Timer5->interval_ms(), 500);
+    EXPECT_EQ(f.Timer6->interval_ms(), 50);
+}
+
+TEST_F(Controls, DeviceFunctionsNotBuiltYetSaySoInsteadOfDoingNothing) {
+    Form1& f = load();
+    for (QWidget* w : {static_cast<QWidget*>(f.tolvaris_lesen_d),
+                       static_cast<QWidget*>(f.tolvaris_status_button),
+                       static_cast<QWidget*>(f.tolvaris_karte_vorbereiten)}) {
+        EXPECT_TRUE(w->testAttribute(Qt::WA_ForceDisabled)) << w->objectName().toStdString();
+        EXPECT_EQ(w->toolTip(), QString::fromUtf8("Noch nicht verfügbar"));
+    }
+}
+
+}  // namespace
+}  // namespace velko::test
