@@ -185,8 +185,13 @@ void Form1::show_printout(int index) {
     shown_row_ = -1;
     bool cut = false;
     const auto bytes = read_head(fs::path(start_folder) / disk_name_of(item), kShowBytes, cut);
-    if (!bytes)
+    if (!bytes) {
+        // An unreadable printout is an empty one: its values are not those of
+        // the printout shown before, which a rename would otherwise use.
+        if (!is_reconstruction_file(name))
+            identify_machine({});
         return;
+    }
     shown_row_ = index;
     const PrintoutText p = read_printout(*bytes);
     file_scrambled = p.scrambled;
@@ -284,9 +289,10 @@ void Form1::loeschbutton_Click() {
 
 void Form1::connect_archive_events() {
     // A new focus entry, by mouse or keys, shows it; a click on the entry that
-    // has the focus already shows it again unless it is on screen.
+    // has the focus already shows it again unless it is on screen. Tabbing into
+    // the list makes its first entry current without choosing it: not shown.
     connect(File1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+        if (row >= 0 && File1->item(row)->isSelected())
             File1_Click();
     });
     connect(File1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {

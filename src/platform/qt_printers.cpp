@@ -14,8 +14,19 @@
 namespace velko {
 namespace {
 
+// Without a default set in the system, the first installed printer serves.
+QString system_default_printer() {
+    QString name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty()) {
+        const QStringList all = QPrinterInfo::availablePrinterNames();
+        if (!all.isEmpty())
+            name = all.first();
+    }
+    return name;
+}
+
 QPrinterInfo printer_info(const QString& name) {
-    return name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+    return QPrinterInfo::printerInfo(name.isEmpty() ? system_default_printer() : name);
 }
 
 QFont job_font(const PrintJob& job) {
@@ -51,7 +62,7 @@ QStringList QtPrinters::installed() {
 }
 
 QString QtPrinters::default_printer() {
-    return QPrinterInfo::defaultPrinterName();
+    return system_default_printer();
 }
 
 QStringList QtPrinters::font_families() {

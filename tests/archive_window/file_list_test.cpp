@@ -97,6 +97,19 @@ TEST_F(FileList, SelectingByNameSelectsOnlyThatEntryWithoutShowingIt) {
     EXPECT_EQ(entries_of(f.List1), QStringList{"text"});
 }
 
+TEST_F(FileList, TabbingIntoTheListShowsNothing) {
+    write_file("a.txt", "text\n");
+    Form1& f = load();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Text1->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    f.File1->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(f.List1->count(), 0);
+    EXPECT_TRUE(selected_rows(f.File1).empty());
+}
+
 TEST_F(FileList, ClickWithoutAFocusEntryShowsNothing) {
     write_file("a.txt", "text\n");
     Form1& f = load();
