@@ -10,12 +10,14 @@ namespace velko {
 
 void Form1::Timer2_Timer() { pausenzaehler += 0.5; }
 
+// The tick returns to the event loop rather than running other events inside
+// itself: a start sequence begun by the plug-in watcher (whose ticks fall on
+// the same instants) would otherwise run nested in this tick, and the receive
+// path would stand still for the whole sequence.
 void Form1::Timer1_Timer() {
     std::string chunk;
-    if (MSComm1.is_open()) {
+    if (MSComm1.is_open())
         chunk = MSComm1.read_all();
-        clock.do_events();
-    }
     if (kartendaten_bereit && !kartendaten.empty()) {
         chunk = std::move(kartendaten);
         kartendaten.clear();
@@ -50,7 +52,6 @@ void Form1::data_tick(const std::string& chunk) {
     daten_kommen = true;
     Timer2->start();
     pausenzaehler = 0;
-    clock.do_events();
     append_received(chunk);
     if (!tolvaris_modus) {
         if (syn_seen_) MSComm1.write(std::string(1, SYN));
@@ -87,6 +88,8 @@ void Form1::acknowledged_transfer() {
         if (empfang.size() % 52 == 0) show_receive_count();
         pausenzaehler = 0;
     }
+    // An unplug ends the loop early; what arrived is still stored by the next tick.
+    if (pausenzaehler <= 2.0) pausenzaehler = 2.5;
     Timer2->stop();
     Timer1->start();
 }

@@ -198,3 +198,24 @@ TEST_F(ReceivePath, HandedInCardDataIsTakenAsOneChunkInsteadOfThePorts) {
 
 }  // namespace
 }  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+TEST_F(ReceivePath, At4800APrintoutCutShortByAnUnplugIsStillStored) {
+    Form1& f = load();
+    f.baudcombo->setEditText("4800");
+    port.send_at(clock.now_ms() + 100, "EINSAT\r\x11");
+    const std::string part = text_of(60);
+    port.on_write = [&](const std::string& bytes) {
+        if (bytes != "@") return;
+        if (port.writes().size() == 1) port.send_at(clock.now_ms() + 100, part);
+        if (port.writes().size() == 2) port.remove_device("/dev/fake1");  // pulled mid-transfer
+    };
+    ASSERT_NE(run_until_file(8000), -1);
+    EXPECT_EQ(read_file(printout_files()[0]), stored_printout(part, true));
+    EXPECT_EQ(f.empfang, "");
+}
+
+}  // namespace
+}  // namespace velko::test

@@ -159,3 +159,34 @@ TEST_F(StartSequence, InDeviceModeAPlugInOnlyRearmsTheWatcher) {
 
 }  // namespace
 }  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+// A plug-in start must see the same receive path as a button start: the
+// watcher's ticks fall on the receive ticks' instants.
+TEST_F(StartSequence, APlugInStartAt4800IsPacedByTheEchoToo) {
+    Form1& f = ready("4800");
+    port.on_write = [this](const std::string& b) { port.send_at(clock.now_ms() + 100, b); };
+    port.set_dsr(true);
+    clock.run_until([&] { return port.writes().size() >= 38 && !f.sende_aktiv; }, 120000);
+    ASSERT_EQ(port.writes().size(), 38u);
+    EXPECT_LT(port.writes().back().at_ms - port.writes().front().at_ms, 38 * 400);
+}
+
+TEST_F(StartSequence, APlugInStartAt9600AnswersSohBeforeTheFrame) {
+    Form1& f = ready();
+    port.on_write = [this](const std::string& b) {
+        if (b == "\x05") port.send_at(clock.now_ms() + 100, "\x01");
+    };
+    port.set_cd(true);
+    clock.run_until([&] { return port.writes().size() >= 3 && !f.sende_aktiv; }, 20000);
+    ASSERT_EQ(port.writes().size(), 3u);
+    EXPECT_EQ(port.writes()[0].bytes, "\x05");
+    EXPECT_EQ(port.writes()[1].bytes, " S13572468lES     ");
+    EXPECT_EQ(port.writes()[2].bytes[0], '\x1B');
+    EXPECT_LT(port.writes()[2].at_ms - port.writes()[0].at_ms, 1000);  // the wait ended early
+}
+
+}  // namespace
+}  // namespace velko::test
