@@ -256,6 +256,8 @@ private:
 
     bool ending_ = false;
     bool making_defaults_ = false;
+    // The card drive from the settings, kept while the drive list does not offer it.
+    std::string saved_card_drive_;
     bool start_running_ = false;
     std::vector<std::pair<std::string, std::string>> unsaved_;  // name, file bytes
     std::unique_ptr<Timer> rescue_timer_;

@@ -13,8 +13,10 @@ const char* const kHelpPages[] = {"/auslesen.htm", "/drucker.htm", "/dateiname.h
 void Form1::infobutton_Click() {
     int index = SSTab1->currentIndex();
     if (index < 0 || index > 3) return;
-    hilfe_zeigen(QString::fromUtf8("file://") + QString::fromStdString(start_folder) +
-                 QString::fromLatin1(kHelpPages[index]));
+    // Built as a local-file address, so that a "#" or "%" in the folder stays part of the path.
+    hilfe_zeigen(QUrl::fromLocalFile(QString::fromStdString(start_folder) +
+                                     QString::fromLatin1(kHelpPages[index]))
+                     .toString());
 }
 
 void Form1::hilfe_zeigen(const QString& address) {

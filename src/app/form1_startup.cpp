@@ -5,6 +5,7 @@
 #include "app/fehtolv.h"
 #include "app/form1.h"
 #include "platform/cp1252.h"
+#include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/qt_text.h"
 
@@ -42,7 +43,7 @@ void Form1::Form_Load() {
     Infoframe->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand 28.02.05"));
     start_folder = QDir::currentPath().toStdString();
     File1_refresh();
-    kartenordner = start_folder;
+    kartenordner = utf8_to_cp1252(start_folder);  // a text of the settings file
     Timer5->stop();
     Timer2->stop();
     takt_aktiv = false;
@@ -116,7 +117,12 @@ void Form1::endebutton_Click() {
 }
 
 void Form1::closeEvent(QCloseEvent* e) {
-    // Any other way out saves nothing and sends nothing; the port goes with the window.
+    // Any other way out saves nothing and sends nothing; the port goes with the
+    // window. Only printouts that could not be written are not given up unasked.
+    if (!ending_ && !resolve_unsaved_printouts()) {
+        e->ignore();
+        return;
+    }
     if (!ending_) {
         ending_ = true;
         for (auto* t : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5, &Timer6}) (*t)->stop();

@@ -78,6 +78,7 @@ void Form1::apply_settings(const VelkoIni& v) {
     if (v.device_mode) Check8->setCheckState(*v.device_mode > 0 ? Qt::Checked : Qt::Unchecked);
     if (v.card_folder) kartenordner = *v.card_folder;
     if (v.card_drive) {
+        saved_card_drive_ = *v.card_drive;
         int i = tolvaris_laufwerkauswahl->findText(to_q(*v.card_drive));
         if (i >= 0) tolvaris_laufwerkauswahl->setCurrentIndex(i);
     }
@@ -112,7 +113,9 @@ bool Form1::ini_schreiben(std::string* error) {
     v.name_own_text = ticked(Check15) ? 1 : 0;
     v.device_mode = ticked(Check8) ? 1 : 0;
     v.card_folder = kartenordner;
-    v.card_drive = from_q(tolvaris_laufwerkauswahl->currentText());
+    v.card_drive = tolvaris_laufwerkauswahl->currentIndex() >= 0
+                       ? from_q(tolvaris_laufwerkauswahl->currentText())
+                       : saved_card_drive_;
     auto r = write_file_atomically(file_in_start_folder("velko.ini"), format_velko_ini(v));
     if (error) {
         *error = s_error;

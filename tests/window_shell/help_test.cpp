@@ -1,4 +1,8 @@
 // The help panel and the layout that follows the window's size.
+#include <QDir>
+#include <filesystem>
+
+#include "platform/file_io.h"
 #include "support/form_fixture.h"
 
 namespace velko::test {
@@ -43,6 +47,26 @@ TEST_F(Help, ATallerWindowMakesTheDisplayAsTallAndTheBrowserFollows) {
     const QRect tabs = f.SSTab1->geometry();
     f.resize(200, 100);  // very small: nothing breaks, other controls stay
     EXPECT_EQ(f.SSTab1->geometry(), tabs);
+}
+
+}  // namespace
+}  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+TEST_F(Help, AFolderWithUmlautsAndHashStillFindsItsPagesAndIsSavedAsWindows1252) {
+    const auto sub = folder() / "Ausdr\xC3\xBC" "cke #1";  // UTF-8 on disk
+    std::filesystem::create_directory(sub);
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(sub.string())));
+    ASSERT_TRUE(write_file_atomically(sub / "auslesen.htm", "<html><body>Auslesen</body></html>").ok);
+    Form1& f = load();
+    f.infobutton_Click();
+    EXPECT_EQ(f.infobrowser->source().toLocalFile().toStdString(), (sub / "auslesen.htm").string());
+    EXPECT_TRUE(f.infobrowser->toPlainText().contains("Auslesen"));
+    f.endebutton_Click();
+    auto lines = split_ini_lines(*read_whole_file(sub / "velko.ini"));
+    EXPECT_TRUE(lines.at(19).ends_with("/Ausdr\xFC" "cke #1")) << lines.at(19);
 }
 
 }  // namespace

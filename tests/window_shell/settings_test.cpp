@@ -136,3 +136,19 @@ TEST_F(Settings, AddingAndRemovingSearchTerms) {
 
 }  // namespace
 }  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+TEST_F(Settings, ACardDriveTheDriveListDoesNotOfferIsKept) {
+    VelkoIni v;
+    v.card_folder = "/media/karte";
+    v.card_drive = "E: [KARTE]";
+    write_file("velko.ini", format_velko_ini(v));
+    load();
+    form().endebutton_Click();
+    EXPECT_EQ(split_ini_lines(*read_file("velko.ini")).at(20), "E: [KARTE]");
+}
+
+}  // namespace
+}  // namespace velko::test

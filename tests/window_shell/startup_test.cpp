@@ -116,3 +116,24 @@ TEST_F(StartUp, DefaultsThatCannotBeWrittenDoNotLoopAndStillApply) {
 
 }  // namespace
 }  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+TEST_F(StartUp, TheCloseBoxAsksBeforeGivingUpAPrintoutThatCouldNotBeWritten) {
+    Form1& f = load();
+    set_write_failure_for_tests("voll", (folder() / "2").string());
+    port.send_now(std::string(40, 'x'));
+    clock.advance_by(3000);
+    dialogs.answer_ok = false;
+    f.close();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(quits, 0);
+    dialogs.answer_ok = true;
+    f.close();
+    set_write_failure_for_tests(std::nullopt);
+    EXPECT_EQ(quits, 1);
+}
+
+}  // namespace
+}  // namespace velko::test
