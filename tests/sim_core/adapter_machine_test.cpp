@@ -7,7 +7,7 @@
 namespace velko::sim {
 namespace {
 
-// The spec's own bytes, written out here rather than taken from the program.
+// The recipe's own bytes, written out here rather than taken from the program.
 const std::string kFrame = std::string("\x1BS13572468") + "lES     " + "\n";
 const std::string kSohReply = std::string(" S13572468") + "lES     ";
 const std::string kDialog = "OK\rOK\r*ZEIT*:19720514081530\rOK\rEINSAT\r";

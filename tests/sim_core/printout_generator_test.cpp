@@ -23,9 +23,9 @@ TEST(EuroText, GroupsThousandsWithDotsAndUsesADecimalComma) {
 }
 
 TEST(PrintoutGenerator, TheSameSeedGivesTheSamePrintoutAndAnotherSeedAnother) {
-    PrintoutSpec a;
+    PrintoutRecipe a;
     a.seed = 42;
-    PrintoutSpec b = a;
+    PrintoutRecipe b = a;
     b.seed = 43;
     EXPECT_EQ(generate_printout(a).text, generate_printout(a).text);
     EXPECT_NE(generate_printout(a).text, generate_printout(b).text);
@@ -34,10 +34,10 @@ TEST(PrintoutGenerator, TheSameSeedGivesTheSamePrintoutAndAnotherSeedAnother) {
 TEST(PrintoutGenerator, AChosenLengthIsMetExactlyAndTheTextStillEndsWithALineEnd) {
     for (std::size_t length : {30u, 100u, 777u, 5000u, 40000u}) {
         for (bool crlf : {false, true}) {
-            PrintoutSpec spec;
-            spec.length = length;
-            spec.crlf = crlf;
-            const std::string text = generate_printout(spec).text;
+            PrintoutRecipe recipe;
+            recipe.length = length;
+            recipe.crlf = crlf;
+            const std::string text = generate_printout(recipe).text;
             ASSERT_EQ(text.size(), length) << length;
             EXPECT_EQ(text.back(), '\n');
             if (crlf) {
@@ -49,11 +49,11 @@ TEST(PrintoutGenerator, AChosenLengthIsMetExactlyAndTheTextStillEndsWithALineEnd
 
 TEST(PrintoutGenerator, NeverSendsTheBytesThatSteerTheLine) {
     for (std::uint32_t seed = 1; seed <= 50; ++seed) {
-        PrintoutSpec spec;
-        spec.seed = seed;
-        spec.length = 3000;
-        spec.options = "LGSLKC  ";
-        const std::string text = generate_printout(spec).text;
+        PrintoutRecipe recipe;
+        recipe.seed = seed;
+        recipe.length = 3000;
+        recipe.options = "LGSLKC  ";
+        const std::string text = generate_printout(recipe).text;
         for (char c : {'\x00', '\x01', '\x05', '\x11', '\x16', '@'})
             EXPECT_EQ(text.find(c), std::string::npos) << "seed " << seed << " byte " << int(c);
     }
@@ -74,12 +74,12 @@ std::vector<std::string> printed_lines(std::string text) {
 
 TEST(PrintoutGenerator, EveryLineFitsTheTwentyFourColumnPrinter) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-        PrintoutSpec spec;
-        spec.seed = seed;
-        spec.options = "LGSLKC  ";
-        spec.length = 2500;
-        spec.crlf = seed % 2 == 0;
-        for (const std::string& line : printed_lines(generate_printout(spec).text))
+        PrintoutRecipe recipe;
+        recipe.seed = seed;
+        recipe.options = "LGSLKC  ";
+        recipe.length = 2500;
+        recipe.crlf = seed % 2 == 0;
+        for (const std::string& line : printed_lines(generate_printout(recipe).text))
             EXPECT_LE(line.size(), 24u) << "seed " << seed << ": " << line;
     }
 }
@@ -99,9 +99,9 @@ TEST(PrintoutGenerator, TheOptionFieldPicksTheSections) {
          {"Statistik"}},
     };
     for (const Case& c : cases) {
-        PrintoutSpec spec;
-        spec.options = c.options;
-        const std::string text = generate_printout(spec).text;
+        PrintoutRecipe recipe;
+        recipe.options = c.options;
+        const std::string text = generate_printout(recipe).text;
         for (const auto& s : c.present)
             EXPECT_NE(text.find(s), std::string::npos) << '"' << c.options << "\" lacks " << s;
         for (const auto& s : c.absent)
@@ -110,10 +110,10 @@ TEST(PrintoutGenerator, TheOptionFieldPicksTheSections) {
 }
 
 TEST(PrintoutGenerator, EscapeMarkersSitAtTheStartOfTheirLines) {
-    PrintoutSpec spec;
-    spec.seed = 7;
-    spec.machine_name = "SUPER GAME";
-    const Printout p = generate_printout(spec);
+    PrintoutRecipe recipe;
+    recipe.seed = 7;
+    recipe.machine_name = "SUPER GAME";
+    const Printout p = generate_printout(recipe);
     const std::string& t = p.text;
     EXPECT_NE(t.find("\x1BK\" SUPER GAME  "), std::string::npos);
     EXPECT_NE(t.find(" " + p.machine_no + "\n"), std::string::npos);
@@ -126,19 +126,19 @@ TEST(PrintoutGenerator, EscapeMarkersSitAtTheStartOfTheirLines) {
 }
 
 TEST(PrintoutGenerator, HexadecimalMarkersTakeTheLineFeedOfTheLineBefore) {
-    PrintoutSpec spec;
-    spec.markers = MarkerForm::hexadecimal;
-    spec.crlf = true;
-    const Printout p = generate_printout(spec);
+    PrintoutRecipe recipe;
+    recipe.markers = MarkerForm::hexadecimal;
+    recipe.crlf = true;
+    const Printout p = generate_printout(recipe);
     EXPECT_EQ(p.text.find('\x1B'), std::string::npos);
     for (const char* m : {"\r\nK22SUPER GAME  ", "\r\nK24", "\r\nK23", "\r\nK25", "\r\nK26"})
         EXPECT_NE(p.text.find(m), std::string::npos) << m;
 }
 
 TEST(PrintoutGenerator, WithoutMarkersTheFactsArePrintedPlain) {
-    PrintoutSpec spec;
-    spec.markers = MarkerForm::none;
-    const Printout p = generate_printout(spec);
+    PrintoutRecipe recipe;
+    recipe.markers = MarkerForm::none;
+    const Printout p = generate_printout(recipe);
     EXPECT_EQ(p.text.find('\x1B'), std::string::npos);
     EXPECT_EQ(p.text.find("\nK2"), std::string::npos);
     EXPECT_NE(p.text.find("SUPER GAME"), std::string::npos);
@@ -148,11 +148,11 @@ TEST(PrintoutGenerator, WithoutMarkersTheFactsArePrintedPlain) {
 TEST(PrintoutGenerator, TheProgramIdentifiesTheMarkedFields) {
     for (MarkerForm form : {MarkerForm::escape, MarkerForm::hexadecimal}) {
         for (std::uint32_t seed : {1u, 2u, 99u}) {
-            PrintoutSpec spec;
-            spec.seed = seed;
-            spec.markers = form;
-            spec.machine_name = "MEGA STAR 2";
-            const Printout p = generate_printout(spec);
+            PrintoutRecipe recipe;
+            recipe.seed = seed;
+            recipe.markers = form;
+            recipe.machine_name = "MEGA STAR 2";
+            const Printout p = generate_printout(recipe);
             const Identification id = identify(p.text, {});
             EXPECT_EQ(id.printout_time, p.time) << seed;
             EXPECT_EQ(id.printout_no, p.printout_no) << seed;
@@ -164,9 +164,9 @@ TEST(PrintoutGenerator, TheProgramIdentifiesTheMarkedFields) {
 }
 
 TEST(PrintoutGenerator, AGivenPrintoutNumberIsPrinted) {
-    PrintoutSpec spec;
-    spec.printout_no = 1234;
-    const Printout p = generate_printout(spec);
+    PrintoutRecipe recipe;
+    recipe.printout_no = 1234;
+    const Printout p = generate_printout(recipe);
     EXPECT_EQ(p.printout_no, "1234");
     EXPECT_NE(p.text.find("\x1BK% Ausdruck-Nr." + std::string(7, ' ') + "1234\n"),
               std::string::npos);

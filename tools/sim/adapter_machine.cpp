@@ -39,15 +39,15 @@ std::int64_t AdapterMachine::queue_end_ms(std::int64_t now) const {
 }
 
 Printout AdapterMachine::next_printout() {
-    PrintoutSpec spec = config_.printout;
-    spec.seed += static_cast<std::uint32_t>(started_);
-    if (spec.printout_no > 0)
-        spec.printout_no += started_;
+    PrintoutRecipe recipe = config_.printout;
+    recipe.seed += static_cast<std::uint32_t>(started_);
+    if (recipe.printout_no > 0)
+        recipe.printout_no += started_;
     if (!last_options_.empty())
-        spec.options = last_options_;
+        recipe.options = last_options_;
     if (config_.speed == 110)
-        spec.ascii_only = true;
-    return generate_printout(spec);
+        recipe.ascii_only = true;
+    return generate_printout(recipe);
 }
 
 void AdapterMachine::start_printout(std::int64_t at) {

@@ -41,7 +41,7 @@ struct AdapterConfig {
     std::int64_t reply_timeout_ms = 3000;  // waiting for the SOH reply, SYN echo or "@"
     // Sent on a wrong key code; shorter than 21 characters, so the PC keeps no file.
     std::string refusal_text = "\r\nCODE FALSCH\r\n";
-    PrintoutSpec printout;  // the first printout; later ones get the next seed and number
+    PrintoutRecipe printout;  // the first printout; later ones get the next seed and number
 };
 
 class AdapterMachine {

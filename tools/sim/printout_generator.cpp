@@ -53,7 +53,7 @@ std::string centred(const std::string& s) {
 
 class Writer {
   public:
-    Writer(const PrintoutSpec& spec) : eol_(spec.crlf ? "\r\n" : "\n"), form_(spec.markers) {}
+    Writer(const PrintoutRecipe& recipe) : eol_(recipe.crlf ? "\r\n" : "\n"), form_(recipe.markers) {}
 
     void line(const std::string& s) { text += s + eol_; }
     // A marked field: the value rules start reading four bytes after the marker.
@@ -100,20 +100,20 @@ Takings roll_takings(Dice& dice) {
     return t;
 }
 
-void write_header(Writer& w, Dice& dice, const PrintoutSpec& spec, Printout& p) {
+void write_header(Writer& w, Dice& dice, const PrintoutRecipe& recipe, Printout& p) {
     const int day = static_cast<int>(dice.between(1, 28));
     const int month = static_cast<int>(dice.between(1, 12));
     const int year = static_cast<int>(dice.between(3, 9));
     const int hour = static_cast<int>(dice.between(0, 23));
     const int minute = static_cast<int>(dice.between(0, 59));
     const int number =
-        spec.printout_no > 0 ? spec.printout_no : static_cast<int>(dice.between(1, 9999));
+        recipe.printout_no > 0 ? recipe.printout_no : static_cast<int>(dice.between(1, 9999));
     char machine_no[8];
     std::snprintf(machine_no, sizeof machine_no, "%04d", static_cast<int>(dice.between(1, 9999)));
     p.machine_no = machine_no;
     p.hall_no = std::to_string(dice.between(1, 24));
     p.printout_no = std::to_string(number);
-    p.machine_name = spec.machine_name.substr(0, kWidth - 3);
+    p.machine_name = recipe.machine_name.substr(0, kWidth - 3);
     p.time = "20" + two_digits(year) + two_digits(month) + two_digits(day) + "_" +
              two_digits(hour) + two_digits(minute);
 
@@ -127,7 +127,7 @@ void write_header(Writer& w, Dice& dice, const PrintoutSpec& spec, Printout& p) 
     w.field('%', row("Ausdruck-Nr.", p.printout_no, field_width));
     w.field('&', two_digits(day) + "." + two_digits(month) + "." + two_digits(year) + " " +
                      two_digits(hour) + ":" + two_digits(minute));
-    if (spec.options.size() > 4 && spec.options[4] == 'K')
+    if (recipe.options.size() > 4 && recipe.options[4] == 'K')
         w.line(centred("*** KOPIE ***"));
     w.line(std::string(kWidth, '='));
 }
@@ -195,13 +195,13 @@ std::string euro_text(std::int64_t cents) {
            two_digits(static_cast<int>(cents % 100)) + " EUR";
 }
 
-Printout generate_printout(const PrintoutSpec& spec) {
-    Dice dice(spec.seed);
+Printout generate_printout(const PrintoutRecipe& recipe) {
+    Dice dice(recipe.seed);
     Printout p;
-    Writer w(spec);
-    write_header(w, dice, spec, p);
+    Writer w(recipe);
+    write_header(w, dice, recipe, p);
 
-    const std::string opt = spec.options + std::string(8, ' ');
+    const std::string opt = recipe.options + std::string(8, ' ');
     const Takings t = roll_takings(dice);
     const char section = opt[1];
     if (section == 'E' || section == 'e')
@@ -214,7 +214,7 @@ Printout generate_printout(const PrintoutSpec& spec) {
     }
     write_cash(w, t);
     if (opt[2] == 'S')
-        write_statistics(w, t, spec.ascii_only);
+        write_statistics(w, t, recipe.ascii_only);
 
     int cashings = 0;
     if (opt[3] == 'L') {
@@ -224,7 +224,7 @@ Printout generate_printout(const PrintoutSpec& spec) {
     }
     std::string footer;
     {
-        Writer f(spec);
+        Writer f(recipe);
         if (opt[5] == 'C')
             f.line(row("Checksumme", std::to_string(dice.between(10000, 65535))));
         if (opt[0] == 'L')
@@ -234,18 +234,18 @@ Printout generate_printout(const PrintoutSpec& spec) {
         footer = f.text;
     }
     // A longer printout: older cashings, as a machine with a long memory lists them.
-    if (spec.length > w.text.size() + footer.size()) {
+    if (recipe.length > w.text.size() + footer.size()) {
         w.line("Kassierungen (alt)");
-        while (w.text.size() + footer.size() < spec.length) write_cashing(w, dice, ++cashings);
+        while (w.text.size() + footer.size() < recipe.length) write_cashing(w, dice, ++cashings);
     }
     p.text = w.text + footer;
-    if (spec.length > 0 && p.text.size() != spec.length) {
+    if (recipe.length > 0 && p.text.size() != recipe.length) {
         // Cut to the exact length, still ending with a line end.
         const std::string& eol = w.eol();
-        if (spec.length > eol.size())
-            p.text = p.text.substr(0, spec.length - eol.size()) + eol;
+        if (recipe.length > eol.size())
+            p.text = p.text.substr(0, recipe.length - eol.size()) + eol;
         else
-            p.text = p.text.substr(0, spec.length);
+            p.text = p.text.substr(0, recipe.length);
     }
     return p;
 }

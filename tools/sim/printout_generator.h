@@ -15,7 +15,7 @@ enum class MarkerForm {
     none,         // an old machine without field markers
 };
 
-struct PrintoutSpec {
+struct PrintoutRecipe {
     std::uint32_t seed = 1;
     std::size_t length = 0;  // exact length in bytes; 0 = as long as the sections make it
     bool crlf = false;       // CR LF line ends instead of LF
@@ -37,7 +37,7 @@ struct Printout {
 };
 
 // A printout never holds NUL, SOH, ENQ, SYN, DC1 or "@": those steer the line.
-Printout generate_printout(const PrintoutSpec& spec);
+Printout generate_printout(const PrintoutRecipe& recipe);
 
 // "1.234,50 EUR" from cents.
 std::string euro_text(std::int64_t cents);
