@@ -252,6 +252,7 @@ private:
     void create_name_tab(QWidget* tab);
     void create_device_tab(QWidget* tab);
     void connect_events();        // app/form1_events.cpp
+    void connect_port_combo(QComboBox* combo, void (Form1::*handler)());
     void create_timers();
 
     bool ending_ = false;

@@ -1,5 +1,8 @@
 // Which control event runs which routine. A value set from the program raises
 // the same event as a user's action; loading the settings relies on that.
+#include <memory>
+#include <utility>
+
 #include "app/form1.h"
 
 namespace velko {
@@ -9,12 +12,8 @@ void Form1::connect_events() {
     connect(infobutton, &QPushButton::clicked, this, [this] { infobutton_Click(); });
     connect(Infoendebutton, &QPushButton::clicked, this, [this] { Infoendebutton_Click(); });
 
-    // Change (text set by typing or by the program) and click (an entry chosen,
-    // also the one already shown) both apply the port.
-    connect(comcombo, &QComboBox::editTextChanged, this, [this] { comcombo_Change(); });
-    connect(comcombo, &QComboBox::activated, this, [this] { comcombo_Change(); });
-    connect(baudcombo, &QComboBox::editTextChanged, this, [this] { baudcombo_Change(); });
-    connect(baudcombo, &QComboBox::activated, this, [this] { baudcombo_Change(); });
+    connect_port_combo(comcombo, &Form1::comcombo_Change);
+    connect_port_combo(baudcombo, &Form1::baudcombo_Change);
     connect(Check8, &QCheckBox::stateChanged, this, [this] { Check8_Click(); });
 
     connect_code_events();
@@ -25,6 +24,22 @@ void Form1::connect_events() {
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
 
     connect_print_events();
+}
+
+// Change (text set by typing or by the program) and click (an entry chosen,
+// also the one already shown) both apply the port, once per user action: Qt
+// reports a newly chosen entry as a text change, an index change and an
+// activation, in that order.
+void Form1::connect_port_combo(QComboBox* combo, void (Form1::*handler)()) {
+    combo->setInsertPolicy(QComboBox::NoInsert);  // typed texts are not added to the list
+    auto chosen_anew = std::make_shared<bool>(false);
+    connect(combo, &QComboBox::editTextChanged, this, [this, handler] { (this->*handler)(); });
+    connect(combo, &QComboBox::currentIndexChanged, this, [chosen_anew] { *chosen_anew = true; });
+    connect(combo, &QComboBox::activated, this, [this, handler, chosen_anew] {
+        if (std::exchange(*chosen_anew, false))
+            return;  // its text change applied it already
+        (this->*handler)();
+    });
 }
 
 void Form1::create_timers() {

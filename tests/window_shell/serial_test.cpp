@@ -1,4 +1,7 @@
 // The port list, the speeds and device mode, seen at the fake port.
+#include <QLineEdit>
+#include <QTest>
+
 #include "serial/port_settings.h"
 #include "support/form_fixture.h"
 
@@ -113,6 +116,34 @@ TEST_F(SerialSetup, AnUnpluggedPortIsClosedAndTheNextChangeOpensItAgain) {
     port.add_device("/dev/fake1");
     f.com_changed();
     EXPECT_TRUE(f.MSComm1.is_open());
+}
+
+}  // namespace
+}  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+TEST_F(SerialSetup, ChoosingAnotherSpeedWithTheKeysReopensThePortOnce) {
+    Form1& f = load();
+    const int opens = port.opens();
+    QTest::keyClick(f.baudcombo, Qt::Key_Down);
+    EXPECT_EQ(f.baudcombo->currentText(), "4800");
+    EXPECT_EQ(port.opens(), opens + 1);
+    EXPECT_EQ(port.settings().baud, 4800);
+    f.baudcombo->setEditText("110");  // from the program: applied once as well
+    EXPECT_EQ(port.opens(), opens + 2);
+    emit f.baudcombo->activated(2);  // the entry already shown, chosen again
+    EXPECT_EQ(port.opens(), opens + 3);
+}
+
+TEST_F(SerialSetup, ATypedSpeedIsNotAddedToTheList) {
+    Form1& f = load();
+    f.baudcombo->lineEdit()->selectAll();
+    QTest::keyClicks(f.baudcombo, "96");
+    QTest::keyClick(f.baudcombo, Qt::Key_Return);
+    EXPECT_EQ(f.baudcombo->count(), 3);
+    EXPECT_EQ(f.baudrate, "96");
 }
 
 }  // namespace
