@@ -16,48 +16,13 @@
 #include "archive/printout_file.h"
 #include "platform/file_io.h"
 #include "platform/sim_clock.h"
+#include "support/fake_platform.h"
+#include "support/fake_serial_port.h"
 
 namespace {
 
 using namespace velko;
 namespace fs = std::filesystem;
-
-class NoPort : public SerialPort {
-  public:
-    OpenResult open(const std::string&, const LineSettings&) override {
-        return OpenResult::not_found;
-    }
-    void close() override {}
-    bool is_open() const override { return false; }
-    bool apply(const LineSettings&) override { return false; }
-    void set_dtr(bool) override {}
-    void set_rts(bool) override {}
-    bool dsr() const override { return false; }
-    bool cd() const override { return false; }
-    std::string read_all() override { return {}; }
-    bool write(std::string_view) override { return false; }
-};
-
-class NoPorts : public PortLocator {
-  public:
-    std::string device_for(int) override { return {}; }
-};
-
-class NoPrinters : public Printers {
-  public:
-    QStringList installed() override { return {}; }
-    QString default_printer() override { return {}; }
-    QStringList font_families() override { return {"DejaVu Sans Mono"}; }
-    bool print(const PrintJob&, QString*) override { return false; }
-};
-
-class NoDialogs : public Dialogs {
-  public:
-    void error(const QString&, const QString&) override {}
-    void info(const QString&, const QString&) override {}
-    bool ok_cancel(const QString&, const QString&) override { return false; }
-    QString save_file(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 // A statistics printout of about `size` bytes with its VDAI fields.
 std::string sample_printout(std::size_t size) {
@@ -96,10 +61,10 @@ class Window {
     QTemporaryDir dir_;
     QString old_cwd_;
     SimClock clock_;
-    NoPort port_;
-    NoPorts ports_;
-    NoPrinters printers_;
-    NoDialogs dialogs_;
+    test::FakeSerialPort port_{clock_};  // no device: every port is absent
+    test::FakePortLocator ports_;
+    test::FakePrinters printers_;
+    test::FakeDialogs dialogs_;
     Platform platform_{clock_,
                        port_,
                        ports_,

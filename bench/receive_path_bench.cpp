@@ -12,26 +12,11 @@
 
 #include "app/form1.h"
 #include "platform/sim_clock.h"
+#include "support/fake_platform.h"
 #include "support/fake_serial_port.h"
 
 namespace velko {
 namespace {
-
-class NoPrinters : public Printers {
-public:
-    QStringList installed() override { return {}; }
-    QString default_printer() override { return {}; }
-    QStringList font_families() override { return {}; }
-    bool print(const PrintJob&, QString*) override { return false; }
-};
-
-class NoDialogs : public Dialogs {
-public:
-    void error(const QString&, const QString&) override {}
-    void info(const QString&, const QString&) override {}
-    bool ok_cancel(const QString&, const QString&) override { return true; }
-    QString save_file(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 constexpr std::size_t kChunk = 576;     // 11,520 bytes/s for 50 ms
 constexpr double kLineRate = 11520.0;  // bytes per second at 115200 baud, 8N1
@@ -57,8 +42,8 @@ void BM_ReceivePath(benchmark::State& state) {
         test::FakePortLocator locator;
         port.add_device("/dev/fake1");
         locator.map[1] = "/dev/fake1";
-        NoPrinters printers;
-        NoDialogs dialogs;
+        test::FakePrinters printers;
+        test::FakeDialogs dialogs;
         Platform platform{clock, port, locator, printers, dialogs, [] {}, [] { return std::string("20061205_143005"); }};
         Form1 form(platform);
         form.Form_Load();

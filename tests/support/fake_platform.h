@@ -1,0 +1,62 @@
+#pragma once
+// Printers and dialogs that only remember what the window asked of them, for
+// tests and benchmarks.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/printers.h"
+
+namespace velko::test {
+
+class FakePrinters : public Printers {
+public:
+    QStringList installed() override { return printers; }
+    QString default_printer() override { return default_name; }
+    QStringList font_families() override { return fonts; }
+    bool print(const PrintJob& job, QString* error) override {
+        if (fail) {
+            if (error) *error = "kaputt";
+            return false;
+        }
+        jobs.push_back(job);
+        return true;
+    }
+    bool preview(const std::vector<PrintJob>& shown, const std::function<void()>& save_pdf,
+                 QString*) override {
+        previews.push_back(shown);
+        if (save_from_preview && save_pdf) save_pdf();
+        return true;
+    }
+    bool save_pdf(const std::vector<PrintJob>& saved, const QString& file, QString*) override {
+        pdfs.emplace_back(file, saved);
+        return true;
+    }
+    QStringList printers{"Buero", "Halle, Theke"};
+    QString default_name = "Buero";
+    QStringList fonts{"DejaVu Sans Mono", "DejaVu Sans"};
+    std::vector<PrintJob> jobs;
+    bool fail = false;
+    std::vector<std::vector<PrintJob>> previews;
+    bool save_from_preview = false;  // the user asks for a PDF file in the preview
+    std::vector<std::pair<QString, std::vector<PrintJob>>> pdfs;
+};
+
+class FakeDialogs : public Dialogs {
+public:
+    void error(const QString& title, const QString& text) override { messages.push_back(title + ": " + text); }
+    void info(const QString& title, const QString& text) override { messages.push_back(title + ": " + text); }
+    bool ok_cancel(const QString& title, const QString& text) override {
+        messages.push_back(title + ": " + text);
+        return answer_ok;
+    }
+    QString save_file(const QString&, const QString&, const QString&) override { return save_as; }
+    QStringList messages;
+    bool answer_ok = true;
+    QString save_as;  // empty: the user cancels
+};
+
+}  // namespace velko::test
