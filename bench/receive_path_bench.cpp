@@ -18,7 +18,7 @@
 namespace velko {
 namespace {
 
-constexpr std::size_t kChunk = 576;     // 11,520 bytes/s for 50 ms
+constexpr std::size_t kChunk = 576;    // 11,520 bytes/s for 50 ms
 constexpr double kLineRate = 11520.0;  // bytes per second at 115200 baud, 8N1
 
 std::string printout_text(std::size_t n) {
@@ -44,18 +44,27 @@ void BM_ReceivePath(benchmark::State& state) {
         locator.map[1] = "/dev/fake1";
         test::FakePrinters printers;
         test::FakeDialogs dialogs;
-        Platform platform{clock, port, locator, printers, dialogs, [] {}, [] { return std::string("20061205_143005"); }};
+        Platform platform{clock,
+                          port,
+                          locator,
+                          printers,
+                          dialogs,
+                          [] {},
+                          [] { return std::string("20061205_143005"); }};
         Form1 form(platform);
         form.Form_Load();
         std::int64_t t = clock.now_ms() + 50;
-        for (std::size_t off = 0; off < n; off += kChunk, t += 50) port.send_at(t, text.substr(off, kChunk));
+        for (std::size_t off = 0; off < n; off += kChunk, t += 50)
+            port.send_at(t, text.substr(off, kChunk));
         state.ResumeTiming();
 
         clock.advance_to(t + 3000);
 
         state.PauseTiming();
-        const auto stored = std::filesystem::file_size(dir.filePath("20061205_143005.txt").toStdString());
-        if (stored != n + 3) state.SkipWithError("the printout was not stored whole");
+        const auto stored =
+            std::filesystem::file_size(dir.filePath("20061205_143005.txt").toStdString());
+        if (stored != n + 3)
+            state.SkipWithError("the printout was not stored whole");
         state.ResumeTiming();
     }
     rusage ru{};
@@ -66,7 +75,13 @@ void BM_ReceivePath(benchmark::State& state) {
         static_cast<double>(n) / kLineRate * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReceivePath)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReceivePath)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace velko

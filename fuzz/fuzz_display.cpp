@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "archive/display_rules.h"
-#include "fuzz_check.h"
 #include "archive/naive_markers.h"
+#include "fuzz_check.h"
 
 namespace {
 
 using velko::remove_markers_naively;
-
-
 
 void check_markers(std::string_view text, const std::string& without) {
     check(remove_markers_naively(without) == without, "a marker is left");

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 bool refused(unsigned char c) {
     return c < 0x20 || c == 0x7F ||
            std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 std::vector<std::string> split_lines(std::string_view s) {
     std::vector<std::string> lines;
     std::size_t start = 0;

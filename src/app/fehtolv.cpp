@@ -13,15 +13,18 @@ ErrorTexts blank_error_texts() {
 namespace {
 // A hexadecimal number without prefix; -1 when it is none.
 long parse_hex(const std::string& s) {
-    if (s.empty()) return -1;
+    if (s.empty())
+        return -1;
     long v = 0;
     for (char c : s) {
         int d = (c >= '0' && c <= '9')   ? c - '0'
                 : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                 : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                                          : -1;
-        if (d < 0) return -1;
-        if (v > 0xFFFFFF) return 0x1000000;  // far beyond 99; stop growing
+        if (d < 0)
+            return -1;
+        if (v > 0xFFFFFF)
+            return 0x1000000;  // far beyond 99; stop growing
         v = v * 16 + d;
     }
     return v;
@@ -32,12 +35,16 @@ void apply_error_text_file(ErrorTexts& texts, std::string_view file) {
     FieldReader r(file);
     while (true) {
         auto code = r.next();
-        if (!code) return;
+        if (!code)
+            return;
         auto text = r.next();
-        if (!text) return;
+        if (!text)
+            return;
         long c = parse_hex(*code);
-        if (c < 0) return;
-        if (c < 100) texts[static_cast<std::size_t>(c) + 1] = *text;
+        if (c < 0)
+            return;
+        if (c < 100)
+            texts[static_cast<std::size_t>(c) + 1] = *text;
     }
 }
 

@@ -43,7 +43,7 @@ struct Platform {
 
 class Form1 : public QWidget, public FormState {
     Q_OBJECT
-public:
+  public:
     explicit Form1(Platform& platform, QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -241,17 +241,17 @@ public:
     QComboBox* tolvaris_laufwerkauswahl = nullptr;
     QPushButton* tolvaris_karte_vorbereiten = nullptr;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-private:
-    void create_controls();       // app/form1_controls.cpp
+  private:
+    void create_controls();  // app/form1_controls.cpp
     void create_readout_tab(QWidget* tab);
     void create_print_tab(QWidget* tab);
     void create_name_tab(QWidget* tab);
     void create_device_tab(QWidget* tab);
-    void connect_events();        // app/form1_events.cpp
+    void connect_events();  // app/form1_events.cpp
     void connect_port_combo(QComboBox* combo, void (Form1::*handler)());
     void create_timers();
 

@@ -84,11 +84,13 @@ void Form1::create_controls() {
 void Form1::create_readout_tab(QWidget* tab) {
     auto* top = new QVBoxLayout(tab);
     top->addWidget(label(tab, "1. Auslese-Adapter mit dem PC verbinden"));
-    top->addWidget(label(tab, QString::fromUtf8(
-        "2. dieses Programm starten und ev. noch Einstellungen ändern")));
-    top->addWidget(label(tab, QString::fromUtf8(
-        "3. Adapter im Automaten aufstecken. Nach kurzer Zeit wird der Ausdruck übertragen. "
-        "(START ist nur nötig wenn der Adapter Aufsteck-Auslesen nicht unterstützt.)")));
+    top->addWidget(label(
+        tab, QString::fromUtf8("2. dieses Programm starten und ev. noch Einstellungen ändern")));
+    top->addWidget(label(
+        tab,
+        QString::fromUtf8(
+            "3. Adapter im Automaten aufstecken. Nach kurzer Zeit wird der Ausdruck übertragen. "
+            "(START ist nur nötig wenn der Adapter Aufsteck-Auslesen nicht unterstützt.)")));
     auto* row = new QHBoxLayout;
     top->addLayout(row, 1);
 
@@ -226,16 +228,19 @@ void Form1::create_name_tab(QWidget* tab) {
     for (auto [c, t] : rows) {
         g->addWidget(c, r, 0);
         g->addWidget(t, r++, 1);
-        if (t != Text7) t->setReadOnly(true);
+        if (t != Text7)
+            t->setReadOnly(true);
     }
     g->addWidget(label(tab, "Die Ausdrucke werden gespeichert unter:"), r++, 0, 1, 2);
     Text9 = edit(tab, "Text9");
     Text9->setReadOnly(true);
     g->addWidget(Text9, r++, 0, 1, 2);
 
-    g->addWidget(label(tab, QString::fromUtf8("Gerätenamen suchen bei nicht-VDAI-Geräten:")), r++, 0, 1, 2);
-    g->addWidget(label(tab, QString::fromUtf8(
-        "(eingeben als \"Name = Suchbegriffe\" OHNE Hochkommas!)")), r++, 0, 1, 2);
+    g->addWidget(label(tab, QString::fromUtf8("Gerätenamen suchen bei nicht-VDAI-Geräten:")), r++,
+                 0, 1, 2);
+    g->addWidget(
+        label(tab, QString::fromUtf8("(eingeben als \"Name = Suchbegriffe\" OHNE Hochkommas!)")),
+        r++, 0, 1, 2);
     Text10 = edit(tab, "Text10");
     Command10 = button(tab, "Command10", QString::fromUtf8("Hinzufügen"));
     g->addWidget(Text10, r, 0);
@@ -286,9 +291,12 @@ void Form1::create_device_tab(QWidget* tab) {
     tolvaris_status_button = button(basic, "tolvaris_status_button", "Status erneut abfragen");
     verbindung_nochmal = button(basic, "verbindung_nochmal", "Verbindung erneut herstellen");
     tolvaris_lesen_d = button(basic, "tolvaris_lesen_d", "Ausdrucke vom Tolvaris auslesen");
-    tolvaris_datenrekunstruktion = button(basic, "tolvaris_datenrekunstruktion", "Datenrekonstruktion");
-    tolvaris_loeschen_button = button(basic, "tolvaris_loeschen_button", QString::fromUtf8("Tolvaris Löschen"));
-    tolvaris_ausdatei_button = button(basic, "tolvaris_ausdatei_button", "Ausdrucke vom Kartenleser auslesen");
+    tolvaris_datenrekunstruktion =
+        button(basic, "tolvaris_datenrekunstruktion", "Datenrekonstruktion");
+    tolvaris_loeschen_button =
+        button(basic, "tolvaris_loeschen_button", QString::fromUtf8("Tolvaris Löschen"));
+    tolvaris_ausdatei_button =
+        button(basic, "tolvaris_ausdatei_button", "Ausdrucke vom Kartenleser auslesen");
     b->addWidget(tolvarisstatus[0], 0, 0);
     b->addWidget(tolvarisstatus[1], 0, 1);
     b->addWidget(tolvaris_status_button, 1, 0);
@@ -322,7 +330,8 @@ void Form1::create_device_tab(QWidget* tab) {
     s->addWidget(Check21, 3, 0);
     s->addWidget(Check22, 3, 1);
     s->addWidget(Check20, 3, 2);
-    tolvaris_vdai_button = button(tolvaris_settings_frame, "tolvaris_vdai_button", "Im Tolvaris speichern");
+    tolvaris_vdai_button =
+        button(tolvaris_settings_frame, "tolvaris_vdai_button", "Im Tolvaris speichern");
     s->addWidget(tolvaris_vdai_button, 4, 0, 1, 3);
     b->addWidget(tolvaris_settings_frame, 4, 0, 1, 2);
     b->setRowStretch(5, 1);
@@ -336,8 +345,9 @@ void Form1::create_device_tab(QWidget* tab) {
     tolvaris_lauftext->setRange(0, 255);
     sp->addWidget(tolvaris_lauftext, r, 1);
     sp->addWidget(label(special, "langsam"), r++, 2);
-    tolvaris_grundeinstellung = button(special, "tolvaris_grundeinstellung",
-                                       QString::fromUtf8("Tolvaris zurücksetzen auf Grundeinstellungen"));
+    tolvaris_grundeinstellung =
+        button(special, "tolvaris_grundeinstellung",
+               QString::fromUtf8("Tolvaris zurücksetzen auf Grundeinstellungen"));
     sp->addWidget(tolvaris_grundeinstellung, r++, 0, 1, 3);
 
     auto* card = new QGroupBox("Speicherkarte vorbereiten", special);
@@ -346,8 +356,9 @@ void Form1::create_device_tab(QWidget* tab) {
     c->addWidget(label(card, "Die Karte befindet sich in Laufwerk:"), 0, 0);
     tolvaris_laufwerkauswahl = make<QComboBox>(card, "tolvaris_laufwerkauswahl");
     c->addWidget(tolvaris_laufwerkauswahl, 0, 1);
-    tolvaris_karte_vorbereiten = button(card, "tolvaris_karte_vorbereiten",
-                                        QString::fromUtf8("Neue Speicherkarte für Tolvaris einrichten"));
+    tolvaris_karte_vorbereiten =
+        button(card, "tolvaris_karte_vorbereiten",
+               QString::fromUtf8("Neue Speicherkarte für Tolvaris einrichten"));
     c->addWidget(tolvaris_karte_vorbereiten, 1, 0, 1, 2);
     sp->addWidget(card, r++, 0, 1, 3);
 

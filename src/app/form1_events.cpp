@@ -63,7 +63,9 @@ int Form1::vb_value(const QCheckBox* box) {
 }
 
 void Form1::set_vb_value(QCheckBox* box, int value) {
-    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    box->setCheckState(value == 1   ? Qt::Checked
+                       : value == 2 ? Qt::PartiallyChecked
+                                    : Qt::Unchecked);
 }
 
 }  // namespace velko

@@ -7,12 +7,14 @@
 namespace velko {
 namespace {
 constexpr int kTwipsPerPixel = 15;
-const char* const kHelpPages[] = {"/auslesen.htm", "/drucker.htm", "/dateiname.htm", "/tolvaris.htm"};
+const char* const kHelpPages[] = {"/auslesen.htm", "/drucker.htm", "/dateiname.htm",
+                                  "/tolvaris.htm"};
 }  // namespace
 
 void Form1::infobutton_Click() {
     int index = SSTab1->currentIndex();
-    if (index < 0 || index > 3) return;
+    if (index < 0 || index > 3)
+        return;
     // Built as a local-file address, so that a "#" or "%" in the folder stays part of the path.
     hilfe_zeigen(QUrl::fromLocalFile(QString::fromStdString(start_folder) +
                                      QString::fromLatin1(kHelpPages[index]))
@@ -25,7 +27,9 @@ void Form1::hilfe_zeigen(const QString& address) {
     Infoframe->raise();
 }
 
-void Form1::Infoendebutton_Click() { Infoframe->hide(); }
+void Form1::Infoendebutton_Click() {
+    Infoframe->hide();
+}
 
 void Form1::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);

@@ -5,7 +5,6 @@
 #include "app/fehtolv.h"
 #include "app/form1.h"
 #include "platform/cp1252.h"
-#include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/qt_text.h"
 
@@ -59,10 +58,12 @@ void Form1::Form_Load() {
     Check9->setCheckState(Qt::Checked);
     Text10->setText("");
     Infoframe->hide();
-    zwischentext = std::string("Damit der Ausdruck so angezeigt wird, wie ihn auch ein Automaten-Drucker ") +
-                   "ausdrucken w\xFCrde, sollten Sie eine Nicht-proportional-Schrift einstellen, " +
-                   " z.B. 'TERMINAL', 'xxCONSOLE', oder 'xxLINEDRAW'. Zwingend notwendig ist dies," +
-                   " wenn Sie mehrspaltig ausdrucken m\xF6" "chten. ";
+    zwischentext =
+        std::string("Damit der Ausdruck so angezeigt wird, wie ihn auch ein Automaten-Drucker ") +
+        "ausdrucken w\xFCrde, sollten Sie eine Nicht-proportional-Schrift einstellen, " +
+        " z.B. 'TERMINAL', 'xxCONSOLE', oder 'xxLINEDRAW'. Zwingend notwendig ist dies," +
+        " wenn Sie mehrspaltig ausdrucken m\xF6"
+        "chten. ";
     Label15->setText(to_q(zwischentext));
 
     // From here a failing step is skipped without a message; the routines
@@ -96,8 +97,10 @@ void Form1::Form_Load() {
 }
 
 void Form1::endebutton_Click() {
-    if (ending_) return;
-    if (!resolve_unsaved_printouts()) return;
+    if (ending_)
+        return;
+    if (!resolve_unsaved_printouts())
+        return;
     ending_ = true;
     std::string error;
     if (!ini_schreiben(&error)) {
@@ -109,7 +112,8 @@ void Form1::endebutton_Click() {
                 .arg(QString::fromStdString(error)));
     }
     if (MSComm1.is_open()) {
-        if (verbunden) MSComm1.write("\xDF");
+        if (verbunden)
+            MSComm1.write("\xDF");
         MSComm1.close();
     }
     for (auto* t : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5, &Timer6}) (*t)->stop();

@@ -27,9 +27,7 @@ int main(int argc, char** argv) {
             clock.stop_waiting();
             QCoreApplication::exit(0);
         },
-        [] {
-            return QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss").toStdString();
-        }};
+        [] { return QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss").toStdString(); }};
     velko::Form1 form(platform);
     dialogs.set_parent(&form);
     form.Form_Load();

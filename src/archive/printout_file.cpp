@@ -7,7 +7,8 @@ void mask(char* first, char* last) {
     unsigned m = 1;
     for (char* c = first; c != last; ++c) {
         *c = static_cast<char>(static_cast<unsigned char>(*c) ^ m);
-        if (++m == 255) m = 0;
+        if (++m == 255)
+            m = 0;
     }
 }
 }  // namespace
@@ -15,9 +16,11 @@ void mask(char* first, char* last) {
 std::string stored_printout(std::string_view text, bool scrambled) {
     std::string out;
     out.reserve(text.size() + 3);
-    if (scrambled) out += '\xFF';
+    if (scrambled)
+        out += '\xFF';
     out += text;
-    if (scrambled) mask(out.data() + 1, out.data() + out.size());
+    if (scrambled)
+        mask(out.data() + 1, out.data() + out.size());
     out += "\r\n";
     return out;
 }

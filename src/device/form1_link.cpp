@@ -5,7 +5,8 @@ namespace velko {
 
 // Pacing: a waiting send moves on after two ticks.
 void Form1::Timer6_Timer() {
-    if (takt_aktiv) ++taktzaehler;
+    if (takt_aktiv)
+        ++taktzaehler;
 }
 
 }  // namespace velko

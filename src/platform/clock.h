@@ -8,7 +8,7 @@
 namespace velko {
 
 class Timer {
-public:
+  public:
     virtual ~Timer() = default;
     // Starting a running timer changes nothing (its phase stays).
     virtual void start() = 0;
@@ -18,7 +18,7 @@ public:
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::int64_t now_ms() const = 0;
     // A stopped timer; its handler never runs again while a tick of it is still running.

@@ -5,7 +5,7 @@
 namespace velko {
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual void error(const QString& title, const QString& text) = 0;
     virtual void info(const QString& title, const QString& text) = 0;

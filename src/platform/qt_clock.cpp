@@ -10,30 +10,33 @@ namespace {
 
 QElapsedTimer& monotonic() {
     static QElapsedTimer t;
-    if (!t.isValid()) t.start();
+    if (!t.isValid())
+        t.start();
     return t;
 }
 
 class QtTimer : public Timer {
-public:
+  public:
     QtTimer(int interval, std::function<void()> h) : handler_(std::move(h)) {
         timer_.setInterval(interval);
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (running_) return;
+            if (running_)
+                return;
             running_ = true;
             handler_();
             running_ = false;
         });
     }
     void start() override {
-        if (!timer_.isActive()) timer_.start();
+        if (!timer_.isActive())
+            timer_.start();
     }
     void stop() override { timer_.stop(); }
     bool is_active() const override { return timer_.isActive(); }
     int interval_ms() const override { return timer_.interval(); }
 
-private:
+  private:
     QTimer timer_;
     std::function<void()> handler_;
     bool running_ = false;
@@ -41,15 +44,21 @@ private:
 
 }  // namespace
 
-QtClock::QtClock() { monotonic(); }
+QtClock::QtClock() {
+    monotonic();
+}
 
-std::int64_t QtClock::now_ms() const { return monotonic().elapsed(); }
+std::int64_t QtClock::now_ms() const {
+    return monotonic().elapsed();
+}
 
 std::unique_ptr<Timer> QtClock::make_timer(int interval_ms, std::function<void()> on_tick) {
     return std::make_unique<QtTimer>(interval_ms, std::move(on_tick));
 }
 
-void QtClock::do_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtClock::do_events() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void QtClock::wait_until(const std::function<bool()>& done) {
     // WaitForMoreEvents sleeps in the event loop until something happens; the

@@ -5,7 +5,7 @@
 namespace velko {
 
 class QtClock : public Clock {
-public:
+  public:
     QtClock();
     std::int64_t now_ms() const override;
     std::unique_ptr<Timer> make_timer(int interval_ms, std::function<void()> on_tick) override;
@@ -14,7 +14,7 @@ public:
     // Ends every running wait; the program is going down.
     void stop_waiting() { stopping_ = true; }
 
-private:
+  private:
     bool stopping_ = false;
 };
 

@@ -6,7 +6,7 @@
 namespace velko {
 
 class QtDialogs : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void set_parent(QWidget* p) { parent_ = p; }
     void error(const QString& title, const QString& text) override;
@@ -14,7 +14,7 @@ public:
     bool ok_cancel(const QString& title, const QString& text) override;
     QString save_file(const QString& title, const QString& folder, const QString& name) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

@@ -5,7 +5,7 @@
 namespace velko {
 
 class SimClock::SimTimer : public Timer {
-public:
+  public:
     SimTimer(SimClock& c, int interval, std::function<void()> h)
         : clock_(c), interval_(interval), handler_(std::move(h)) {}
     ~SimTimer() override {
@@ -13,7 +13,8 @@ public:
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
     }
     void start() override {
-        if (active_) return;
+        if (active_)
+            return;
         active_ = true;
         due_ = clock_.now_ + interval_;
         order_ = ++clock_.sequence_;
@@ -26,7 +27,8 @@ public:
         due_ += interval_;
         // A tick that falls due while the handler still runs is skipped, as a
         // window timer does not re-enter its own handler.
-        if (running_) return;
+        if (running_)
+            return;
         running_ = true;
         try {
             handler_();
@@ -57,7 +59,8 @@ std::unique_ptr<Timer> SimClock::make_timer(int interval_ms, std::function<void(
 SimClock::SimTimer* SimClock::next_due() const {
     SimTimer* best = nullptr;
     for (SimTimer* t : timers_) {
-        if (!t->active_ || t->running_) continue;
+        if (!t->active_ || t->running_)
+            continue;
         if (!best || t->due_ < best->due_ || (t->due_ == best->due_ && t->order_ < best->order_))
             best = t;
     }
@@ -66,7 +69,8 @@ SimClock::SimTimer* SimClock::next_due() const {
 
 bool SimClock::fire_one_due_by(std::int64_t t) {
     SimTimer* next = next_due();
-    if (!next || next->due_ > t) return false;
+    if (!next || next->due_ > t)
+        return false;
     now_ = std::max(now_, next->due_);
     next->fire();
     return true;
@@ -76,7 +80,8 @@ void SimClock::do_events() {
     // Only what is already due runs; time does not move.
     std::vector<SimTimer*> due;
     for (SimTimer* t : timers_)
-        if (t->active_ && !t->running_ && t->due_ <= now_) due.push_back(t);
+        if (t->active_ && !t->running_ && t->due_ <= now_)
+            due.push_back(t);
     for (SimTimer* t : due)
         if (std::find(timers_.begin(), timers_.end(), t) != timers_.end() && t->active_ &&
             !t->running_ && t->due_ <= now_)
@@ -87,8 +92,10 @@ void SimClock::wait_until(const std::function<bool()>& done) {
     const std::int64_t limit = now_ + max_wait_ms_;
     while (!done()) {
         SimTimer* next = next_due();
-        if (!next) throw SimClockStuck("wait with no running timer would never end");
-        if (next->due_ > limit) throw SimClockStuck("wait exceeded the simulated limit");
+        if (!next)
+            throw SimClockStuck("wait with no running timer would never end");
+        if (next->due_ > limit)
+            throw SimClockStuck("wait exceeded the simulated limit");
         fire_one_due_by(next->due_);
     }
 }
@@ -99,7 +106,9 @@ void SimClock::advance_to(std::int64_t t) {
     now_ = std::max(now_, t);
 }
 
-void SimClock::advance_by(std::int64_t ms) { advance_to(now_ + ms); }
+void SimClock::advance_by(std::int64_t ms) {
+    advance_to(now_ + ms);
+}
 
 bool SimClock::run_until(const std::function<bool()>& done, std::int64_t limit_ms) {
     const std::int64_t limit = now_ + limit_ms;

@@ -10,7 +10,7 @@
 namespace velko {
 
 class SimClock : public Clock {
-public:
+  public:
     // A wait that would need more simulated time than this is a fault in a test.
     explicit SimClock(std::int64_t max_wait_ms = 24LL * 3600 * 1000) : max_wait_ms_(max_wait_ms) {}
     ~SimClock() override;
@@ -26,7 +26,7 @@ public:
     // Runs until done() holds or the limit passes; true when done() held.
     bool run_until(const std::function<bool()>& done, std::int64_t limit_ms);
 
-private:
+  private:
     class SimTimer;
     friend class SimTimer;
     SimTimer* next_due() const;
@@ -39,7 +39,7 @@ private:
 };
 
 class SimClockStuck : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -24,20 +24,23 @@ void Form1::code_bilden(std::string& key_code, std::string& options) {
     key_code = from_q(Text2->text());
     options.clear();
     const bool full_speed = readout_boxes_enabled(baudrate);
-    if (full_speed) set_enabled({Check1, Check2, Check3, Check4, Check5, Check6, Check7}, true);
+    if (full_speed)
+        set_enabled({Check1, Check2, Check3, Check4, Check5, Check6, Check7}, true);
     if (ticked(Check1)) {
         options += 'L';
         startbutton->setText(tolvaris_modus ? QString::fromUtf8("Direktauslesen (mit Löschen)")
                                             : QString::fromUtf8("START (mit Löschen)"));
     } else {
         options += 'l';
-        if (full_speed) startbutton->setText(tolvaris_modus ? "Direktauslesen" : "START");
+        if (full_speed)
+            startbutton->setText(tolvaris_modus ? "Direktauslesen" : "START");
     }
     char section = ' ';
     if (ticked(Check2)) {
         section = 'E';
         set_enabled({Check3, Check17, Check24, Check18}, false);
-        if (ticked(Check16)) section = 'e';
+        if (ticked(Check16))
+            section = 'e';
     } else {
         set_enabled({Check3, Check17, Check24, Check18}, true);
         set_vb_value(Check16, 0);
@@ -45,7 +48,8 @@ void Form1::code_bilden(std::string& key_code, std::string& options) {
     if (ticked(Check3)) {
         section = 'G';
         set_enabled({Check2, Check16, Check25, Check19}, false);
-        if (ticked(Check17)) section = 'g';
+        if (ticked(Check17))
+            section = 'g';
     } else {
         set_enabled({Check2, Check16, Check25, Check19}, true);
         set_vb_value(Check17, 0);
@@ -60,38 +64,50 @@ void Form1::code_bilden(std::string& key_code, std::string& options) {
 }
 
 void Form1::code_einstellen() {
-    for (QCheckBox* b : {Check1, Check2, Check3, Check4, Check5, Check6, Check7}) set_vb_value(b, 0);
+    for (QCheckBox* b : {Check1, Check2, Check3, Check4, Check5, Check6, Check7})
+        set_vb_value(b, 0);
     const std::string& c = codebuchstaben;
     auto at = [&](std::size_t i) { return i < c.size() ? c[i] : '\0'; };
-    if (at(0) == 'L') set_vb_value(Check1, 1);
+    if (at(0) == 'L')
+        set_vb_value(Check1, 1);
     if (at(1) == 'E' || at(1) == 'e') {
         set_vb_value(Check2, 1);
-        if (at(1) == 'e') set_vb_value(Check16, 1);
+        if (at(1) == 'e')
+            set_vb_value(Check16, 1);
     }
     if (at(1) == 'G' || at(1) == 'g') {
         set_vb_value(Check3, 1);
-        if (at(1) == 'g') set_vb_value(Check17, 1);
+        if (at(1) == 'g')
+            set_vb_value(Check17, 1);
     }
-    if (at(2) == 'S') set_vb_value(Check4, 1);
-    if (at(3) == 'L') set_vb_value(Check6, 1);
-    if (at(4) == 'K') set_vb_value(Check5, 1);
-    if (at(5) == 'C') set_vb_value(Check7, 1);
+    if (at(2) == 'S')
+        set_vb_value(Check4, 1);
+    if (at(3) == 'L')
+        set_vb_value(Check6, 1);
+    if (at(4) == 'K')
+        set_vb_value(Check5, 1);
+    if (at(5) == 'C')
+        set_vb_value(Check7, 1);
     Text3->setText(to_q(schluesselcode + codebuchstaben));
 }
 
 QCheckBox* Form1::twin_of(QCheckBox* box) const {
     const std::pair<QCheckBox*, QCheckBox*> twins[] = {
-        {Check1, Check26}, {Check2, Check25}, {Check16, Check19}, {Check3, Check24}, {Check17, Check18},
-        {Check4, Check23}, {Check6, Check21}, {Check5, Check22},  {Check7, Check20}};
+        {Check1, Check26}, {Check2, Check25},  {Check16, Check19},
+        {Check3, Check24}, {Check17, Check18}, {Check4, Check23},
+        {Check6, Check21}, {Check5, Check22},  {Check7, Check20}};
     for (auto [a, b] : twins) {
-        if (box == a) return b;
-        if (box == b) return a;
+        if (box == a)
+            return b;
+        if (box == b)
+            return a;
     }
     return nullptr;
 }
 
 void Form1::option_box_Click(QCheckBox* box) {
-    if (QCheckBox* twin = twin_of(box)) set_vb_value(twin, vb_value(box));
+    if (QCheckBox* twin = twin_of(box))
+        set_vb_value(twin, vb_value(box));
     code_bilden_scratch();
 }
 
@@ -99,7 +115,8 @@ namespace {
 // Replaces a box's text by its digits; the caret stays where it was.
 void keep_digits(QLineEdit* box) {
     QString digits = to_q(nur_ziffern(from_q(box->text())));
-    if (digits == box->text()) return;
+    if (digits == box->text())
+        return;
     int caret = box->cursorPosition();
     box->setText(digits);
     box->setCursorPosition(caret);
@@ -121,15 +138,18 @@ void Form1::Text8_Change() {
 void Form1::Text1_Change() {
     Text7->setText(Text1->text());
     // The hidden code that stores new printouts in plain form.
-    if (Text1->text() == QString::fromUtf8("@57§")) store_scrambled = false;
+    if (Text1->text() == QString::fromUtf8("@57§"))
+        store_scrambled = false;
 }
 
-void Form1::Text7_Change() { Text1->setText(Text7->text()); }
+void Form1::Text7_Change() {
+    Text1->setText(Text7->text());
+}
 
 void Form1::connect_code_events() {
-    for (QCheckBox* b : {Check1, Check2, Check3, Check4, Check5, Check6, Check7, Check16, Check17,
-                         Check18, Check19, Check20, Check21, Check22, Check23, Check24, Check25,
-                         Check26})
+    for (QCheckBox* b :
+         {Check1, Check2, Check3, Check4, Check5, Check6, Check7, Check16, Check17, Check18,
+          Check19, Check20, Check21, Check22, Check23, Check24, Check25, Check26})
         connect(b, &QCheckBox::stateChanged, this, [this, b] { option_box_Click(b); });
     connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     connect(Text8, &QLineEdit::textChanged, this, [this] { Text8_Change(); });

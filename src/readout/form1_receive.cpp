@@ -8,7 +8,9 @@
 
 namespace velko {
 
-void Form1::Timer2_Timer() { pausenzaehler += 0.5; }
+void Form1::Timer2_Timer() {
+    pausenzaehler += 0.5;
+}
 
 // The tick returns to the event loop rather than running other events inside
 // itself: a start sequence begun by the plug-in watcher (whose ticks fall on
@@ -41,10 +43,12 @@ void Form1::append_received(const std::string& chunk) {
         scanned_size_ = 0;
     }
     empfang += chunk;
-    if (!syn_seen_ && empfang.find(SYN, scanned_size_) != std::string::npos) syn_seen_ = true;
+    if (!syn_seen_ && empfang.find(SYN, scanned_size_) != std::string::npos)
+        syn_seen_ = true;
     const std::size_t overlap = kDialogEndMarker.size() - 1;
     const std::size_t from = scanned_size_ > overlap ? scanned_size_ - overlap : 0;
-    if (!marker_seen_ && empfang.find(kDialogEndMarker, from) != std::string::npos) marker_seen_ = true;
+    if (!marker_seen_ && empfang.find(kDialogEndMarker, from) != std::string::npos)
+        marker_seen_ = true;
     scanned_size_ = empfang.size();
 }
 
@@ -54,7 +58,8 @@ void Form1::data_tick(const std::string& chunk) {
     pausenzaehler = 0;
     append_received(chunk);
     if (!tolvaris_modus) {
-        if (syn_seen_) MSComm1.write(std::string(1, SYN));
+        if (syn_seen_)
+            MSComm1.write(std::string(1, SYN));
         if (chunk.find(SOH) != std::string::npos) {
             antwort = soh_reply(schluesselcode, codebuchstaben);
             MSComm1.write(antwort);
@@ -66,7 +71,8 @@ void Form1::data_tick(const std::string& chunk) {
             empfang.clear();
             quittiert = true;
         }
-        if (quittiert) acknowledged_transfer();
+        if (quittiert)
+            acknowledged_transfer();
     }
 }
 
@@ -82,28 +88,33 @@ void Form1::acknowledged_transfer() {
             chunk = MSComm1.read_all();
             return !chunk.empty() || pausenzaehler > 2.0 || !MSComm1.is_open();
         });
-        if (chunk.empty() || chunk == "@") continue;
+        if (chunk.empty() || chunk == "@")
+            continue;
         append_received(chunk);
         MSComm1.write("@");
-        if (empfang.size() % 52 == 0) show_receive_count();
+        if (empfang.size() % 52 == 0)
+            show_receive_count();
         pausenzaehler = 0;
     }
     // An unplug ends the loop early; what arrived is still stored by the next tick.
-    if (pausenzaehler <= 2.0) pausenzaehler = 2.5;
+    if (pausenzaehler <= 2.0)
+        pausenzaehler = 2.5;
     Timer2->stop();
     Timer1->start();
 }
 
 void Form1::no_data_tick() {
     daten_kommen = false;
-    if (pausenzaehler <= 2.0) return;
+    if (pausenzaehler <= 2.0)
+        return;
     if (!geraetebefehl.empty() && tolvaris_modus && MSComm1.is_open()) {
         Timer5->stop();
         Frame4->hide();
     }
     if (empfang.size() > 20 && !(geraetebefehl.empty() && tolvaris_modus)) {
         show_receive_count();
-        if (!tolvaris_modus) store_printout();
+        if (!tolvaris_modus)
+            store_printout();
         // Device transfers ("a", "d", "s002") are handed on once the device
         // download exists; until then they are not processed.
     }
@@ -111,7 +122,8 @@ void Form1::no_data_tick() {
         empfang.clear();
         geraetebefehl.clear();
     }
-    if (!sende_aktiv) set_status(kStatusWarten);
+    if (!sende_aktiv)
+        set_status(kStatusWarten);
     pausenzaehler = 0;
     Timer2->stop();
 }

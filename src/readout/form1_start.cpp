@@ -4,7 +4,9 @@
 
 namespace velko {
 
-void Form1::Timer4_Timer() { wartezaehler += 0.5; }
+void Form1::Timer4_Timer() {
+    wartezaehler += 0.5;
+}
 
 void Form1::wait_for(double threshold, const std::function<bool()>& early_end) {
     wartezaehler = 0;
@@ -25,8 +27,10 @@ void Form1::startbutton_Click() {
         if (baudrate == "9600") {
             start_9600();
         } else {
-            if (baudrate == "4800") start_4800();
-            if (tolvaris_modus) start_direct_readout();
+            if (baudrate == "4800")
+                start_4800();
+            if (tolvaris_modus)
+                start_direct_readout();
         }
     }
     start_running_ = false;
@@ -75,8 +79,8 @@ void Form1::start_4800() {
 void Form1::start_direct_readout() {
     // Reading a machine through the Tolvaris needs the device link, which
     // this version does not have yet; say so instead of sending half of it.
-    List3->insertItem(0, QString::fromUtf8(
-        "F E H L E R : Direktauslesen über den Tolvaris ist in dieser Version noch nicht möglich"));
+    List3->insertItem(0, QString::fromUtf8("F E H L E R : Direktauslesen über den Tolvaris ist in "
+                                           "dieser Version noch nicht möglich"));
     sende_aktiv = false;
 }
 
@@ -85,7 +89,8 @@ void Form1::Timer3_Timer() {
     if (active && aufsteck_bereit) {
         aufsteck_bereit = false;
         // A plug-in during a running start does not start a second one inside it.
-        if (!tolvaris_modus && !start_running_) startbutton_Click();
+        if (!tolvaris_modus && !start_running_)
+            startbutton_Click();
         aufsteck_gestartet = true;
     } else if (!(MSComm1.dsr() || MSComm1.cd()) && !aufsteck_bereit) {
         aufsteck_bereit = true;

@@ -5,7 +5,8 @@ namespace velko {
 std::string nur_ziffern(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        if (c < '0' || c > '9') c = '0';
+        if (c < '0' || c > '9')
+            c = '0';
     return out;
 }
 
@@ -13,7 +14,8 @@ std::string command_frame(std::string_view key_code, std::string_view options) {
     std::string frame = "\x1BS";
     frame += key_code;
     frame += options;
-    if (frame.size() < 18) frame.append(18 - frame.size(), ' ');
+    if (frame.size() < 18)
+        frame.append(18 - frame.size(), ' ');
     frame += '\n';
     return frame;
 }

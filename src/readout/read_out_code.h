@@ -16,8 +16,7 @@ std::string command_frame(std::string_view key_code, std::string_view options);
 std::string soh_reply(std::string_view key_code, std::string_view options);
 
 // The fixed text dialog at 4800 baud, sent one character at a time.
-inline constexpr std::string_view kDialog4800 =
-    "OK\rOK\r*ZEIT*:19720514081530\rOK\rEINSAT\r";
+inline constexpr std::string_view kDialog4800 = "OK\rOK\r*ZEIT*:19720514081530\rOK\rEINSAT\r";
 
 // The machine's end of the 4800 dialog.
 inline constexpr std::string_view kDialogEndMarker = "EINSAT\r\x11";

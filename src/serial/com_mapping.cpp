@@ -24,12 +24,15 @@ bool natural_less(std::string_view a, std::string_view b) {
             auto na = a.substr(i, i2 - i), nb = b.substr(j, j2 - j);
             while (na.size() > 1 && na[0] == '0') na.remove_prefix(1);
             while (nb.size() > 1 && nb[0] == '0') nb.remove_prefix(1);
-            if (na.size() != nb.size()) return na.size() < nb.size();
-            if (na != nb) return na < nb;
+            if (na.size() != nb.size())
+                return na.size() < nb.size();
+            if (na != nb)
+                return na < nb;
             i = i2;
             j = j2;
         } else {
-            if (a[i] != b[j]) return a[i] < b[j];
+            if (a[i] != b[j])
+                return a[i] < b[j];
             ++i;
             ++j;
         }
@@ -41,13 +44,15 @@ bool natural_less(std::string_view a, std::string_view b) {
 
 void order_system_ports(std::vector<std::string>& ports) {
     std::stable_sort(ports.begin(), ports.end(), [](const std::string& a, const std::string& b) {
-        if (is_usb(a) != is_usb(b)) return is_usb(a);
+        if (is_usb(a) != is_usb(b))
+            return is_usb(a);
         return natural_less(a, b);
     });
 }
 
 std::array<std::string, kComPorts + 1> assign_com_ports(
-    const std::function<std::optional<std::string>(int)>& env, std::vector<std::string> system_ports) {
+    const std::function<std::optional<std::string>(int)>& env,
+    std::vector<std::string> system_ports) {
     std::array<std::string, kComPorts + 1> map{};
     std::array<bool, kComPorts + 1> fixed{};
     for (int n = 1; n <= kComPorts; ++n) {
@@ -61,7 +66,8 @@ std::array<std::string, kComPorts + 1> assign_com_ports(
     order_system_ports(system_ports);
     std::size_t next = 0;
     for (int n = 1; n <= kComPorts && next < system_ports.size(); ++n)
-        if (!fixed[n]) map[n] = system_ports[next++];
+        if (!fixed[n])
+            map[n] = system_ports[next++];
     return map;
 }
 

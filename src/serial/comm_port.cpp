@@ -5,24 +5,29 @@
 namespace velko {
 
 bool CommPort::set_port_number(int n) {
-    if (n < 1 || n > 16) return false;
+    if (n < 1 || n > 16)
+        return false;
     number_ = n;
     return true;
 }
 
 bool CommPort::set_settings(std::string_view settings) {
     auto parsed = parse_settings_string(settings);
-    if (!parsed) return false;
-    if (transport_.is_open() && !transport_.apply(*parsed)) return false;
+    if (!parsed)
+        return false;
+    if (transport_.is_open() && !transport_.apply(*parsed))
+        return false;
     line_ = *parsed;
     settings_text_ = std::string(settings);
     return true;
 }
 
 OpenResult CommPort::open() {
-    if (transport_.is_open()) return OpenResult::ok;
+    if (transport_.is_open())
+        return OpenResult::ok;
     std::string device = locator_.device_for(number_);
-    if (device.empty()) return OpenResult::not_found;
+    if (device.empty())
+        return OpenResult::not_found;
     OpenResult r = transport_.open(device, line_);
     if (r == OpenResult::ok) {
         transport_.set_rts(rts_);
@@ -32,23 +37,29 @@ OpenResult CommPort::open() {
 }
 
 void CommPort::close() {
-    if (transport_.is_open()) transport_.close();
+    if (transport_.is_open())
+        transport_.close();
 }
 
 void CommPort::set_dtr(bool on) {
     dtr_ = on;
-    if (transport_.is_open()) transport_.set_dtr(on);
+    if (transport_.is_open())
+        transport_.set_dtr(on);
 }
 
 void CommPort::set_rts(bool on) {
     rts_ = on;
-    if (transport_.is_open()) transport_.set_rts(on);
+    if (transport_.is_open())
+        transport_.set_rts(on);
 }
 
-std::string CommPort::read_all() { return transport_.is_open() ? transport_.read_all() : std::string{}; }
+std::string CommPort::read_all() {
+    return transport_.is_open() ? transport_.read_all() : std::string{};
+}
 
 bool CommPort::write(std::string_view bytes) {
-    if (!transport_.is_open()) return false;
+    if (!transport_.is_open())
+        return false;
     return transport_.write(bytes);
 }
 

@@ -9,7 +9,7 @@
 namespace velko {
 
 class CommPort {
-public:
+  public:
     CommPort(SerialPort& transport, PortLocator& locator)
         : transport_(transport), locator_(locator) {}
 
@@ -36,7 +36,7 @@ public:
     // Nothing is written, and false comes back, while the port is closed.
     bool write(std::string_view bytes);
 
-private:
+  private:
     SerialPort& transport_;
     PortLocator& locator_;
     int number_ = 1;

@@ -14,9 +14,11 @@ void Form1::port_probe() {
     const QString design_text = comcombo->currentText();
     for (int n = 1; n <= kComPorts; ++n) {
         OpenResult r = OpenResult::not_found;
-        if (MSComm1.set_port_number(n)) r = MSComm1.open();
+        if (MSComm1.set_port_number(n))
+            r = MSComm1.open();
         // Only "no such port" keeps a number out; a busy port is listed.
-        if (r != OpenResult::not_found) comcombo->addItem(QString("COM %1").arg(n));
+        if (r != OpenResult::not_found)
+            comcombo->addItem(QString("COM %1").arg(n));
         MSComm1.close();
     }
     comcombo->setEditText(design_text);
@@ -32,7 +34,9 @@ void Form1::fill_speed_list() {
     baudcombo->setEditText("9600");
 }
 
-void Form1::comcombo_Change() { com_changed(); }
+void Form1::comcombo_Change() {
+    com_changed();
+}
 
 void Form1::baudcombo_Change() {
     com_changed();

@@ -18,10 +18,12 @@ const std::vector<std::string>& QtPortLocator::system_ports() {
 }
 
 std::string QtPortLocator::device_for(int n) {
-    if (n < 1 || n > kComPorts) return {};
+    if (n < 1 || n > kComPorts)
+        return {};
     auto env = [](int k) -> std::optional<std::string> {
         QByteArray name = "VELKO_COM" + QByteArray::number(k);
-        if (!qEnvironmentVariableIsSet(name.constData())) return std::nullopt;
+        if (!qEnvironmentVariableIsSet(name.constData()))
+            return std::nullopt;
         return qgetenv(name.constData()).toStdString();
     };
     return assign_com_ports(env, system_ports())[n];

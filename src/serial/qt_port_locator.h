@@ -9,10 +9,10 @@ namespace velko {
 
 // COM numbers from VELKO_COM1..8 and the ports Qt reports (see com_mapping.h).
 class QtPortLocator : public PortLocator {
-public:
+  public:
     std::string device_for(int com_number) override;
 
-private:
+  private:
     // Listing the system's ports costs milliseconds; the probe of eight ports
     // at start-up asks eight times in a row.
     const std::vector<std::string>& system_ports();

@@ -11,7 +11,9 @@ QtSerialPort::QtSerialPort() {
                      [this](QSerialPort::SerialPortError e) { on_error(e); });
 }
 
-QtSerialPort::~QtSerialPort() { close(); }
+QtSerialPort::~QtSerialPort() {
+    close();
+}
 
 void QtSerialPort::on_error(QSerialPort::SerialPortError e) {
     // A vanished device reports read errors endlessly while staying open.
@@ -44,11 +46,13 @@ OpenResult QtSerialPort::open(const std::string& device, const LineSettings& s) 
 }
 
 void QtSerialPort::close() {
-    if (port_.isOpen()) port_.close();
+    if (port_.isOpen())
+        port_.close();
 }
 
 bool QtSerialPort::apply(const LineSettings& s) {
-    if (!port_.isOpen()) return false;
+    if (!port_.isOpen())
+        return false;
     bool ok = port_.setBaudRate(s.baud);
     port_.setDataBits(static_cast<QSerialPort::DataBits>(s.data_bits));
     switch (s.parity) {
@@ -72,33 +76,41 @@ bool QtSerialPort::apply(const LineSettings& s) {
 }
 
 void QtSerialPort::set_dtr(bool on) {
-    if (port_.isOpen()) port_.setDataTerminalReady(on);
+    if (port_.isOpen())
+        port_.setDataTerminalReady(on);
 }
 
 void QtSerialPort::set_rts(bool on) {
-    if (port_.isOpen()) port_.setRequestToSend(on);
+    if (port_.isOpen())
+        port_.setRequestToSend(on);
 }
 
 bool QtSerialPort::dsr() const {
-    if (!port_.isOpen()) return false;
+    if (!port_.isOpen())
+        return false;
     return const_cast<QSerialPort&>(port_).pinoutSignals() & QSerialPort::DataSetReadySignal;
 }
 
 bool QtSerialPort::cd() const {
-    if (!port_.isOpen()) return false;
+    if (!port_.isOpen())
+        return false;
     return const_cast<QSerialPort&>(port_).pinoutSignals() & QSerialPort::DataCarrierDetectSignal;
 }
 
 bool QtSerialPort::line_is_gone() {
-    if (!port_.isOpen()) return true;
-    if (!QFileInfo::exists(device_)) return true;
+    if (!port_.isOpen())
+        return true;
+    if (!QFileInfo::exists(device_))
+        return true;
     pollfd p{static_cast<int>(port_.handle()), POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return true;
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return true;
     return false;
 }
 
 std::string QtSerialPort::read_all() {
-    if (!port_.isOpen()) return {};
+    if (!port_.isOpen())
+        return {};
     QByteArray got = port_.readAll();
     if (got.isEmpty() && line_is_gone()) {
         close();
@@ -108,10 +120,12 @@ std::string QtSerialPort::read_all() {
 }
 
 bool QtSerialPort::write(std::string_view bytes) {
-    if (!port_.isOpen()) return false;
+    if (!port_.isOpen())
+        return false;
     qint64 n = port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
     if (n != static_cast<qint64>(bytes.size()) || !port_.flush()) {
-        if (port_.isOpen() && line_is_gone()) close();
+        if (port_.isOpen() && line_is_gone())
+            close();
         return n == static_cast<qint64>(bytes.size()) && port_.isOpen();
     }
     return true;

@@ -9,7 +9,7 @@
 namespace velko {
 
 class QtSerialPort : public SerialPort {
-public:
+  public:
     QtSerialPort();
     ~QtSerialPort() override;
     OpenResult open(const std::string& device, const LineSettings& s) override;
@@ -23,7 +23,7 @@ public:
     std::string read_all() override;
     bool write(std::string_view bytes) override;
 
-private:
+  private:
     bool line_is_gone();
     void on_error(QSerialPort::SerialPortError e);
 

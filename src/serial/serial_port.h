@@ -22,7 +22,7 @@ enum class OpenResult {
 };
 
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
     virtual OpenResult open(const std::string& device, const LineSettings& s) = 0;
     virtual void close() = 0;
@@ -40,7 +40,7 @@ public:
 
 // Which device file (or name) stands for COM n; empty when there is none.
 class PortLocator {
-public:
+  public:
     virtual ~PortLocator() = default;
     virtual std::string device_for(int com_number) = 0;
 };

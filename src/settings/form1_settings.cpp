@@ -8,13 +8,16 @@
 namespace velko {
 namespace {
 
-QString number_text(std::int16_t v) { return QString::number(v); }
+QString number_text(std::int16_t v) {
+    return QString::number(v);
+}
 
 }  // namespace
 
 void Form1::ini_s_lesen() {
     auto bytes = read_whole_file(file_in_start_folder("velkos.ini"));
-    if (!bytes) return;
+    if (!bytes)
+        return;
     List2->clear();
     for (const std::string& entry : parse_velkos_ini(*bytes)) {
         zwischentext = entry;
@@ -26,14 +29,16 @@ bool Form1::ini_s_schreiben(std::string* error) {
     std::vector<std::string> entries;
     for (int i = 0; i < List2->count(); ++i) entries.push_back(from_q(List2->item(i)->text()));
     auto r = write_file_atomically(file_in_start_folder("velkos.ini"), format_velkos_ini(entries));
-    if (!r.ok && error) *error = "velkos.ini: " + r.error;
+    if (!r.ok && error)
+        *error = "velkos.ini: " + r.error;
     return r.ok;
 }
 
 void Form1::ini_lesen() {
     ini_s_lesen();
     std::optional<VelkoIni> v;
-    if (auto bytes = read_whole_file(file_in_start_folder("velko.ini"))) v = parse_velko_ini(*bytes);
+    if (auto bytes = read_whole_file(file_in_start_folder("velko.ini")))
+        v = parse_velko_ini(*bytes);
     if (!v) {
         // A file that was just written and still cannot be read must not send
         // us round again: the window then keeps the defaults it was given.
@@ -75,12 +80,15 @@ void Form1::apply_settings(const VelkoIni& v) {
     Check13->setCheckState(v.name_hall_no > 0 ? Qt::Checked : Qt::Unchecked);
     Check14->setCheckState(v.name_machine_name > 0 ? Qt::Checked : Qt::Unchecked);
     Check15->setCheckState(v.name_own_text > 0 ? Qt::Checked : Qt::Unchecked);
-    if (v.device_mode) Check8->setCheckState(*v.device_mode > 0 ? Qt::Checked : Qt::Unchecked);
-    if (v.card_folder) kartenordner = *v.card_folder;
+    if (v.device_mode)
+        Check8->setCheckState(*v.device_mode > 0 ? Qt::Checked : Qt::Unchecked);
+    if (v.card_folder)
+        kartenordner = *v.card_folder;
     if (v.card_drive) {
         saved_card_drive_ = *v.card_drive;
         int i = tolvaris_laufwerkauswahl->findText(to_q(*v.card_drive));
-        if (i >= 0) tolvaris_laufwerkauswahl->setCurrentIndex(i);
+        if (i >= 0)
+            tolvaris_laufwerkauswahl->setCurrentIndex(i);
     }
     Text2->setText(to_q(schluesselcode));
     code_einstellen();
@@ -119,7 +127,8 @@ bool Form1::ini_schreiben(std::string* error) {
     auto r = write_file_atomically(file_in_start_folder("velko.ini"), format_velko_ini(v));
     if (error) {
         *error = s_error;
-        if (!r.ok) *error += (error->empty() ? "" : "\n") + std::string("velko.ini: ") + r.error;
+        if (!r.ok)
+            *error += (error->empty() ? "" : "\n") + std::string("velko.ini: ") + r.error;
     }
     return ok && r.ok;
 }
@@ -151,7 +160,8 @@ void Form1::ini_default_schreiben() {
 }
 
 void Form1::Command10_Click() {
-    if (Text10->text().isEmpty()) return;
+    if (Text10->text().isEmpty())
+        return;
     List2->addItem(Text10->text());
     File1_Click();
 }
@@ -159,7 +169,8 @@ void Form1::Command10_Click() {
 void Form1::Command11_Click() {
     // Without a selected entry the list stays as it is.
     QListWidgetItem* item = List2->currentItem();
-    if (!item || !item->isSelected()) return;
+    if (!item || !item->isSelected())
+        return;
     delete List2->takeItem(List2->row(item));
     File1_Click();
 }

@@ -2,17 +2,23 @@
 
 namespace velko {
 namespace {
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool is_line_end(char c) {
+    return c == '\r' || c == '\n';
+}
 }  // namespace
 
 void FieldReader::skip_delimiter() {
-    if (pos_ >= text_.size()) return;
+    if (pos_ >= text_.size())
+        return;
     if (text_[pos_] == ',') {
         ++pos_;
     } else if (text_[pos_] == '\r') {
         ++pos_;
-        if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == '\n')
+            ++pos_;
     } else if (text_[pos_] == '\n') {
         ++pos_;
     }
@@ -20,11 +26,13 @@ void FieldReader::skip_delimiter() {
 
 std::optional<std::string> FieldReader::next() {
     while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
-    if (pos_ >= text_.size()) return std::nullopt;
+    if (pos_ >= text_.size())
+        return std::nullopt;
     std::string field;
     if (text_[pos_] == '"') {
         std::size_t close = text_.find('"', pos_ + 1);
-        if (close == std::string_view::npos) close = text_.size();
+        if (close == std::string_view::npos)
+            close = text_.size();
         field = std::string(text_.substr(pos_ + 1, close - pos_ - 1));
         pos_ = close < text_.size() ? close + 1 : close;
         // Whatever stands between the closing quote and the delimiter is dropped.

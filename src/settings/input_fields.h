@@ -10,13 +10,13 @@
 namespace velko {
 
 class FieldReader {
-public:
+  public:
     explicit FieldReader(std::string_view text) : text_(text) {}
     // The next field; nullopt at the end of the text.
     std::optional<std::string> next();
     bool at_end() const { return pos_ >= text_.size(); }
 
-private:
+  private:
     void skip_delimiter();
     std::string_view text_;
     std::size_t pos_ = 0;

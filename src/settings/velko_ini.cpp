@@ -20,12 +20,16 @@ std::string_view trim(std::string_view s) {
 
 std::optional<std::int16_t> parse_ini_int(std::string_view line) {
     line = trim(line);
-    if (!line.empty() && line.front() == '+') line.remove_prefix(1);
-    if (line.empty()) return std::nullopt;
+    if (!line.empty() && line.front() == '+')
+        line.remove_prefix(1);
+    if (line.empty())
+        return std::nullopt;
     long v = 0;
     auto [p, ec] = std::from_chars(line.data(), line.data() + line.size(), v);
-    if (ec != std::errc() || p != line.data() + line.size()) return std::nullopt;
-    if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+    if (ec != std::errc() || p != line.data() + line.size())
+        return std::nullopt;
+    if (v < std::numeric_limits<std::int16_t>::min() ||
+        v > std::numeric_limits<std::int16_t>::max())
         return std::nullopt;
     return static_cast<std::int16_t>(v);
 }
@@ -40,12 +44,15 @@ std::vector<std::string> split_ini_lines(std::string_view bytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
         lines.emplace_back(trim(bytes.substr(start, i - start)));
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
         start = i + 1;
     }
-    if (start < bytes.size()) lines.emplace_back(trim(bytes.substr(start)));
+    if (start < bytes.size())
+        lines.emplace_back(trim(bytes.substr(start)));
     return lines;
 }
 
@@ -80,18 +87,33 @@ std::string format_velko_ini(const VelkoIni& v) {
 
 std::optional<VelkoIni> parse_velko_ini(std::string_view bytes) {
     auto lines = split_ini_lines(bytes);
-    if (lines.size() < 18) return std::nullopt;
+    if (lines.size() < 18)
+        return std::nullopt;
     VelkoIni v;
-    std::int16_t* ints[] = {&v.comport,         nullptr,          nullptr,          nullptr,
-                            &v.display_font_size, &v.printer_font_size, &v.multicolumn,
-                            &v.print_columns,   &v.print_lines,   &v.column_gap,
-                            &v.binding_margin,  nullptr,          nullptr,          nullptr,
-                            &v.name_machine_no, &v.name_hall_no,  &v.name_machine_name,
+    std::int16_t* ints[] = {&v.comport,
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            &v.display_font_size,
+                            &v.printer_font_size,
+                            &v.multicolumn,
+                            &v.print_columns,
+                            &v.print_lines,
+                            &v.column_gap,
+                            &v.binding_margin,
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            &v.name_machine_no,
+                            &v.name_hall_no,
+                            &v.name_machine_name,
                             &v.name_own_text};
     for (int i = 0; i < 18; ++i) {
-        if (!ints[i]) continue;
+        if (!ints[i])
+            continue;
         auto n = parse_ini_int(lines[i]);
-        if (!n) return std::nullopt;
+        if (!n)
+            return std::nullopt;
         *ints[i] = *n;
     }
     v.baudrate = lines[1];
@@ -100,9 +122,12 @@ std::optional<VelkoIni> parse_velko_ini(std::string_view bytes) {
     v.designation = lines[11];
     v.key_code = lines[12];
     v.options = fit_option_field(lines[13]);
-    if (lines.size() > 18) v.device_mode = parse_ini_int(lines[18]);
-    if (lines.size() > 19) v.card_folder = lines[19];
-    if (lines.size() > 20) v.card_drive = lines[20];
+    if (lines.size() > 18)
+        v.device_mode = parse_ini_int(lines[18]);
+    if (lines.size() > 19)
+        v.card_folder = lines[19];
+    if (lines.size() > 20)
+        v.card_drive = lines[20];
     return v;
 }
 

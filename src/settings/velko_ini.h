@@ -23,10 +23,10 @@ struct VelkoIni {
     std::string designation = "Automat1";
     std::string key_code = "13572468";
     std::string options = "lES     ";
-    std::int16_t name_machine_no = 0;  // line 15
-    std::int16_t name_hall_no = 0;     // line 16
+    std::int16_t name_machine_no = 0;    // line 15
+    std::int16_t name_hall_no = 0;       // line 16
     std::int16_t name_machine_name = 0;  // line 17
-    std::int16_t name_own_text = 0;    // line 18
+    std::int16_t name_own_text = 0;      // line 18
     // Lines 19 to 21 may be missing; then the window keeps what it has.
     std::optional<std::int16_t> device_mode;
     std::optional<std::string> card_folder;

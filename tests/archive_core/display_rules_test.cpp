@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/printout_file.h"
 #include "archive/naive_markers.h"
+#include "archive/printout_file.h"
 
 namespace velko {
 namespace {
@@ -29,7 +29,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutHeader,
                                          CutCase{"1234567890!x!y", "1234567890!x!y"},
                                          CutCase{"ab!c!d", "c!d"},
                                          CutCase{"kein Kopf", "kein Kopf"}, CutCase{"", ""}));
-
 
 struct MarkerCase {
     std::string text, expected;

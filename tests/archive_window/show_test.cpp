@@ -117,8 +117,8 @@ TEST_F(ShowPrintout, AFileThatVanishedLeavesTheDisplayEmpty) {
     f.select_file_entry("b.txt");
     f.File1_Click();
     EXPECT_EQ(f.List1->count(), 0);
-    EXPECT_EQ(f.machine_no, "");  // an unreadable printout counts as an empty one
-    EXPECT_EQ(f.File1->count(), 2);   // the list is as it was until the next refresh
+    EXPECT_EQ(f.machine_no, "");     // an unreadable printout counts as an empty one
+    EXPECT_EQ(f.File1->count(), 2);  // the list is as it was until the next refresh
     // Back again: a click on the same entry reads it now.
     write_file("b.txt", "wieder da\n");
     QTest::mouseClick(f.File1->viewport(), Qt::LeftButton, {},

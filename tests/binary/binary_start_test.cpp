@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Binary : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/velko-bin-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -34,7 +34,8 @@ protected:
         pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            if (::chdir(dir.c_str()) != 0)
+                ::_exit(127);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
             ::execl(VELKO_BINARY, VELKO_BINARY, static_cast<char*>(nullptr));
@@ -43,7 +44,8 @@ protected:
     }
     bool wait_for_file(const std::string& name, int seconds) {
         for (int i = 0; i < seconds * 20; ++i) {
-            if (fs::exists(dir / name)) return true;
+            if (fs::exists(dir / name))
+                return true;
             int status = 0;
             if (::waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;
@@ -77,7 +79,8 @@ TEST_F(Binary, ADamagedSettingsFileIsReplacedAndAMissingPortIsNoError) {
     start({{"VELKO_COM1", "/dev/gibt-es-nicht"}});
     for (int i = 0; i < 200; ++i) {
         auto ini = read_whole_file(dir / "velko.ini");
-        if (ini && ini->size() > 20) break;
+        if (ini && ini->size() > 20)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     auto lines = split_ini_lines(*read_whole_file(dir / "velko.ini"));

@@ -8,9 +8,9 @@ namespace {
 TEST(Cp1252, TheSystemsOwnCharactersMapBothWays) {
     struct Case {
         std::string cp1252, utf8;
-    } cases[] = {{"\xA7", "\xC2\xA7"},        {"\xE4", "\xC3\xA4"},     {"\xDF", "\xC3\x9F"},
-                 {"\x80", "\xE2\x82\xAC"},    {"\x9F", "\xC5\xB8"},     {"abc", "abc"},
-                 {"\x81", "\xC2\x81"},        {"", ""}};
+    } cases[] = {
+        {"\xA7", "\xC2\xA7"}, {"\xE4", "\xC3\xA4"}, {"\xDF", "\xC3\x9F"}, {"\x80", "\xE2\x82\xAC"},
+        {"\x9F", "\xC5\xB8"}, {"abc", "abc"},       {"\x81", "\xC2\x81"}, {"", ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(cp1252_to_utf8(c.cp1252), c.utf8);
         EXPECT_EQ(utf8_to_cp1252(c.utf8), c.cp1252);
@@ -25,7 +25,7 @@ TEST(Cp1252, EveryByteSurvivesTheRoundTrip) {
 
 TEST(Cp1252, WhatItCannotHoldBecomesAQuestionMark) {
     EXPECT_EQ(utf8_to_cp1252("\xE2\x98\x83"), "?");  // snowman
-    EXPECT_EQ(utf8_to_cp1252("a\xC3"), "a?");         // cut short
+    EXPECT_EQ(utf8_to_cp1252("a\xC3"), "a?");        // cut short
     EXPECT_EQ(utf8_to_cp1252("\xFF"), "?");
 }
 

@@ -35,7 +35,8 @@ TEST(ErrorTexts, CodesOfOneHundredAndMoreChangeNothing) {
 
 TEST(ErrorTexts, QuotedTextsMayHoldCommasAndALaterRecordWins) {
     auto t = blank_error_texts();
-    apply_error_text_file(t, "5,\"Karte voll, bitte leeren\"\r\n5,\"neuer Text\"\r\n6 , ohne Anf\xFChrung \r\n");
+    apply_error_text_file(
+        t, "5,\"Karte voll, bitte leeren\"\r\n5,\"neuer Text\"\r\n6 , ohne Anf\xFChrung \r\n");
     EXPECT_EQ(t[6], "neuer Text");
     EXPECT_EQ(t[7], "ohne Anf\xFChrung");
 }

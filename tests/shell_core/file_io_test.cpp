@@ -10,7 +10,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileIo : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("velko-io-" + std::to_string(::getpid()));
         fs::create_directories(dir);

@@ -14,7 +14,8 @@ TEST(ReadOutCode, CommandFrameWithAnEightDigitKeyCodeIs19Bytes) {
 TEST(ReadOutCode, AShortKeyCodeIsFilledWithBlanksAndALongOneSentWhole) {
     EXPECT_EQ(command_frame("135724", "lES     "), "\x1BS135724lES       \n");
     EXPECT_EQ(command_frame("1357246800", "lES     "), "\x1BS1357246800lES     \n");
-    EXPECT_EQ(command_frame("", "l       "), std::string("\x1BSl       ") + std::string(8, ' ') + "\n");
+    EXPECT_EQ(command_frame("", "l       "),
+              std::string("\x1BSl       ") + std::string(8, ' ') + "\n");
 }
 
 TEST(ReadOutCode, SohReplyIs18CharactersWithoutLineEnd) {

@@ -44,14 +44,15 @@ TEST(PortRules, OptionBoxesOnlyAt9600And115200) {
 std::function<std::optional<std::string>(int)> env_of(std::map<int, std::string> m) {
     return [m](int n) -> std::optional<std::string> {
         auto it = m.find(n);
-        if (it == m.end()) return std::nullopt;
+        if (it == m.end())
+            return std::nullopt;
         return it->second;
     };
 }
 
 TEST(ComMapping, UsbAdaptersFirstThenBuiltInPortsInNaturalOrder) {
-    auto map = assign_com_ports(env_of({}), {"/dev/ttyS1", "/dev/ttyUSB10", "/dev/ttyS0",
-                                             "/dev/ttyUSB2", "/dev/ttyACM0"});
+    auto map = assign_com_ports(
+        env_of({}), {"/dev/ttyS1", "/dev/ttyUSB10", "/dev/ttyS0", "/dev/ttyUSB2", "/dev/ttyACM0"});
     EXPECT_EQ(map[1], "/dev/ttyACM0");
     EXPECT_EQ(map[2], "/dev/ttyUSB2");
     EXPECT_EQ(map[3], "/dev/ttyUSB10");
@@ -72,9 +73,10 @@ TEST(ComMapping, EnvironmentWinsAndAnEmptyValueMeansNoPort) {
 
 // A transport that only remembers what the component asked of it.
 class RecordingPort : public SerialPort {
-public:
+  public:
     OpenResult open(const std::string& d, const LineSettings& s) override {
-        if (d == "/dev/busy") return OpenResult::in_use;
+        if (d == "/dev/busy")
+            return OpenResult::in_use;
         device = d;
         line = s;
         is_open_ = true;
@@ -101,8 +103,10 @@ public:
 };
 
 class MapLocator : public PortLocator {
-public:
-    std::string device_for(int n) override { return n == 1 ? "/dev/one" : n == 2 ? "/dev/busy" : ""; }
+  public:
+    std::string device_for(int n) override {
+        return n == 1 ? "/dev/one" : n == 2 ? "/dev/busy" : "";
+    }
 };
 
 TEST(CommPort, RefusedNumbersAndSettingsKeepThePreviousOnes) {

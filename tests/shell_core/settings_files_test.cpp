@@ -60,11 +60,12 @@ TEST_P(VelkoIniRejects, ABadValueInTheFirst18LinesFailsTheWholeFile) {
     EXPECT_FALSE(parse_velko_ini(file)) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VelkoIniRejects,
-    ::testing::Values(BrokenFile{"letters", 5, "abc"}, BrokenFile{"too big for 16 bits", 9, "40000"},
-                      BrokenFile{"empty number", 1, ""}, BrokenFile{"number and text", 8, "3x"},
-                      BrokenFile{"flag not a number", 15, "ja"}));
+INSTANTIATE_TEST_SUITE_P(Cases, VelkoIniRejects,
+                         ::testing::Values(BrokenFile{"letters", 5, "abc"},
+                                           BrokenFile{"too big for 16 bits", 9, "40000"},
+                                           BrokenFile{"empty number", 1, ""},
+                                           BrokenFile{"number and text", 8, "3x"},
+                                           BrokenFile{"flag not a number", 15, "ja"}));
 
 TEST(VelkoIni, EighteenLinesAreEnoughAndLeaveTheRestUnset) {
     auto lines = split_ini_lines(kDefaultsWithFolder);
@@ -86,7 +87,8 @@ TEST(VelkoIni, SeventeenLinesAreNot) {
 
 TEST(VelkoIni, ValuesAreTakenWithoutTheBlanksAroundThemAndTheOptionFieldIsEightLong) {
     auto v = parse_velko_ini(
-        "  2  \r\n 4800 \n printer \r font\r\n 10\r\n10\r\n1\r\n3\r\n75\r\n5\r\n5\r\nAutomat1\r\n1234\r\nlES\r\n"
+        "  2  \r\n 4800 \n printer \r font\r\n "
+        "10\r\n10\r\n1\r\n3\r\n75\r\n5\r\n5\r\nAutomat1\r\n1234\r\nlES\r\n"
         "0\r\n0\r\n0\r\n0\r\n");
     ASSERT_TRUE(v);
     EXPECT_EQ(v->comport, 2);

@@ -17,7 +17,8 @@ TEST(SimClock, TicksFireInTimeOrderAndOnlyWhileRunning) {
     c.advance_by(150);
     fast->stop();
     c.advance_by(100);
-    std::vector<std::pair<char, std::int64_t>> want = {{'f', 50}, {'f', 100}, {'s', 120}, {'f', 150}, {'s', 240}};
+    std::vector<std::pair<char, std::int64_t>> want = {
+        {'f', 50}, {'f', 100}, {'s', 120}, {'f', 150}, {'s', 240}};
     EXPECT_EQ(log, want);
     EXPECT_EQ(c.now_ms(), 250);
 }
@@ -51,7 +52,8 @@ TEST(SimClock, AHandlerIsNotReEnteredByAWaitInsideIt) {
     outer = c.make_timer(50, [&] {
         ++ticks;
         max_depth = std::max(max_depth, ++depth);
-        if (ticks == 1) c.wait_until([&] { return counter >= 3; });
+        if (ticks == 1)
+            c.wait_until([&] { return counter >= 3; });
         --depth;
     });
     counting->start();

@@ -13,13 +13,14 @@
 namespace velko::test {
 
 class FakePrinters : public Printers {
-public:
+  public:
     QStringList installed() override { return printers; }
     QString default_printer() override { return default_name; }
     QStringList font_families() override { return fonts; }
     bool print(const PrintJob& job, QString* error) override {
         if (fail) {
-            if (error) *error = "kaputt";
+            if (error)
+                *error = "kaputt";
             return false;
         }
         jobs.push_back(job);
@@ -28,7 +29,8 @@ public:
     bool preview(const std::vector<PrintJob>& shown, const std::function<void()>& save_pdf,
                  QString*) override {
         previews.push_back(shown);
-        if (save_from_preview && save_pdf) save_pdf();
+        if (save_from_preview && save_pdf)
+            save_pdf();
         return true;
     }
     bool save_pdf(const std::vector<PrintJob>& saved, const QString& file, QString*) override {
@@ -46,9 +48,13 @@ public:
 };
 
 class FakeDialogs : public Dialogs {
-public:
-    void error(const QString& title, const QString& text) override { messages.push_back(title + ": " + text); }
-    void info(const QString& title, const QString& text) override { messages.push_back(title + ": " + text); }
+  public:
+    void error(const QString& title, const QString& text) override {
+        messages.push_back(title + ": " + text);
+    }
+    void info(const QString& title, const QString& text) override {
+        messages.push_back(title + ": " + text);
+    }
     bool ok_cancel(const QString& title, const QString& text) override {
         messages.push_back(title + ": " + text);
         return answer_ok;

@@ -4,7 +4,8 @@ namespace velko::test {
 
 void FakeSerialPort::remove_device(const std::string& path) {
     devices_.erase(path);
-    if (open_ && open_path_ == path) close();
+    if (open_ && open_path_ == path)
+        close();
 }
 
 void FakeSerialPort::send_at(std::int64_t at_ms, std::string bytes) {
@@ -19,8 +20,10 @@ std::string FakeSerialPort::written() const {
 
 OpenResult FakeSerialPort::open(const std::string& device, const LineSettings& s) {
     auto it = devices_.find(device);
-    if (it == devices_.end()) return OpenResult::not_found;
-    if (it->second) return OpenResult::in_use;
+    if (it == devices_.end())
+        return OpenResult::not_found;
+    if (it->second)
+        return OpenResult::in_use;
     open_ = true;
     open_path_ = device;
     settings_ = s;
@@ -30,7 +33,8 @@ OpenResult FakeSerialPort::open(const std::string& device, const LineSettings& s
 }
 
 void FakeSerialPort::close() {
-    if (!open_) return;
+    if (!open_)
+        return;
     open_ = false;
     events_.push_back({clock_.now_ms(), "close"});
 }
@@ -52,7 +56,8 @@ void FakeSerialPort::set_rts(bool on) {
 
 std::string FakeSerialPort::read_all() {
     std::string out;
-    if (!open_) return out;
+    if (!open_)
+        return out;
     const auto now = clock_.now_ms();
     auto end = incoming_.upper_bound(now);
     for (auto it = incoming_.begin(); it != end; ++it) out += it->second;
@@ -61,9 +66,11 @@ std::string FakeSerialPort::read_all() {
 }
 
 bool FakeSerialPort::write(std::string_view bytes) {
-    if (!open_) return false;
+    if (!open_)
+        return false;
     writes_.push_back({clock_.now_ms(), std::string(bytes), settings_.baud, settings_.data_bits});
-    if (on_write) on_write(std::string(bytes));
+    if (on_write)
+        on_write(std::string(bytes));
     return true;
 }
 

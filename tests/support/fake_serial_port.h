@@ -26,7 +26,7 @@ struct LineEvent {
 };
 
 class FakeSerialPort : public SerialPort {
-public:
+  public:
     explicit FakeSerialPort(const Clock& clock) : clock_(clock) {}
 
     // --- the test's side
@@ -65,7 +65,7 @@ public:
     std::string read_all() override;
     bool write(std::string_view bytes) override;
 
-private:
+  private:
     const Clock& clock_;
     std::map<std::string, bool> devices_;
     std::multimap<std::int64_t, std::string> incoming_;
@@ -80,7 +80,7 @@ private:
 
 // COM n -> "/dev/fakeN" for the numbers given; the others do not exist.
 class FakePortLocator : public PortLocator {
-public:
+  public:
     std::string device_for(int n) override {
         auto it = map.find(n);
         return it == map.end() ? std::string{} : it->second;

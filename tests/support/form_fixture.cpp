@@ -28,7 +28,8 @@ std::optional<std::string> FormTest::read_file(const std::string& name) const {
 }
 
 Form1& FormTest::form() {
-    if (!form_) form_ = std::make_unique<Form1>(platform);
+    if (!form_)
+        form_ = std::make_unique<Form1>(platform);
     return *form_;
 }
 

@@ -16,7 +16,7 @@
 namespace velko::test {
 
 class FormTest : public ::testing::Test {
-protected:
+  protected:
     FormTest();
     ~FormTest() override;
 
@@ -35,10 +35,10 @@ protected:
     FakeDialogs dialogs;
     int quits = 0;
     std::string time_text = "20061205_143005";
-    Platform platform{clock, port, locator, printers, dialogs, [this] { ++quits; },
-                      [this] { return time_text; }};
+    Platform platform{
+        clock, port, locator, printers, dialogs, [this] { ++quits; }, [this] { return time_text; }};
 
-private:
+  private:
     QTemporaryDir dir_;
     std::filesystem::path dir_path_;
     QString old_cwd_;

@@ -7,7 +7,9 @@ namespace {
 using Code = FormTest;
 
 // Enabled by its own setting; boxes on the device tab are also greyed by the tab.
-bool own_enabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+bool own_enabled(const QWidget* w) {
+    return !w->testAttribute(Qt::WA_ForceDisabled);
+}
 
 TEST_F(Code, TheWorkedExample) {
     Form1& f = load();
@@ -27,7 +29,7 @@ TEST_F(Code, TheWorkedExample) {
 
 TEST_F(Code, EveryOptionHasItsPlaceInTheField) {
     struct Case {
-        std::vector<QCheckBox* Form1::*> ticked;
+        std::vector<QCheckBox * Form1::*> ticked;
         const char* field;
     };
     const Case cases[] = {

@@ -11,11 +11,12 @@ namespace {
 namespace fs = std::filesystem;
 
 class ReceivePath : public FormTest {
-protected:
+  protected:
     std::vector<std::string> printout_files() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(folder()))
-            if (e.path().extension() == ".txt") names.push_back(e.path().filename().string());
+            if (e.path().extension() == ".txt")
+                names.push_back(e.path().filename().string());
         return names;
     }
     // Advances in receive ticks until a printout file appears; its time, or -1.
@@ -23,7 +24,8 @@ protected:
         const auto end = clock.now_ms() + limit_ms;
         while (clock.now_ms() < end) {
             clock.advance_by(50);
-            if (!printout_files().empty()) return clock.now_ms();
+            if (!printout_files().empty())
+                return clock.now_ms();
         }
         return -1;
     }
@@ -49,7 +51,8 @@ TEST_F(ReceivePath, BurstsAreStoredAsOneScrambledFileAfterTheSilence) {
     ASSERT_EQ(bytes.size(), 103u);
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
     for (std::size_t i = 1; i <= 100; ++i)
-        EXPECT_EQ(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(text[i - 1]) ^ (i % 255));
+        EXPECT_EQ(static_cast<unsigned char>(bytes[i]),
+                  static_cast<unsigned char>(text[i - 1]) ^ (i % 255));
     EXPECT_EQ(bytes.substr(101), "\r\n");
     EXPECT_EQ(f.empfang, "");
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
@@ -75,7 +78,10 @@ TEST_F(ReceivePath, TwentyCharactersAreNoPrintout) {
 
 TEST_F(ReceivePath, AChunkThatStartsWithNulIsDropped) {
     Form1& f = load();
-    port.send_now(std::string("\0" "abcdefghijklmnopqrstuvwxyz", 27));
+    port.send_now(
+        std::string("\0"
+                    "abcdefghijklmnopqrstuvwxyz",
+                    27));
     clock.advance_by(100);
     EXPECT_EQ(f.empfang, "");
     EXPECT_FALSE(f.Timer2->is_active());
@@ -102,9 +108,12 @@ TEST_F(ReceivePath, At4800TheDialogIsDroppedAndEveryChunkAcknowledged) {
     port.send_at(clock.now_ms() + 100, "OK\rOK\rEINSAT\r\x11");
     const std::string a = text_of(52), b = "Zweiter Teil des Ausdrucks";
     port.on_write = [&, sent = 0](const std::string& bytes) mutable {
-        if (bytes != "@") return;
-        if (sent == 0) port.send_at(clock.now_ms() + 100, a);
-        if (sent == 1) port.send_at(clock.now_ms() + 100, b);
+        if (bytes != "@")
+            return;
+        if (sent == 0)
+            port.send_at(clock.now_ms() + 100, a);
+        if (sent == 1)
+            port.send_at(clock.now_ms() + 100, b);
         ++sent;
     };
     ASSERT_NE(run_until_file(10000), -1);
@@ -208,9 +217,12 @@ TEST_F(ReceivePath, At4800APrintoutCutShortByAnUnplugIsStillStored) {
     port.send_at(clock.now_ms() + 100, "EINSAT\r\x11");
     const std::string part = text_of(60);
     port.on_write = [&](const std::string& bytes) {
-        if (bytes != "@") return;
-        if (port.writes().size() == 1) port.send_at(clock.now_ms() + 100, part);
-        if (port.writes().size() == 2) port.remove_device("/dev/fake1");  // pulled mid-transfer
+        if (bytes != "@")
+            return;
+        if (port.writes().size() == 1)
+            port.send_at(clock.now_ms() + 100, part);
+        if (port.writes().size() == 2)
+            port.remove_device("/dev/fake1");  // pulled mid-transfer
     };
     ASSERT_NE(run_until_file(8000), -1);
     EXPECT_EQ(read_file(printout_files()[0]), stored_printout(part, true));

@@ -5,7 +5,7 @@ namespace velko::test {
 namespace {
 
 class StartSequence : public FormTest {
-protected:
+  protected:
     Form1& ready(const char* speed = "9600") {
         Form1& f = load();
         f.baudcombo->setEditText(speed);
@@ -15,7 +15,8 @@ protected:
     }
     std::int64_t when(const std::string& what) const {
         for (const auto& e : port.line_events())
-            if (e.what == what) return e.at_ms - t0;
+            if (e.what == what)
+                return e.at_ms - t0;
         return -1;
     }
     std::int64_t t0 = 0;
@@ -39,7 +40,7 @@ TEST_F(StartSequence, WithoutLineSignalsTheAdapterIsResetThroughDtr) {
     f.startbutton_Click();
     EXPECT_EQ(when("dtr off"), 0);
     EXPECT_EQ(when("dtr on"), 4500);
-    EXPECT_EQ(port.writes()[0].at_ms - t0, 6000);       // ENQ after DTR on for 1.5 s
+    EXPECT_EQ(port.writes()[0].at_ms - t0, 6000);         // ENQ after DTR on for 1.5 s
     EXPECT_EQ(port.writes()[1].at_ms - t0, 6000 + 1000);  // no answer: the full second
 }
 
@@ -177,7 +178,8 @@ TEST_F(StartSequence, APlugInStartAt4800IsPacedByTheEchoToo) {
 TEST_F(StartSequence, APlugInStartAt9600AnswersSohBeforeTheFrame) {
     Form1& f = ready();
     port.on_write = [this](const std::string& b) {
-        if (b == "\x05") port.send_at(clock.now_ms() + 100, "\x01");
+        if (b == "\x05")
+            port.send_at(clock.now_ms() + 100, "\x01");
     };
     port.set_cd(true);
     clock.run_until([&] { return port.writes().size() >= 3 && !f.sende_aktiv; }, 20000);

@@ -56,17 +56,23 @@ namespace velko::test {
 namespace {
 
 TEST_F(Help, AFolderWithUmlautsAndHashStillFindsItsPagesAndIsSavedAsWindows1252) {
-    const auto sub = folder() / "Ausdr\xC3\xBC" "cke #1";  // UTF-8 on disk
+    const auto sub = folder() /
+                     "Ausdr\xC3\xBC"
+                     "cke #1";  // UTF-8 on disk
     std::filesystem::create_directory(sub);
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(sub.string())));
-    ASSERT_TRUE(write_file_atomically(sub / "auslesen.htm", "<html><body>Auslesen</body></html>").ok);
+    ASSERT_TRUE(
+        write_file_atomically(sub / "auslesen.htm", "<html><body>Auslesen</body></html>").ok);
     Form1& f = load();
     f.infobutton_Click();
     EXPECT_EQ(f.infobrowser->source().toLocalFile().toStdString(), (sub / "auslesen.htm").string());
     EXPECT_TRUE(f.infobrowser->toPlainText().contains("Auslesen"));
     f.endebutton_Click();
     auto lines = split_ini_lines(*read_whole_file(sub / "velko.ini"));
-    EXPECT_TRUE(lines.at(19).ends_with("/Ausdr\xFC" "cke #1")) << lines.at(19);
+    EXPECT_TRUE(
+        lines.at(19).ends_with("/Ausdr\xFC"
+                               "cke #1"))
+        << lines.at(19);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ namespace velko::test {
 namespace {
 
 class Settings : public FormTest {
-protected:
+  protected:
     std::string ini(const VelkoIni& v) { return format_velko_ini(v); }
     std::vector<std::string> saved_lines() {
         form().endebutton_Click();

@@ -10,7 +10,8 @@ namespace {
 using StartUp = FormTest;
 
 std::string defaults_file(const std::string& folder) {
-    return " 1 \r\n9600\r\nkein Drucker ausgew\xE4hlt\r\nkein font ausgew\xE4hlt\r\n 10 \r\n 10 \r\n"
+    return " 1 \r\n9600\r\nkein Drucker ausgew\xE4hlt\r\nkein font ausgew\xE4hlt\r\n 10 \r\n 10 "
+           "\r\n"
            " 0 \r\n 3 \r\n 75 \r\n 5 \r\n 5 \r\nAutomat1\r\n13572468\r\nlES     \r\n"
            " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n" +
            folder + "\r\n\r\n";
@@ -49,7 +50,8 @@ TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
 }
 
 TEST_F(StartUp, ErrorTextsComeFromTheFileBesideTheProgram) {
-    write_file("fehtolv", "1,\"Keine Karte\"\r\n1A,\"Karte voll, bitte leeren\"\r\n64,\"zu gross\"\r\n");
+    write_file("fehtolv",
+               "1,\"Keine Karte\"\r\n1A,\"Karte voll, bitte leeren\"\r\n64,\"zu gross\"\r\n");
     Form1& f = load();
     EXPECT_EQ(f.fehlertexte[2], "Keine Karte");
     EXPECT_EQ(f.fehlertexte[27], "Karte voll, bitte leeren");

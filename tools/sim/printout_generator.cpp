@@ -53,7 +53,8 @@ std::string centred(const std::string& s) {
 
 class Writer {
   public:
-    Writer(const PrintoutRecipe& recipe) : eol_(recipe.crlf ? "\r\n" : "\n"), form_(recipe.markers) {}
+    Writer(const PrintoutRecipe& recipe)
+        : eol_(recipe.crlf ? "\r\n" : "\n"), form_(recipe.markers) {}
 
     void line(const std::string& s) { text += s + eol_; }
     // A marked field: the value rules start reading four bytes after the marker.
