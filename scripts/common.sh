@@ -8,7 +8,7 @@ VELKO_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     socat xvfb xauth xdotool x11-utils imagemagick
     cups printer-driver-cups-pdf poppler-utils fonts-dejavu-core
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
 )
 
 velko_install() {
