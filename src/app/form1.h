@@ -25,6 +25,7 @@
 #include "platform/dialogs.h"
 #include "platform/printers.h"
 #include "serial/comm_port.h"
+#include "settings/settings.h"
 #include "settings/velko_ini.h"
 
 namespace velko {
@@ -68,7 +69,8 @@ class Form1 : public QWidget, public FormState {
     bool ini_s_schreiben(std::string* error = nullptr);
     void Command10_Click();
     void Command11_Click();
-    void apply_settings(const VelkoIni& v);
+    void apply_settings(const Settings& v);
+    Settings default_settings() const;
 
     // ---- serial port (serial/form1_serial.cpp)
     void port_probe();
@@ -156,6 +158,7 @@ class Form1 : public QWidget, public FormState {
     static bool ticked(const QCheckBox* box) { return vb_value(box) == 1; }
 
     Platform& platform;
+    Settings settings;  // the one place of the values velko.ini keeps
     Clock& clock;
     CommPort MSComm1;
 
@@ -257,8 +260,6 @@ class Form1 : public QWidget, public FormState {
 
     bool ending_ = false;
     bool making_defaults_ = false;
-    // The card drive from the settings, kept while the drive list does not offer it.
-    std::string saved_card_drive_;
     bool start_running_ = false;
     std::vector<std::pair<std::string, std::string>> unsaved_;  // name, file bytes
     std::unique_ptr<Timer> rescue_timer_;

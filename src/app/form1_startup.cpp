@@ -42,7 +42,7 @@ void Form1::Form_Load() {
     Infoframe->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand 28.02.05"));
     start_folder = QDir::currentPath().toStdString();
     File1_refresh();
-    kartenordner = utf8_to_cp1252(start_folder);  // a text of the settings file
+    settings.kartenordner = utf8_to_cp1252(start_folder);  // a text of the settings file
     Timer5->stop();
     Timer2->stop();
     takt_aktiv = false;

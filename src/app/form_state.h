@@ -10,23 +10,7 @@ namespace velko {
 struct FormState {
     std::string programmname = "VELKO";
     std::string start_folder;  // a native path: the working folder at load
-    std::string kartenordner;
     std::array<std::string, 101> fehlertexte{};
-
-    std::int16_t comport = 1;
-    std::string baudrate = "9600";
-    std::string printer_name;
-    std::string font_name;
-    std::int16_t display_font_size = 10;
-    std::int16_t printer_font_size = 10;
-    std::int16_t print_multicolumn = 0;
-    std::int16_t print_columns = 3;
-    std::int16_t print_lines = 75;
-    std::int16_t column_gap = 5;
-    std::int16_t binding_margin = 5;
-    std::string automatenbezeichnung;
-    std::string schluesselcode;
-    std::string codebuchstaben;
 
     std::string empfang;
     std::string zwischentext;
@@ -47,7 +31,6 @@ struct FormState {
     bool store_scrambled = true;
     bool aufsteck_bereit = true;
     bool aufsteck_gestartet = false;
-    bool tolvaris_modus = false;
     bool verbunden = false;
     bool takt_aktiv = false;
     bool kartendaten_bereit = false;

@@ -41,11 +41,11 @@ void set_base_colour(QLineEdit* box, const QColor& colour) {
 PrintJob job_settings(const Form1& f) {
     PrintJob job;
     // A printer that is not (or no longer) installed: the default one prints.
-    const QString name = to_q(f.printer_name);
+    const QString name = to_q(f.settings.printer_name);
     if (f.platform.printers.installed().contains(name))
         job.printer = name;
-    job.font = to_q(f.font_name);
-    job.font_size = effective_size(f.printer_font_size, SizeBox::printer_font_size);
+    job.font = to_q(f.settings.font_name);
+    job.font_size = effective_size(f.settings.printer_font_size, SizeBox::printer_font_size);
     return job;
 }
 
@@ -67,10 +67,10 @@ bool print_jobs(const Form1& f, std::vector<PrintJob>& jobs, QString& reason) {
     if (entries.empty())
         return true;
 
-    const int margin = effective_size(f.binding_margin, SizeBox::margin);
-    const ColumnLayout layout{effective_size(f.print_columns, SizeBox::columns),
-                              effective_size(f.print_lines, SizeBox::lines),
-                              effective_size(f.column_gap, SizeBox::gap), margin};
+    const int margin = effective_size(f.settings.binding_margin, SizeBox::margin);
+    const ColumnLayout layout{effective_size(f.settings.print_columns, SizeBox::columns),
+                              effective_size(f.settings.print_lines, SizeBox::lines),
+                              effective_size(f.settings.column_gap, SizeBox::gap), margin};
     const bool multi = Form1::ticked(f.Check9);
     const std::uint64_t size =
         multi ? multi_column_size(entries.size(), layout) : single_column_size(entries, margin);
@@ -97,34 +97,35 @@ bool print_jobs(const Form1& f, std::vector<PrintJob>& jobs, QString& reason) {
 
 void Form1::fill_printer_list() {
     fill_quietly(Druckercombo, platform.printers.installed());
-    if (!select_entry(Druckercombo, to_q(printer_name)))
+    if (!select_entry(Druckercombo, to_q(settings.printer_name)))
         select_entry(Druckercombo, platform.printers.default_printer());
 }
 
 void Form1::fill_font_list() {
     // There is no fallback: a saved font that is not offered leaves the text empty.
     fill_quietly(schriftcombo, platform.printers.font_families());
-    select_entry(schriftcombo, to_q(font_name));
+    select_entry(schriftcombo, to_q(settings.font_name));
 }
 
 void Form1::printer_changed() {
-    printer_name = from_q(Druckercombo->currentText());
+    settings.printer_name = from_q(Druckercombo->currentText());
 }
 
 void Form1::font_changed() {
-    font_name = from_q(schriftcombo->currentText());
-    display_font_size = box_value(anzeigeschriftgroessetextbox, SizeBox::display_font_size);
+    settings.font_name = from_q(schriftcombo->currentText());
+    settings.display_font_size =
+        box_value(anzeigeschriftgroessetextbox, SizeBox::display_font_size);
     apply_display_font();
 }
 
 void Form1::apply_display_font() {
     QFont font = List1->font();
-    const QString family = to_q(font_name);
+    const QString family = to_q(settings.font_name);
     // A name that is no installed font leaves the family as it is.
     if (!family.isEmpty() &&
         platform.printers.font_families().contains(family, Qt::CaseInsensitive))
         font.setFamily(family);
-    font.setPointSize(effective_size(display_font_size, SizeBox::display_font_size));
+    font.setPointSize(effective_size(settings.display_font_size, SizeBox::display_font_size));
     List1->setFont(font);
 }
 
@@ -200,11 +201,11 @@ void Form1::connect_print_events() {
 
     // The boxes take their value when the user leaves them; their text stays as typed.
     const std::pair<QLineEdit*, std::pair<std::int16_t*, SizeBox>> boxes[] = {
-        {druckerschriftgroessetextbox, {&printer_font_size, SizeBox::printer_font_size}},
-        {spaltentextbox, {&print_columns, SizeBox::columns}},
-        {zeilentextbox, {&print_lines, SizeBox::lines}},
-        {spaltenleertextbox, {&column_gap, SizeBox::gap}},
-        {heftrandtextbox, {&binding_margin, SizeBox::margin}},
+        {druckerschriftgroessetextbox, {&settings.printer_font_size, SizeBox::printer_font_size}},
+        {spaltentextbox, {&settings.print_columns, SizeBox::columns}},
+        {zeilentextbox, {&settings.print_lines, SizeBox::lines}},
+        {spaltenleertextbox, {&settings.column_gap, SizeBox::gap}},
+        {heftrandtextbox, {&settings.binding_margin, SizeBox::margin}},
     };
     for (const auto& [box, target] : boxes) {
         connect(

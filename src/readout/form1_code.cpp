@@ -23,17 +23,18 @@ void Form1::code_bilden_scratch() {
 void Form1::code_bilden(std::string& key_code, std::string& options) {
     key_code = from_q(Text2->text());
     options.clear();
-    const bool full_speed = readout_boxes_enabled(baudrate);
+    const bool full_speed = readout_boxes_enabled(settings.baudrate);
     if (full_speed)
         set_enabled({Check1, Check2, Check3, Check4, Check5, Check6, Check7}, true);
     if (ticked(Check1)) {
         options += 'L';
-        startbutton->setText(tolvaris_modus ? QString::fromUtf8("Direktauslesen (mit Löschen)")
-                                            : QString::fromUtf8("START (mit Löschen)"));
+        startbutton->setText(settings.tolvaris_modus
+                                 ? QString::fromUtf8("Direktauslesen (mit Löschen)")
+                                 : QString::fromUtf8("START (mit Löschen)"));
     } else {
         options += 'l';
         if (full_speed)
-            startbutton->setText(tolvaris_modus ? "Direktauslesen" : "START");
+            startbutton->setText(settings.tolvaris_modus ? "Direktauslesen" : "START");
     }
     char section = ' ';
     if (ticked(Check2)) {
@@ -66,7 +67,7 @@ void Form1::code_bilden(std::string& key_code, std::string& options) {
 void Form1::code_einstellen() {
     for (QCheckBox* b : {Check1, Check2, Check3, Check4, Check5, Check6, Check7})
         set_vb_value(b, 0);
-    const std::string& c = codebuchstaben;
+    const std::string& c = settings.codebuchstaben;
     auto at = [&](std::size_t i) { return i < c.size() ? c[i] : '\0'; };
     if (at(0) == 'L')
         set_vb_value(Check1, 1);
@@ -88,7 +89,7 @@ void Form1::code_einstellen() {
         set_vb_value(Check5, 1);
     if (at(5) == 'C')
         set_vb_value(Check7, 1);
-    Text3->setText(to_q(schluesselcode + codebuchstaben));
+    Text3->setText(to_q(settings.schluesselcode + settings.codebuchstaben));
 }
 
 QCheckBox* Form1::twin_of(QCheckBox* box) const {

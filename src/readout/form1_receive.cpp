@@ -57,16 +57,16 @@ void Form1::data_tick(const std::string& chunk) {
     Timer2->start();
     pausenzaehler = 0;
     append_received(chunk);
-    if (!tolvaris_modus) {
+    if (!settings.tolvaris_modus) {
         if (syn_seen_)
             MSComm1.write(std::string(1, SYN));
         if (chunk.find(SOH) != std::string::npos) {
-            antwort = soh_reply(schluesselcode, codebuchstaben);
+            antwort = soh_reply(settings.schluesselcode, settings.codebuchstaben);
             MSComm1.write(antwort);
         }
     }
     show_receive_count();
-    if (baudrate == "4800") {
+    if (settings.baudrate == "4800") {
         if (!quittiert && marker_seen_) {
             empfang.clear();
             quittiert = true;
@@ -107,18 +107,18 @@ void Form1::no_data_tick() {
     daten_kommen = false;
     if (pausenzaehler <= 2.0)
         return;
-    if (!geraetebefehl.empty() && tolvaris_modus && MSComm1.is_open()) {
+    if (!geraetebefehl.empty() && settings.tolvaris_modus && MSComm1.is_open()) {
         Timer5->stop();
         Frame4->hide();
     }
-    if (empfang.size() > 20 && !(geraetebefehl.empty() && tolvaris_modus)) {
+    if (empfang.size() > 20 && !(geraetebefehl.empty() && settings.tolvaris_modus)) {
         show_receive_count();
-        if (!tolvaris_modus)
+        if (!settings.tolvaris_modus)
             store_printout();
         // Device transfers ("a", "d", "s002") are handed on once the device
         // download exists; until then they are not processed.
     }
-    if (!geraetebefehl.empty() || !tolvaris_modus) {
+    if (!geraetebefehl.empty() || !settings.tolvaris_modus) {
         empfang.clear();
         geraetebefehl.clear();
     }

@@ -18,18 +18,18 @@ void Form1::wait_for(double threshold, const std::function<bool()>& early_end) {
 }
 
 void Form1::startbutton_Click() {
-    code_bilden(schluesselcode, codebuchstaben);
+    code_bilden(settings.schluesselcode, settings.codebuchstaben);
     startbutton->setEnabled(false);
     start_running_ = true;
     if (MSComm1.is_open()) {
         sende_aktiv = true;
         set_status(" - Status: SENDE Codes (-)");
-        if (baudrate == "9600") {
+        if (settings.baudrate == "9600") {
             start_9600();
         } else {
-            if (baudrate == "4800")
+            if (settings.baudrate == "4800")
                 start_4800();
-            if (tolvaris_modus)
+            if (settings.tolvaris_modus)
                 start_direct_readout();
         }
     }
@@ -54,7 +54,7 @@ void Form1::start_9600() {
     set_status(" - Status: SENDE Codes");
     MSComm1.write(std::string(1, ENQ));
     wait_for(0.5, [this] { return daten_kommen; });
-    MSComm1.write(command_frame(schluesselcode, codebuchstaben));
+    MSComm1.write(command_frame(settings.schluesselcode, settings.codebuchstaben));
     MSComm1.set_dtr(true);
     set_status(" - Status: Warten");
     sende_aktiv = false;
@@ -89,7 +89,7 @@ void Form1::Timer3_Timer() {
     if (active && aufsteck_bereit) {
         aufsteck_bereit = false;
         // A plug-in during a running start does not start a second one inside it.
-        if (!tolvaris_modus && !start_running_)
+        if (!settings.tolvaris_modus && !start_running_)
             startbutton_Click();
         aufsteck_gestartet = true;
     } else if (!(MSComm1.dsr() || MSComm1.cd()) && !aufsteck_bereit) {

@@ -44,37 +44,38 @@ void Form1::baudcombo_Change() {
 }
 
 void Form1::com_changed() {
-    comport = static_cast<std::int16_t>(comport_from_text(from_q(comcombo->currentText())));
-    baudrate = from_q(baudcombo->currentText());
-    const bool usable = readout_boxes_enabled(baudrate);
+    settings.comport =
+        static_cast<std::int16_t>(comport_from_text(from_q(comcombo->currentText())));
+    settings.baudrate = from_q(baudcombo->currentText());
+    const bool usable = readout_boxes_enabled(settings.baudrate);
     for (QWidget* w : {static_cast<QWidget*>(Check1), static_cast<QWidget*>(Check2),
                        static_cast<QWidget*>(Check3), static_cast<QWidget*>(Check4),
                        static_cast<QWidget*>(Check5), static_cast<QWidget*>(Check6),
                        static_cast<QWidget*>(Check7), static_cast<QWidget*>(Text2)})
         w->setEnabled(usable);
-    if (baudrate == "4800")
+    if (settings.baudrate == "4800")
         startbutton->setText(QString::fromUtf8("START (mit Löschen)"));
-    else if (baudrate != "110")
+    else if (settings.baudrate != "110")
         code_bilden_scratch();
     else
         startbutton->setText("START");
 
     // From here failures are absorbed: a refused number or setting keeps the old one.
     MSComm1.close();
-    MSComm1.set_port_number(comport);
+    MSComm1.set_port_number(settings.comport);
     MSComm1.set_rts(false);
     MSComm1.set_dtr(true);
-    MSComm1.set_settings(settings_string_for(baudrate));
+    MSComm1.set_settings(settings_string_for(settings.baudrate));
     MSComm1.open();
 }
 
 void Form1::tolvaris_modus_setzen() {
     if (ticked(Check8)) {
-        tolvaris_modus = true;
+        settings.tolvaris_modus = true;
         baudcombo->setEnabled(false);
         baudcombo->setEditText("115200");
     } else {
-        tolvaris_modus = false;
+        settings.tolvaris_modus = false;
         if (verbunden) {
             MSComm1.write("\xDF");
             verbunden = false;

@@ -56,7 +56,7 @@ std::vector<std::string> split_ini_lines(std::string_view bytes) {
     return lines;
 }
 
-std::string format_velko_ini(const VelkoIni& v) {
+std::string format_velko_ini(const Settings& v) {
     const std::string nl = "\r\n";
     std::string out;
     auto num = [&](std::int16_t x) { out += format_ini_int(x) + nl; };
@@ -67,36 +67,36 @@ std::string format_velko_ini(const VelkoIni& v) {
     text(v.font_name);
     num(v.display_font_size);
     num(v.printer_font_size);
-    num(v.multicolumn);
+    num(v.print_multicolumn);
     num(v.print_columns);
     num(v.print_lines);
     num(v.column_gap);
     num(v.binding_margin);
-    text(v.designation);
-    text(v.key_code);
-    text(v.options);
+    text(v.automatenbezeichnung);
+    text(v.schluesselcode);
+    text(v.codebuchstaben);
     num(v.name_machine_no);
     num(v.name_hall_no);
     num(v.name_machine_name);
     num(v.name_own_text);
-    num(v.device_mode.value_or(0));
-    text(v.card_folder.value_or(""));
-    text(v.card_drive.value_or(""));
+    num(v.tolvaris_modus ? 1 : 0);
+    text(v.kartenordner);
+    text(v.card_drive);
     return out;
 }
 
-std::optional<VelkoIni> parse_velko_ini(std::string_view bytes) {
+std::optional<Settings> parse_velko_ini(std::string_view bytes, const Settings& base) {
     auto lines = split_ini_lines(bytes);
     if (lines.size() < 18)
         return std::nullopt;
-    VelkoIni v;
+    Settings v = base;
     std::int16_t* ints[] = {&v.comport,
                             nullptr,
                             nullptr,
                             nullptr,
                             &v.display_font_size,
                             &v.printer_font_size,
-                            &v.multicolumn,
+                            &v.print_multicolumn,
                             &v.print_columns,
                             &v.print_lines,
                             &v.column_gap,
@@ -119,13 +119,15 @@ std::optional<VelkoIni> parse_velko_ini(std::string_view bytes) {
     v.baudrate = lines[1];
     v.printer_name = lines[2];
     v.font_name = lines[3];
-    v.designation = lines[11];
-    v.key_code = lines[12];
-    v.options = fit_option_field(lines[13]);
-    if (lines.size() > 18)
-        v.device_mode = parse_ini_int(lines[18]);
+    v.automatenbezeichnung = lines[11];
+    v.schluesselcode = lines[12];
+    v.codebuchstaben = fit_option_field(lines[13]);
+    if (lines.size() > 18) {
+        if (auto mode = parse_ini_int(lines[18]))
+            v.tolvaris_modus = *mode > 0;
+    }
     if (lines.size() > 19)
-        v.card_folder = lines[19];
+        v.kartenordner = lines[19];
     if (lines.size() > 20)
         v.card_drive = lines[20];
     return v;

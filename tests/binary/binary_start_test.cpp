@@ -66,8 +66,8 @@ TEST_F(Binary, AFirstStartWritesTheDefaultSettingsAndKeepsRunning) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto ini = read_whole_file(dir / "velko.ini");
     ASSERT_TRUE(ini);
-    VelkoIni defaults;
-    defaults.card_folder = fs::canonical(dir).string();
+    Settings defaults;
+    defaults.kartenordner = fs::canonical(dir).string();
     defaults.card_drive = "";
     EXPECT_EQ(*ini, format_velko_ini(defaults));
     EXPECT_EQ(read_whole_file(dir / "velkos.ini"), "");

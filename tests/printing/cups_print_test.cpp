@@ -112,12 +112,12 @@ TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachWithColumnsGapsAndMargin) {
     FakeDialogs dialogs;
     Platform platform{clock, port, locator, printers, dialogs, [] {}, [] { return std::string(); }};
     Form1 f(platform);
-    f.printer_name = "PDF";
-    f.font_name = kMono;
-    f.printer_font_size = 10;
+    f.settings.printer_name = "PDF";
+    f.settings.font_name = kMono;
+    f.settings.printer_font_size = 10;
 
     // First a single-column reference without margin: it shows where the sheet's text begins.
-    f.binding_margin = 0;
+    f.settings.binding_margin = 0;
     f.Check9->setCheckState(Qt::Unchecked);
     f.List1->addItems({"Referenz", "Bezugszeile mit mehr als 24 Zeichen"});
     f.Druckbutton->click();
@@ -127,10 +127,10 @@ TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachWithColumnsGapsAndMargin) {
     f.List1->clear();
     f.List1->addItems(entries);
     f.Check9->setCheckState(Qt::Checked);
-    f.print_columns = 3;
-    f.print_lines = 2;
-    f.column_gap = 4;
-    f.binding_margin = 3;
+    f.settings.print_columns = 3;
+    f.settings.print_lines = 2;
+    f.settings.column_gap = 4;
+    f.settings.binding_margin = 3;
     f.Druckbutton->click();
     ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
 

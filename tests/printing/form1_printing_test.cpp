@@ -16,8 +16,8 @@ class Printing : public FormTest {
         // Not the first in the list: a combo that picks its first entry by itself is caught.
         printers.default_name = "Keller";
         ini.font_name = "DejaVu Sans Mono";
-        ini.device_mode = 0;
-        ini.card_folder = "";
+        ini.tolvaris_modus = false;
+        ini.kartenordner = "";
         ini.card_drive = "";
     }
 
@@ -49,7 +49,7 @@ class Printing : public FormTest {
 
     void show_entries(const QStringList& entries) { form().List1->addItems(entries); }
 
-    VelkoIni ini;
+    Settings ini;
 };
 
 QStringList numbered(int n) {
@@ -62,14 +62,14 @@ TEST_F(Printing, UnknownSavedPrinterGivesTheDefaultPrinter) {
     Form1& f = start();  // the saved name is "kein Drucker ausgewählt"
     EXPECT_EQ(f.Druckercombo->count(), 3);
     EXPECT_EQ(f.Druckercombo->currentText(), "Keller");
-    EXPECT_EQ(f.printer_name, "Keller");
+    EXPECT_EQ(f.settings.printer_name, "Keller");
 }
 
 TEST_F(Printing, SavedPrinterWithACommaIsChosenAndSavedUnchanged) {
     ini.printer_name = "Halle, Theke";
     Form1& f = start();
     EXPECT_EQ(f.Druckercombo->currentText(), "Halle, Theke");
-    EXPECT_EQ(f.printer_name, "Halle, Theke");
+    EXPECT_EQ(f.settings.printer_name, "Halle, Theke");
     ASSERT_TRUE(f.ini_schreiben());
     auto saved = parse_velko_ini(read_file("velko.ini").value());
     ASSERT_TRUE(saved);
@@ -82,20 +82,20 @@ TEST_F(Printing, NoPrinterInstalledLeavesTheListEmpty) {
     Form1& f = start();
     EXPECT_EQ(f.Druckercombo->count(), 0);
     EXPECT_EQ(f.Druckercombo->currentText(), "");
-    EXPECT_EQ(f.printer_name, "kein Drucker ausgew\xE4hlt");
+    EXPECT_EQ(f.settings.printer_name, "kein Drucker ausgew\xE4hlt");
 }
 
 TEST_F(Printing, ChoosingAnotherPrinterSetsTheName) {
     Form1& f = start();
     f.Druckercombo->setCurrentIndex(0);
-    EXPECT_EQ(f.printer_name, "Buero");
+    EXPECT_EQ(f.settings.printer_name, "Buero");
 }
 
 TEST_F(Printing, SavedFontIsChosenAndShapesTheDisplay) {
     ini.display_font_size = 14;
     Form1& f = start();
     EXPECT_EQ(f.schriftcombo->currentText(), "DejaVu Sans Mono");
-    EXPECT_EQ(f.font_name, "DejaVu Sans Mono");
+    EXPECT_EQ(f.settings.font_name, "DejaVu Sans Mono");
     EXPECT_EQ(f.List1->font().family(), "DejaVu Sans Mono");
     EXPECT_EQ(f.List1->font().pointSize(), 14);
 }
@@ -106,15 +106,15 @@ TEST_F(Printing, SavedFontNotOfferedLeavesTheFontTextEmpty) {
     EXPECT_EQ(f.schriftcombo->count(), 2);
     EXPECT_EQ(f.schriftcombo->currentText(), "");
     EXPECT_EQ(f.schriftcombo->currentIndex(), -1);
-    EXPECT_EQ(f.font_name, "Courier");  // kept until the user chooses one
+    EXPECT_EQ(f.settings.font_name, "Courier");  // kept until the user chooses one
 }
 
 TEST_F(Printing, ChoosingAFontTakesTheDisplaySizeFromItsBox) {
     Form1& f = start();
     f.anzeigeschriftgroessetextbox->setText("0");
     f.schriftcombo->setCurrentIndex(1);
-    EXPECT_EQ(f.font_name, "DejaVu Sans");
-    EXPECT_EQ(f.display_font_size, 10);
+    EXPECT_EQ(f.settings.font_name, "DejaVu Sans");
+    EXPECT_EQ(f.settings.display_font_size, 10);
     EXPECT_EQ(f.List1->font().family(), "DejaVu Sans");
     EXPECT_EQ(f.List1->font().pointSize(), 10);
     EXPECT_EQ(f.anzeigeschriftgroessetextbox->text(), "0");
@@ -123,7 +123,7 @@ TEST_F(Printing, ChoosingAFontTakesTheDisplaySizeFromItsBox) {
 TEST_F(Printing, LeavingTheDisplaySizeBoxAppliesTheFont) {
     Form1& f = start();
     type_and_leave(f.anzeigeschriftgroessetextbox, "14.5");
-    EXPECT_EQ(f.display_font_size, 14);
+    EXPECT_EQ(f.settings.display_font_size, 14);
     EXPECT_EQ(f.List1->font().pointSize(), 14);
     EXPECT_EQ(f.List1->font().family(), "DejaVu Sans Mono");
 }
@@ -131,12 +131,12 @@ TEST_F(Printing, LeavingTheDisplaySizeBoxAppliesTheFont) {
 TEST_F(Printing, AnUnknownFontNameLeavesTheDisplayFontAlone) {
     Form1& f = start();
     const QString before = f.List1->font().family();
-    f.font_name = "Gibt es nicht";
-    f.display_font_size = 12;
+    f.settings.font_name = "Gibt es nicht";
+    f.settings.display_font_size = 12;
     f.apply_display_font();
     EXPECT_EQ(f.List1->font().family(), before);
     EXPECT_EQ(f.List1->font().pointSize(), 12);
-    EXPECT_EQ(f.font_name, "Gibt es nicht");
+    EXPECT_EQ(f.settings.font_name, "Gibt es nicht");
 }
 
 TEST_F(Printing, MultiColumnBoxEnablesTheThreeColumnBoxes) {
@@ -166,16 +166,16 @@ TEST_F(Printing, LeavingASizeBoxTakesItsNumberAndKeepsItsText) {
         std::int16_t value;
     };
     const Case cases[] = {
-        {f.spaltentextbox, &f.print_columns, "", 3},
-        {f.spaltentextbox, &f.print_columns, "4", 4},
-        {f.zeilentextbox, &f.print_lines, "0", 60},
-        {f.zeilentextbox, &f.print_lines, " 50 Zeilen", 50},
-        {f.spaltenleertextbox, &f.column_gap, "0", 0},
-        {f.spaltenleertextbox, &f.column_gap, "2.5", 2},
-        {f.heftrandtextbox, &f.binding_margin, "3.5", 4},
-        {f.heftrandtextbox, &f.binding_margin, "-7", 0},
-        {f.druckerschriftgroessetextbox, &f.printer_font_size, "abc", 10},
-        {f.druckerschriftgroessetextbox, &f.printer_font_size, "12", 12},
+        {f.spaltentextbox, &f.settings.print_columns, "", 3},
+        {f.spaltentextbox, &f.settings.print_columns, "4", 4},
+        {f.zeilentextbox, &f.settings.print_lines, "0", 60},
+        {f.zeilentextbox, &f.settings.print_lines, " 50 Zeilen", 50},
+        {f.spaltenleertextbox, &f.settings.column_gap, "0", 0},
+        {f.spaltenleertextbox, &f.settings.column_gap, "2.5", 2},
+        {f.heftrandtextbox, &f.settings.binding_margin, "3.5", 4},
+        {f.heftrandtextbox, &f.settings.binding_margin, "-7", 0},
+        {f.druckerschriftgroessetextbox, &f.settings.printer_font_size, "abc", 10},
+        {f.druckerschriftgroessetextbox, &f.settings.printer_font_size, "12", 12},
     };
     for (const Case& c : cases) {
         *c.field = -1;
@@ -212,7 +212,7 @@ TEST_F(Printing, SingleColumnIsOneJobWithTheMarginBeforeEveryWholeEntry) {
 }
 
 TEST_F(Printing, MultiColumnIsOneJobPerPage) {
-    ini.multicolumn = 1;
+    ini.print_multicolumn = 1;
     ini.print_columns = 3;
     ini.print_lines = 2;
     ini.column_gap = 2;
@@ -233,7 +233,7 @@ TEST_F(Printing, MultiColumnIsOneJobPerPage) {
 }
 
 TEST_F(Printing, ExactlyOnePageOfEntriesIsOneJob) {
-    ini.multicolumn = 1;
+    ini.print_multicolumn = 1;
     ini.print_columns = 3;
     ini.print_lines = 2;
     Form1& f = start();
@@ -243,7 +243,7 @@ TEST_F(Printing, ExactlyOnePageOfEntriesIsOneJob) {
 }
 
 TEST_F(Printing, ZerosFromTheSettingsFileFollowTheBoxRule) {
-    ini.multicolumn = 1;
+    ini.print_multicolumn = 1;
     ini.print_columns = 0;
     ini.print_lines = 0;
     ini.printer_font_size = 0;
@@ -267,7 +267,7 @@ TEST_F(Printing, PrinterNoLongerInstalledPrintsOnTheDefault) {
 }
 
 TEST_F(Printing, AFailedJobIsReportedOnceAndTheRestIsNotSent) {
-    ini.multicolumn = 1;
+    ini.print_multicolumn = 1;
     ini.print_columns = 1;
     ini.print_lines = 1;
     Form1& f = start();
@@ -281,7 +281,7 @@ TEST_F(Printing, AFailedJobIsReportedOnceAndTheRestIsNotSent) {
 }
 
 TEST_F(Printing, AbsurdSizesAreRefusedInsteadOfFillingTheMemory) {
-    ini.multicolumn = 1;
+    ini.print_multicolumn = 1;
     ini.print_columns = 32767;
     ini.print_lines = 32767;
     ini.column_gap = 32767;
@@ -296,7 +296,7 @@ TEST_F(Printing, AbsurdSizesAreRefusedInsteadOfFillingTheMemory) {
 }
 
 TEST_F(Printing, PreviewShowsExactlyWhatWouldBePrinted) {
-    ini.multicolumn = 1;
+    ini.print_multicolumn = 1;
     ini.print_columns = 2;
     ini.print_lines = 3;
     Form1& f = start();

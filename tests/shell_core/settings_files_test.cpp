@@ -12,8 +12,8 @@ const std::string kDefaultsWithFolder =
     " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n/home/tech/karte\r\n/media/sd\r\n";
 
 TEST(VelkoIni, DefaultsAreWrittenByteForByte) {
-    VelkoIni v;
-    v.card_folder = "/home/tech/karte";
+    Settings v;
+    v.kartenordner = "/home/tech/karte";
     v.card_drive = "/media/sd";
     EXPECT_EQ(format_velko_ini(v), kDefaultsWithFolder);
 }
@@ -25,18 +25,18 @@ TEST(VelkoIni, IntegersHaveOneBlankBeforeNonNegativeNumbersAndOneAfter) {
 }
 
 TEST(VelkoIni, ReadsBackWhatItWrites) {
-    VelkoIni v;
+    Settings v;
     v.comport = 3;
     v.baudrate = "4800";
     v.printer_name = "\\\\server\\Halle, Theke";
     v.font_name = "DejaVu Sans Mono";
-    v.multicolumn = 1;
+    v.print_multicolumn = 1;
     v.binding_margin = -2;
-    v.designation = "@57\xA7";
-    v.options = "LgSLKC  ";
+    v.automatenbezeichnung = "@57\xA7";
+    v.codebuchstaben = "LgSLKC  ";
     v.name_hall_no = 1;
-    v.device_mode = 1;
-    v.card_folder = "/mnt/karte";
+    v.tolvaris_modus = true;
+    v.kartenordner = "/mnt/karte";
     v.card_drive = "/media/sd";
     auto back = parse_velko_ini(format_velko_ini(v));
     ASSERT_TRUE(back);
@@ -67,15 +67,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, VelkoIniRejects,
                                            BrokenFile{"number and text", 8, "3x"},
                                            BrokenFile{"flag not a number", 15, "ja"}));
 
-TEST(VelkoIni, EighteenLinesAreEnoughAndLeaveTheRestUnset) {
+TEST(VelkoIni, EighteenLinesAreEnoughAndTheRestKeepsWhatTheWindowHas) {
     auto lines = split_ini_lines(kDefaultsWithFolder);
     std::string file;
     for (int i = 0; i < 18; ++i) file += lines[i] + "\r\n";
-    auto v = parse_velko_ini(file);
+    Settings window;
+    window.tolvaris_modus = true;
+    window.kartenordner = "/media/alt";
+    window.card_drive = "/media/sd";
+    auto v = parse_velko_ini(file, window);
     ASSERT_TRUE(v);
-    EXPECT_FALSE(v->device_mode);
-    EXPECT_FALSE(v->card_folder);
-    EXPECT_FALSE(v->card_drive);
+    EXPECT_TRUE(v->tolvaris_modus);
+    EXPECT_EQ(v->kartenordner, "/media/alt");
+    EXPECT_EQ(v->card_drive, "/media/sd");
+}
+
+TEST(VelkoIni, AnUnreadableDeviceModeLineKeepsWhatTheWindowHas) {
+    auto lines = split_ini_lines(kDefaultsWithFolder);
+    lines[18] = "ja";
+    std::string file;
+    for (auto& l : lines) file += l + "\r\n";
+    Settings window;
+    window.tolvaris_modus = true;
+    auto v = parse_velko_ini(file, window);
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->tolvaris_modus);
+    EXPECT_EQ(v->kartenordner, "/home/tech/karte");
 }
 
 TEST(VelkoIni, SeventeenLinesAreNot) {
@@ -94,7 +111,7 @@ TEST(VelkoIni, ValuesAreTakenWithoutTheBlanksAroundThemAndTheOptionFieldIsEightL
     EXPECT_EQ(v->comport, 2);
     EXPECT_EQ(v->baudrate, "4800");
     EXPECT_EQ(v->printer_name, "printer");
-    EXPECT_EQ(v->options, "lES     ");
+    EXPECT_EQ(v->codebuchstaben, "lES     ");
     EXPECT_EQ(fit_option_field("LESLKCxyz"), "LESLKCxy");
 }
 

@@ -99,8 +99,8 @@ TEST_F(Code, TheHiddenCodeStoresPrintoutsPlain) {
 }
 
 TEST_F(Code, LoadingASavedHiddenCodeSwitchesScramblingOffAgain) {
-    VelkoIni v;
-    v.designation = "@57\xA7";
+    Settings v;
+    v.automatenbezeichnung = "@57\xA7";
     write_file("velko.ini", format_velko_ini(v));
     EXPECT_FALSE(load().store_scrambled);
 }

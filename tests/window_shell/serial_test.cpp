@@ -54,13 +54,13 @@ TEST_F(SerialSetup, ASpeedTheComponentRefusesKeepsThePreviousSettings) {
     EXPECT_EQ(port.settings().baud, 9600);
     EXPECT_TRUE(f.MSComm1.is_open());
     EXPECT_FALSE(f.Check1->isEnabled());
-    EXPECT_EQ(f.baudrate, "96");
+    EXPECT_EQ(f.settings.baudrate, "96");
 }
 
 TEST_F(SerialSetup, ATypedPortEndingInALetterGivesZeroAndKeepsThePort) {
     Form1& f = load();
     f.comcombo->setEditText("COM X");
-    EXPECT_EQ(f.comport, 0);
+    EXPECT_EQ(f.settings.comport, 0);
     EXPECT_EQ(f.MSComm1.port_number(), 1);
     EXPECT_TRUE(f.MSComm1.is_open());
     f.endebutton_Click();
@@ -78,7 +78,7 @@ TEST_F(SerialSetup, DeviceModeFixesTheSpeedAndEnablesTheDeviceTab) {
     Form1& f = load();
     f.baudcombo->setEditText("4800");
     f.Check8->setCheckState(Qt::Checked);
-    EXPECT_TRUE(f.tolvaris_modus);
+    EXPECT_TRUE(f.settings.tolvaris_modus);
     EXPECT_EQ(f.baudcombo->currentText(), "115200");
     EXPECT_FALSE(f.baudcombo->isEnabled());
     EXPECT_TRUE(f.Check1->isEnabled());
@@ -143,7 +143,7 @@ TEST_F(SerialSetup, ATypedSpeedIsNotAddedToTheList) {
     QTest::keyClicks(f.baudcombo, "96");
     QTest::keyClick(f.baudcombo, Qt::Key_Return);
     EXPECT_EQ(f.baudcombo->count(), 3);
-    EXPECT_EQ(f.baudrate, "96");
+    EXPECT_EQ(f.settings.baudrate, "96");
 }
 
 }  // namespace

@@ -4,34 +4,34 @@
 namespace velko::test {
 namespace {
 
-class Settings : public FormTest {
+class SettingsWindow : public FormTest {
   protected:
-    std::string ini(const VelkoIni& v) { return format_velko_ini(v); }
+    std::string ini(const Settings& v) { return format_velko_ini(v); }
     std::vector<std::string> saved_lines() {
         form().endebutton_Click();
         return split_ini_lines(*read_file("velko.ini"));
     }
 };
 
-TEST_F(Settings, LoadingAppliesEveryValueThroughTheControls) {
+TEST_F(SettingsWindow, LoadingAppliesEveryValueThroughTheControls) {
     port.add_device("/dev/fake3");
     locator.map[3] = "/dev/fake3";
-    VelkoIni v;
+    Settings v;
     v.comport = 3;
     v.baudrate = "4800";
-    v.multicolumn = 1;
+    v.print_multicolumn = 1;
     v.print_columns = 4;
-    v.designation = "Eck";
-    v.key_code = "11112222";
-    v.options = "LgSLKC  ";
+    v.automatenbezeichnung = "Eck";
+    v.schluesselcode = "11112222";
+    v.codebuchstaben = "LgSLKC  ";
     v.name_hall_no = 1;
     v.name_own_text = 5;
-    v.card_folder = "/media/karte";
+    v.kartenordner = "/media/karte";
     write_file("velko.ini", ini(v));
     Form1& f = load();
     EXPECT_EQ(port.open_device(), "/dev/fake3");
     EXPECT_EQ(port.settings().baud, 4800);
-    EXPECT_EQ(f.comport, 3);
+    EXPECT_EQ(f.settings.comport, 3);
     EXPECT_TRUE(Form1::ticked(f.Check9));
     EXPECT_EQ(f.spaltentextbox->text(), "4");
     EXPECT_EQ(f.Text1->text(), "Eck");
@@ -47,18 +47,18 @@ TEST_F(Settings, LoadingAppliesEveryValueThroughTheControls) {
     EXPECT_TRUE(Form1::ticked(f.Check15));
     EXPECT_FALSE(Form1::ticked(f.Check12));
     EXPECT_EQ(f.Text3->text(), "11112222LgSLKC  ");
-    EXPECT_EQ(f.kartenordner, "/media/karte");
+    EXPECT_EQ(f.settings.kartenordner, "/media/karte");
     EXPECT_EQ(f.startbutton->text(), QString::fromUtf8("START (mit Löschen)"));
 }
 
-TEST_F(Settings, WhatIsSavedIsWhatWasLoaded) {
-    VelkoIni v;
+TEST_F(SettingsWindow, WhatIsSavedIsWhatWasLoaded) {
+    Settings v;
     v.printer_name = "Halle, Theke";
     v.baudrate = "110";
-    v.options = "lE      ";
+    v.codebuchstaben = "lE      ";
     v.name_machine_no = 1;
-    v.device_mode = 0;
-    v.card_folder = "/media/karte";
+    v.tolvaris_modus = false;
+    v.kartenordner = "/media/karte";
     v.card_drive = "";
     write_file("velko.ini", ini(v));
     load();
@@ -66,22 +66,22 @@ TEST_F(Settings, WhatIsSavedIsWhatWasLoaded) {
     EXPECT_EQ(lines, split_ini_lines(ini(v)));
 }
 
-TEST_F(Settings, EighteenLinesAreAcceptedWithDeviceModeOff) {
-    auto lines = split_ini_lines(ini(VelkoIni{}));
+TEST_F(SettingsWindow, EighteenLinesAreAcceptedWithDeviceModeOff) {
+    auto lines = split_ini_lines(ini(Settings{}));
     lines[4] = "12";
     std::string file;
     for (int i = 0; i < 18; ++i) file += lines[i] + "\r\n";
     write_file("velko.ini", file);
     Form1& f = load();
-    EXPECT_EQ(f.display_font_size, 12);
-    EXPECT_FALSE(f.tolvaris_modus);
+    EXPECT_EQ(f.settings.display_font_size, 12);
+    EXPECT_FALSE(f.settings.tolvaris_modus);
     EXPECT_FALSE(f.SSTab1->isTabEnabled(3));
     EXPECT_EQ(read_file("velko.ini"), file);  // accepted, not replaced
 }
 
-TEST_F(Settings, ADamagedLineReplacesTheWholeFileByTheDefaults) {
-    VelkoIni v;
-    v.designation = "Vorher";
+TEST_F(SettingsWindow, ADamagedLineReplacesTheWholeFileByTheDefaults) {
+    Settings v;
+    v.automatenbezeichnung = "Vorher";
     auto lines = split_ini_lines(ini(v));
     lines[4] = "abc";
     std::string file;
@@ -94,19 +94,19 @@ TEST_F(Settings, ADamagedLineReplacesTheWholeFileByTheDefaults) {
     EXPECT_EQ(now.at(11), "Automat1");
 }
 
-TEST_F(Settings, DeviceModeFromTheFileSwitchesThePortTo115200) {
-    VelkoIni v;
-    v.device_mode = 1;
+TEST_F(SettingsWindow, DeviceModeFromTheFileSwitchesThePortTo115200) {
+    Settings v;
+    v.tolvaris_modus = true;
     write_file("velko.ini", ini(v));
     Form1& f = load();
-    EXPECT_TRUE(f.tolvaris_modus);
+    EXPECT_TRUE(f.settings.tolvaris_modus);
     EXPECT_EQ(f.baudcombo->currentText(), "115200");
     EXPECT_FALSE(f.baudcombo->isEnabled());
     EXPECT_TRUE(f.SSTab1->isTabEnabled(3));
     EXPECT_EQ(port.settings().baud, 115200);
 }
 
-TEST_F(Settings, SearchTermsWithCommasSurviveAndAnUnreadableListStaysEmpty) {
+TEST_F(SettingsWindow, SearchTermsWithCommasSurviveAndAnUnreadableListStaysEmpty) {
     write_file("velkos.ini", "\"Bistro = ALPHA, 7\"\r\n\"Eck = B\"\r\n");
     Form1& f = load();
     ASSERT_EQ(f.List2->count(), 2);
@@ -115,7 +115,7 @@ TEST_F(Settings, SearchTermsWithCommasSurviveAndAnUnreadableListStaysEmpty) {
     EXPECT_EQ(read_file("velkos.ini"), "\"Bistro = ALPHA, 7\"\r\n\"Eck = B\"\r\n");
 }
 
-TEST_F(Settings, AddingAndRemovingSearchTerms) {
+TEST_F(SettingsWindow, AddingAndRemovingSearchTerms) {
     Form1& f = load();
     f.Text10->setText("");
     f.Command10_Click();
@@ -140,9 +140,9 @@ TEST_F(Settings, AddingAndRemovingSearchTerms) {
 namespace velko::test {
 namespace {
 
-TEST_F(Settings, ACardDriveTheDriveListDoesNotOfferIsKept) {
-    VelkoIni v;
-    v.card_folder = "/media/karte";
+TEST_F(SettingsWindow, ACardDriveTheDriveListDoesNotOfferIsKept) {
+    Settings v;
+    v.kartenordner = "/media/karte";
     v.card_drive = "E: [KARTE]";
     write_file("velko.ini", format_velko_ini(v));
     load();
