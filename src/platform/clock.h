@@ -15,6 +15,8 @@ class Timer {
     virtual void stop() = 0;
     virtual bool is_active() const = 0;
     virtual int interval_ms() const = 0;
+    // Stops the timer; the new interval counts from the next start.
+    virtual void set_interval_ms(int ms) = 0;
 };
 
 class Clock {

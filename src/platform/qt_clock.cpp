@@ -35,6 +35,11 @@ class QtTimer : public Timer {
     void stop() override { timer_.stop(); }
     bool is_active() const override { return timer_.isActive(); }
     int interval_ms() const override { return timer_.interval(); }
+    void set_interval_ms(int ms) override {
+        if (timer_.isActive())
+            timer_.stop();
+        timer_.setInterval(ms);
+    }
 
   private:
     QTimer timer_;

@@ -22,6 +22,10 @@ class SimClock::SimTimer : public Timer {
     void stop() override { active_ = false; }
     bool is_active() const override { return active_; }
     int interval_ms() const override { return interval_; }
+    void set_interval_ms(int ms) override {
+        active_ = false;
+        interval_ = ms;
+    }
 
     void fire() {
         due_ += interval_;

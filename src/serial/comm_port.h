@@ -1,8 +1,10 @@
 #pragma once
 // The serial component of the window: a port number, a settings string, DTR
 // and RTS that persist across open and close, and a transport behind it.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "serial/serial_port.h"
 
@@ -35,6 +37,7 @@ class CommPort {
     std::string read_all();
     // Nothing is written, and false comes back, while the port is closed.
     bool write(std::string_view bytes);
+    void set_on_readable(std::function<void()> f) { transport_.set_on_readable(std::move(f)); }
 
   private:
     SerialPort& transport_;

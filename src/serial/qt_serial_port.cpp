@@ -9,6 +9,10 @@ namespace velko {
 QtSerialPort::QtSerialPort() {
     QObject::connect(&port_, &QSerialPort::errorOccurred,
                      [this](QSerialPort::SerialPortError e) { on_error(e); });
+    QObject::connect(&port_, &QSerialPort::readyRead, [this] {
+        if (on_readable_)
+            on_readable_();
+    });
 }
 
 QtSerialPort::~QtSerialPort() {

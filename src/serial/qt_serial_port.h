@@ -22,6 +22,7 @@ class QtSerialPort : public SerialPort {
     bool cd() const override;
     std::string read_all() override;
     bool write(std::string_view bytes) override;
+    void set_on_readable(std::function<void()> f) override { on_readable_ = std::move(f); }
 
   private:
     bool line_is_gone();
@@ -29,6 +30,7 @@ class QtSerialPort : public SerialPort {
 
     QSerialPort port_;
     QString device_;
+    std::function<void()> on_readable_;
 };
 
 }  // namespace velko

@@ -1,6 +1,7 @@
 #pragma once
 // The transport behind the serial component: a real port in the program, a
 // scripted peer in tests. Bytes in, bytes out; no Qt.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,9 @@ class SerialPort {
     // Everything received so far; empty when nothing came or the port is closed.
     virtual std::string read_all() = 0;
     virtual bool write(std::string_view bytes) = 0;
+    // Called from the event loop when bytes have arrived (never from inside a
+    // call of this port), so that nobody has to poll an idle line.
+    virtual void set_on_readable(std::function<void()> on_readable) = 0;
 };
 
 // Which device file (or name) stands for COM n; empty when there is none.

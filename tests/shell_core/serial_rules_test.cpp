@@ -97,6 +97,7 @@ class RecordingPort : public SerialPort {
         sent += b;
         return true;
     }
+    void set_on_readable(std::function<void()>) override {}
     std::string device, sent;
     LineSettings line;
     bool is_open_ = false, dtr = false, rts = true;

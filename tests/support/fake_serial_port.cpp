@@ -1,5 +1,7 @@
 #include "support/fake_serial_port.h"
 
+#include <algorithm>
+
 namespace velko::test {
 
 void FakeSerialPort::remove_device(const std::string& path) {
@@ -9,7 +11,32 @@ void FakeSerialPort::remove_device(const std::string& path) {
 }
 
 void FakeSerialPort::send_at(std::int64_t at_ms, std::string bytes) {
+    if (bytes.empty())
+        return;
+    to_announce_.insert(std::max(at_ms, clock_.now_ms()));
     incoming_.emplace(at_ms, std::move(bytes));
+    arm_notice();
+}
+
+// The port announces arriving bytes at their due time, once per due time, and
+// only through the clock: never inside a call of the program.
+void FakeSerialPort::arm_notice() {
+    if (to_announce_.empty())
+        return;
+    const std::int64_t due = *to_announce_.begin();
+    if (notice_->is_active() && notice_due_ms_ <= due)
+        return;
+    notice_due_ms_ = due;
+    notice_->set_interval_ms(static_cast<int>(due - clock_.now_ms()));
+    notice_->start();
+}
+
+void FakeSerialPort::notice_due() {
+    notice_->stop();
+    to_announce_.erase(to_announce_.begin(), to_announce_.upper_bound(clock_.now_ms()));
+    if (open_ && on_readable_)
+        on_readable_();
+    arm_notice();
 }
 
 std::string FakeSerialPort::written() const {

@@ -1,10 +1,13 @@
 #pragma once
 // A serial port with a scripted peer behind it, in simulated time. Bytes the
-// peer sends become readable at their due time; every write is logged with
-// the time it happened and the line states at that moment.
+// peer sends become readable at their due time, and the port says so then, as
+// a real one does from the event loop; every write is logged with the time it
+// happened and the line states at that moment.
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,8 @@ struct LineEvent {
 
 class FakeSerialPort : public SerialPort {
   public:
-    explicit FakeSerialPort(const Clock& clock) : clock_(clock) {}
+    explicit FakeSerialPort(Clock& clock)
+        : clock_(clock), notice_(clock.make_timer(0, [this] { notice_due(); })) {}
 
     // --- the test's side
     // Devices that exist; a busy one exists but cannot be opened.
@@ -64,9 +68,17 @@ class FakeSerialPort : public SerialPort {
     bool cd() const override { return open_ && cd_; }
     std::string read_all() override;
     bool write(std::string_view bytes) override;
+    void set_on_readable(std::function<void()> f) override { on_readable_ = std::move(f); }
 
   private:
-    const Clock& clock_;
+    void arm_notice();
+    void notice_due();
+
+    Clock& clock_;
+    std::function<void()> on_readable_;
+    std::unique_ptr<Timer> notice_;  // due with the earliest bytes not yet announced
+    std::int64_t notice_due_ms_ = 0;
+    std::multiset<std::int64_t> to_announce_;
     std::map<std::string, bool> devices_;
     std::multimap<std::int64_t, std::string> incoming_;
     std::vector<WriteRecord> writes_;
