@@ -1,0 +1,187 @@
+#include "readout/receive_path.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "readout/read_out_code.h"
+
+namespace velko {
+
+ReceivePath::ReceivePath(Clock& clock, CommPort& port, PortReader& reader, const Settings& settings)
+    : Timer2(clock.make_timer(500, [this] { on_pause_tick(); })),
+      port_(port),
+      reader_(reader),
+      settings_(settings) {}
+
+void ReceivePath::hand_in_card_data(std::string text) {
+    kartendaten = std::move(text);
+    kartendaten_bereit = true;
+    reader_.wake();
+}
+
+void ReceivePath::clear_leftovers() {
+    if (!geraetebefehl.empty() || acknowledging_)
+        return;
+    empfang.clear();
+    pausenzaehler = 0;
+    Timer2->stop();
+}
+
+bool ReceivePath::wants_ticks() const {
+    // A transfer is open, or one that ended early waits to be handed on, or
+    // card data waits to be taken.
+    return Timer2->is_active() || pausenzaehler > 0 || (kartendaten_bereit && !kartendaten.empty());
+}
+
+void ReceivePath::on_receive_tick(std::string chunk) {
+    if (acknowledging_) {
+        acknowledged_chunk(chunk);
+        return;
+    }
+    if (kartendaten_bereit && !kartendaten.empty()) {
+        chunk = std::exchange(kartendaten, std::string());
+    }
+    if (chunk.empty() || chunk[0] == '\0')
+        no_data_tick();
+    else
+        data_tick(chunk);
+    if (events.after_tick)
+        events.after_tick();
+}
+
+void ReceivePath::set_status(const std::string& status) {
+    if (events.status)
+        events.status(status);
+}
+
+void ReceivePath::show_count() {
+    set_status(" - Status: EMPFANGE DATEN: " + std::to_string(empfang.size()));
+}
+
+// Keeps track of what the buffer holds, so that each tick looks only at the
+// new bytes: a long printout costs linear time.
+void ReceivePath::append_received(const std::string& chunk) {
+    if (empfang.size() < scanned_size_) {
+        syn_seen_ = false;
+        marker_seen_ = false;
+        scanned_size_ = 0;
+    }
+    empfang += chunk;
+    if (!syn_seen_ && empfang.find(SYN, scanned_size_) != std::string::npos)
+        syn_seen_ = true;
+    const std::size_t overlap = kDialogEndMarker.size() - 1;
+    const std::size_t from = scanned_size_ > overlap ? scanned_size_ - overlap : 0;
+    if (!marker_seen_ && empfang.find(kDialogEndMarker, from) != std::string::npos)
+        marker_seen_ = true;
+    scanned_size_ = empfang.size();
+}
+
+void ReceivePath::data_tick(const std::string& chunk) {
+    daten_kommen = true;
+    Timer2->start();
+    pausenzaehler = 0;
+    append_received(chunk);
+    if (!settings_.tolvaris_modus) {
+        if (syn_seen_)
+            port_.write(std::string(1, SYN));
+        if (chunk.find(SOH) != std::string::npos) {
+            antwort = soh_reply(settings_.schluesselcode, settings_.codebuchstaben);
+            port_.write(antwort);
+        }
+    }
+    show_count();
+    if (settings_.baudrate == "4800") {
+        if (!quittiert && marker_seen_) {
+            empfang.clear();
+            quittiert = true;
+        }
+        if (quittiert)
+            begin_acknowledged();
+    }
+}
+
+void ReceivePath::no_data_tick() {
+    daten_kommen = false;
+    if (pausenzaehler <= 2.0)
+        return;
+    end_of_transfer();
+}
+
+void ReceivePath::end_of_transfer() {
+    const bool device = settings_.tolvaris_modus;
+    const bool command_pending = !geraetebefehl.empty();
+    if (command_pending && device && port_.is_open() && events.device_transfer_ended)
+        events.device_transfer_ended();
+    if (empfang.size() > 20 && !(geraetebefehl.empty() && device)) {
+        show_count();
+        if (!device) {
+            if (events.printout)
+                events.printout(empfang);
+        } else {
+            route_device_transfer();
+        }
+    }
+    // In device mode with no command pending the text stays: a device command
+    // may still take it. Text handed to a command goes, also after a direct
+    // read-out, so that it is never taken twice.
+    if (command_pending || !device) {
+        empfang.clear();
+        geraetebefehl.clear();
+    }
+    if (!(sequence_running && sequence_running()))
+        set_status(" - Status: Warten ");
+    pausenzaehler = 0;
+    Timer2->stop();
+}
+
+void ReceivePath::route_device_transfer() {
+    const std::string command = geraetebefehl;
+    if (events.device_transfer)
+        events.device_transfer(command, empfang);
+    if (command == "d" || command == "s002")
+        return;
+    if (!kartendaten_bereit) {
+        if (events.card_check)
+            events.card_check(command);
+    } else {
+        kartendaten_bereit = false;
+    }
+    geraetebefehl.clear();
+}
+
+void ReceivePath::begin_acknowledged() {
+    port_.write("@");
+    acknowledging_ = true;  // the reader stops the tick and hands over each chunk at once
+    Timer2->start();
+    pausenzaehler = 0;
+    if (events.acknowledging)
+        events.acknowledging(true);
+}
+
+void ReceivePath::acknowledged_chunk(const std::string& chunk) {
+    if (chunk.empty() || chunk == "@" || !port_.is_open())
+        return;
+    append_received(chunk);
+    port_.write("@");
+    if (empfang.size() % 52 == 0)
+        show_count();
+    pausenzaehler = 0;
+}
+
+void ReceivePath::on_pause_tick() {
+    pausenzaehler += 0.5;
+    if (acknowledging_ && (pausenzaehler > 2.0 || !port_.is_open()))
+        end_acknowledged();
+}
+
+void ReceivePath::end_acknowledged() {
+    // An unplug ends it early; what arrived is still handed on by the next tick.
+    pausenzaehler = std::max(pausenzaehler, 2.5);
+    acknowledging_ = false;
+    Timer2->stop();
+    reader_.wake();
+    if (events.acknowledging)
+        events.acknowledging(false);
+}
+
+}  // namespace velko

@@ -1,0 +1,89 @@
+#pragma once
+// The receive path: every chunk the port reader hands over goes into the
+// receive buffer `empfang`; SOH is answered with the code and SYN echoed; more
+// than 2 s of silence (`Timer2` counts it in `pausenzaehler`) ends a transfer.
+// In adapter mode a transfer of more than 20 characters is a printout; in
+// device mode it goes to the pending device command. At 4800 baud, once the
+// machine's dialog end marker has come back, each chunk is acknowledged with
+// "@" as it arrives (the acknowledged transfer), as a state of this object.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "serial/comm_port.h"
+#include "serial/port_reader.h"
+#include "settings/settings.h"
+
+namespace velko {
+
+class ReceivePath : public ReceivedBytes {
+  public:
+    struct Events {
+        std::function<void(const std::string& status)> status;  // for the window title
+        // Adapter mode: a finished printout, to be identified, named and stored.
+        std::function<void(const std::string& text)> printout;
+        // Device mode: the end of a transfer while a command was pending.
+        std::function<void()> device_transfer_ended;
+        // Device mode: a transfer that answers `command` ("a", "d", "s002", …).
+        std::function<void(const std::string& command, const std::string& text)> device_transfer;
+        // Device mode, after a transfer that was no download: the card check.
+        std::function<void(const std::string& command)> card_check;
+        // After every tick: `daten_kommen` holds what the tick found.
+        std::function<void()> after_tick;
+        // The acknowledged transfer begins (true) or ends (false).
+        std::function<void(bool running)> acknowledging;
+    };
+
+    ReceivePath(Clock& clock, CommPort& port, PortReader& reader, const Settings& settings);
+
+    Events events;
+    // Whether a start sequence runs (`sende_aktiv`): it keeps the title.
+    std::function<bool()> sequence_running;
+
+    // Card data taken at the next tick instead of what the port delivers.
+    void hand_in_card_data(std::string text);
+    // Device mode was switched off: bytes that no device command will take
+    // must not be glued to the front of the next printout.
+    void clear_leftovers();
+    bool acknowledging() const { return acknowledging_; }
+
+    void on_receive_tick(std::string chunk) override;
+    bool wants_ticks() const override;
+    bool wants_each_chunk() const override { return acknowledging_; }
+
+    std::string empfang;
+    double pausenzaehler = 0;
+    bool daten_kommen = false;
+    std::string antwort;
+    bool quittiert = false;
+    std::string geraetebefehl;
+    std::string kartendaten;
+    bool kartendaten_bereit = false;
+    std::unique_ptr<Timer> Timer2;  // the silence counter, 500 ms
+
+  private:
+    void data_tick(const std::string& chunk);
+    void no_data_tick();
+    void end_of_transfer();
+    void route_device_transfer();
+    void append_received(const std::string& chunk);
+    void show_count();
+    void set_status(const std::string& status);
+    void begin_acknowledged();
+    void acknowledged_chunk(const std::string& chunk);
+    void end_acknowledged();
+    void on_pause_tick();
+
+    CommPort& port_;
+    PortReader& reader_;
+    const Settings& settings_;
+    // What has been looked at in `empfang`, so each tick scans only new bytes.
+    std::size_t scanned_size_ = 0;
+    bool syn_seen_ = false;
+    bool marker_seen_ = false;
+    bool acknowledging_ = false;
+};
+
+}  // namespace velko

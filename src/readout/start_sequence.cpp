@@ -1,0 +1,160 @@
+#include "readout/start_sequence.h"
+
+#include "readout/read_out_code.h"
+
+namespace velko {
+
+StartSequence::StartSequence(Clock& clock, CommPort& port, ReceivePath& receive,
+                             const Settings& settings)
+    : Timer4(clock.make_timer(500,
+                              [this] {
+                                  wartezaehler += 0.5;
+                                  check_wait();
+                              })),
+      port_(port),
+      receive_(receive),
+      settings_(settings) {}
+
+void StartSequence::set_status(const std::string& status) {
+    if (events.status)
+        events.status(status);
+}
+
+bool StartSequence::adapter_needs_reset(bool plug_in_started) const {
+    return !(port_.dsr() || port_.cd()) || plug_in_started;
+}
+
+void StartSequence::start(bool plug_in_started) {
+    if (running())
+        return;
+    if (!port_.is_open()) {
+        finish();
+        return;
+    }
+    sende_aktiv = true;
+    set_status(" - Status: SENDE Codes (-)");
+    const bool reset = adapter_needs_reset(plug_in_started);
+    if (settings_.baudrate == "9600") {
+        if (reset) {
+            port_.set_dtr(false);
+            wait(4.0, EarlyEnd::none, Step::reset_done);
+        } else {
+            port_.set_dtr(true);
+            wait(1.5, EarlyEnd::none, Step::adapter_up);
+        }
+    } else if (settings_.baudrate == "4800") {
+        if (!reset) {
+            port_.set_dtr(true);
+            wait(1.5, EarlyEnd::none, Step::dialog_start);
+        } else {
+            run(Step::dialog_start);
+        }
+    } else {
+        after_protocol();
+    }
+}
+
+// A wait counts from a restarted Timer4, so a threshold T always takes 2T + 1
+// ticks; an early end that already holds ends it at once.
+void StartSequence::wait(double threshold, EarlyEnd early, Step next) {
+    step_ = next;
+    threshold_ = threshold;
+    early_ = early;
+    wartezaehler = 0;
+    waiting_ = true;
+    Timer4->stop();
+    Timer4->start();
+    check_wait();
+}
+
+void StartSequence::check_wait() {
+    if (!waiting_)
+        return;
+    const bool early = (early_ == EarlyEnd::data_comes && receive_.daten_kommen) ||
+                       (early_ == EarlyEnd::data_stops && !receive_.daten_kommen);
+    if (!(wartezaehler > threshold_ || early))
+        return;
+    waiting_ = false;
+    Timer4->stop();
+    run(step_);
+}
+
+void StartSequence::run(Step step) {
+    step_ = step;
+    switch (step) {
+        case Step::reset_done:
+            port_.set_dtr(true);
+            wait(1.0, EarlyEnd::none, Step::adapter_up);
+            return;
+        case Step::adapter_up:
+            set_status(" - Status: SENDE Codes");
+            port_.write(std::string(1, ENQ));
+            wait(0.5, EarlyEnd::data_comes, Step::enq_answered);
+            return;
+        case Step::enq_answered:
+            port_.write(command_frame(settings_.schluesselcode, settings_.codebuchstaben));
+            port_.set_dtr(true);
+            set_status(" - Status: Warten");
+            sende_aktiv = false;
+            finish();
+            return;
+        case Step::dialog_start:
+            set_status(" - Status: SENDE Codes");
+            receive_.quittiert = false;
+            dialog_pos_ = 0;
+            [[fallthrough]];
+        case Step::echo_ended:
+            if (step == Step::echo_ended)
+                ++dialog_pos_;
+            if (dialog_pos_ == kDialog4800.size()) {
+                set_status(" - Status: Warten");
+                sende_aktiv = false;
+                after_protocol();
+                return;
+            }
+            port_.write(std::string(1, kDialog4800[dialog_pos_]));
+            wait(1.0, EarlyEnd::data_comes, Step::echo_awaited);
+            return;
+        case Step::echo_awaited:
+            wait(1.0, EarlyEnd::data_stops, Step::echo_ended);
+            return;
+        case Step::device:
+        case Step::idle:
+            return;
+    }
+}
+
+// After the protocol of the speed: the device reads the machine in device
+// mode; at any other speed nothing was sent and the title keeps saying so.
+void StartSequence::after_protocol() {
+    if (!settings_.tolvaris_modus) {
+        finish();
+        return;
+    }
+    step_ = Step::device;
+    if (events.direct_readout)
+        events.direct_readout();
+    else
+        direct_readout_done();
+}
+
+void StartSequence::direct_readout_done() {
+    if (step_ != Step::device)
+        return;
+    sende_aktiv = false;
+    finish();
+}
+
+void StartSequence::stop() {
+    waiting_ = false;
+    Timer4->stop();
+    step_ = Step::idle;
+}
+
+void StartSequence::finish() {
+    step_ = Step::idle;
+    if (events.finished)
+        events.finished();
+}
+
+}  // namespace velko
