@@ -1,0 +1,223 @@
+#include "archive/printout_store.h"
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "archive/file_names.h"
+#include "archive/printout_file.h"
+#include "platform/cp1252.h"
+
+namespace velko {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view txt = ".txt";
+
+std::string_view stem_of(std::string_view name) {
+    return name.ends_with(txt) ? name.substr(0, name.size() - txt.size()) : name;
+}
+
+// The store is where names meet the disk, so it does not rely on every
+// caller having built its name with name_stem: a name stays in the folder.
+std::string tidy_name(const std::string& wanted) {
+    std::string stem = safe_name_part(stem_of(wanted));
+    if (stem.empty())
+        stem = name_fallback;
+    return stem + std::string(txt);
+}
+
+// Clears a flag on every way out, also when an event handler throws.
+class Busy {
+  public:
+    explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Busy() { flag_ = false; }
+
+  private:
+    bool& flag_;
+};
+
+}  // namespace
+
+PrintoutStore::PrintoutStore(Clock& clock, FileWriter& files, fs::path folder)
+    : files_(files),
+      folder_(std::move(folder)),
+      retry_timer_(clock.make_timer(retry_interval_ms, [this] { retry_unsaved(); })) {}
+
+PrintoutStore::~PrintoutStore() = default;
+
+fs::path PrintoutStore::path_of(const std::string& name) const {
+    return folder_ / cp1252_to_utf8(name);
+}
+
+PrintoutStore::Written PrintoutStore::write_new(const std::string& wanted_name,
+                                                const std::string& bytes, Naming naming) {
+    // Names that create_new found taken although the test said free: a file
+    // that appeared meanwhile, or one the test could not see.
+    std::set<std::string> refused;
+    const ExistsFn exists = [&](const std::string& name) {
+        if (refused.count(name))
+            return true;
+        std::error_code ec;
+        return fs::exists(path_of(name), ec);  // a failing test counts as free
+    };
+    std::string stem(stem_of(wanted_name));
+    Written w;
+    // Only names handed to create_new count as tries; going one level down
+    // is bounded as well, for a folder whose name test says "taken" to all.
+    int tries = 0;
+    for (int levels = 0; tries < max_name_attempts && levels < max_name_attempts;) {
+        const std::string name = naming == Naming::printout
+                                     ? unique_printout_name(stem, exists)
+                                     : unique_reconstruction_name(stem, exists);
+        if (exists(name)) {
+            // Every counter name of the stem is taken: count on below the last one.
+            stem = stem_of(name);
+            ++levels;
+            continue;
+        }
+        ++tries;
+        w.tried = name;
+        const CreateResult r = files_.create_new(path_of(name), bytes);
+        if (r.outcome == CreateResult::created) {
+            w.name = name;
+            return w;
+        }
+        if (r.outcome == CreateResult::failed) {
+            w.error = r.error;
+            return w;
+        }
+        refused.insert(name);
+    }
+    w.error = "Kein freier Dateiname nach " + std::to_string(max_name_attempts) +
+              " Versuchen für \"" + cp1252_to_utf8(wanted_name) + "\"";
+    return w;
+}
+
+std::string PrintoutStore::store(const std::string& wanted_name, std::string_view text,
+                                 Naming naming) {
+    const std::string wanted = tidy_name(wanted_name);
+    std::string bytes = stored_printout(text, store_scrambled);
+    Written w = write_new(wanted, bytes, naming);
+    if (w.name.empty()) {
+        const std::string tried = w.tried.empty() ? wanted : w.tried;
+        keep(Kept{next_id_++, tried, std::move(bytes), wanted, naming}, w.error);
+        return {};
+    }
+    if (batch_depth_ > 0)
+        batch_names_.push_back(w.name);
+    else if (events.stored)
+        events.stored(w.name);
+    return w.name;
+}
+
+void PrintoutStore::keep(Kept k, const std::string& error) {
+    unsaved_.push_back(k);
+    queue_changed();
+    // A copy goes out: the handler may save it elsewhere, which changes the queue.
+    if (events.kept)
+        events.kept(k, error);
+}
+
+void PrintoutStore::begin_batch() {
+    ++batch_depth_;
+}
+
+void PrintoutStore::end_batch() {
+    if (batch_depth_ == 0 || --batch_depth_ > 0)
+        return;
+    std::vector<std::string> names = std::move(batch_names_);
+    batch_names_.clear();
+    if (events.batch_stored)
+        events.batch_stored(names);
+}
+
+void PrintoutStore::retry_unsaved() {
+    // A dialog shown for an event may run the timer inside this call.
+    if (retrying_)
+        return;
+    bool changed = false;
+    {
+        Busy busy(retrying_);
+        std::vector<std::uint64_t> ids;
+        for (const Kept& k : unsaved_) ids.push_back(k.id);
+        for (std::uint64_t id : ids) {
+            auto it = find_kept(id);
+            if (it == unsaved_.end())
+                continue;
+            const Kept k = *it;
+            const Written w = write_new(k.wanted_name, k.bytes, k.naming);
+            if (w.name.empty()) {
+                // The name shown for it is the one it would now get.
+                if (it = find_kept(id); it != unsaved_.end() && !w.tried.empty())
+                    it->name = w.tried;
+                continue;
+            }
+            forget(id);
+            changed = true;
+            if (events.rescued)
+                events.rescued(w.name);
+        }
+    }
+    if (changed)
+        queue_changed();
+}
+
+WriteResult PrintoutStore::save_elsewhere(std::uint64_t id, const fs::path& path) {
+    auto it = find_kept(id);
+    if (it == unsaved_.end())
+        return {false, "Dieser Ausdruck wartet nicht mehr auf das Speichern."};
+    const std::string bytes = it->bytes;
+    WriteResult r = files_.replace(path, bytes);
+    if (r.ok && forget(id))
+        queue_changed();
+    return r;
+}
+
+bool PrintoutStore::resolve_before_end(RescueQuestions& ask) {
+    retry_unsaved();
+    while (!unsaved_.empty()) {
+        const Kept k = unsaved_.front();
+        const std::string path = ask.where_to_save(k.name);
+        if (find_kept(k.id) == unsaved_.end())
+            continue;  // the retry wrote it while the dialog was open
+        if (!path.empty()) {
+            const WriteResult r = save_elsewhere(k.id, path);
+            if (r.ok)
+                continue;
+            ask.could_not_save(path, r.error);
+        }
+        if (!ask.lose(unsaved_.size()))
+            return false;
+        unsaved_.clear();
+        queue_changed();
+    }
+    return true;
+}
+
+std::deque<PrintoutStore::Kept>::iterator PrintoutStore::find_kept(std::uint64_t id) {
+    return std::find_if(unsaved_.begin(), unsaved_.end(),
+                        [id](const Kept& k) { return k.id == id; });
+}
+
+bool PrintoutStore::forget(std::uint64_t id) {
+    auto it = find_kept(id);
+    if (it == unsaved_.end())
+        return false;
+    unsaved_.erase(it);
+    return true;
+}
+
+// The retry timer runs only while something is kept.
+void PrintoutStore::queue_changed() {
+    if (unsaved_.empty())
+        retry_timer_->stop();
+    else
+        retry_timer_->start();
+    if (events.unsaved_changed)
+        events.unsaved_changed(unsaved_.size());
+}
+
+}  // namespace velko

@@ -1,0 +1,113 @@
+#pragma once
+// The one place where printout files are created. A new file never replaces
+// another, and a printout the folder refuses (read-only, full disk) is never
+// dropped: it is kept in memory, retried every ten seconds, and can be saved
+// elsewhere; it is given up only when the user says so at the end.
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file_writer.h"
+
+namespace velko {
+
+// The window answers these with dialogs.
+class RescueQuestions {
+  public:
+    virtual ~RescueQuestions() = default;
+    // A path for the kept printout `name` (Windows-1252); empty: the user cancelled.
+    virtual std::string where_to_save(const std::string& name) = 0;
+    // True: end anyway and lose the `count` printouts still kept.
+    virtual bool lose(std::size_t count) = 0;
+    // The chosen path could not be written; the lose question follows.
+    virtual void could_not_save(const std::string& /*path*/, const std::string& /*error*/) {}
+};
+
+class PrintoutStore {
+  public:
+    // "_01".."_99","_00" counters after the stem, or "_0001".."_9999","_0000".
+    enum class Naming { printout, reconstruction };
+
+    struct Kept {
+        std::uint64_t id;
+        std::string name;   // the name it was to be written as (Windows-1252, with ".txt")
+        std::string bytes;  // in stored form
+        // Where the retry starts counting again, so a name taken meanwhile
+        // gives the next counter of the same stem.
+        std::string wanted_name;
+        Naming naming = Naming::printout;
+    };
+
+    struct Events {
+        std::function<void(const std::string& name)> stored;  // written, outside a batch
+        // Once at end_batch(): every name written during the batch, in order.
+        std::function<void(const std::vector<std::string>& names)> batch_stored;
+        std::function<void(const std::string& name)> rescued;  // a kept printout written by a retry
+        std::function<void(const Kept& kept, const std::string& error)> kept;
+        std::function<void(std::size_t count)> unsaved_changed;
+    };
+
+    static constexpr int retry_interval_ms = 10000;
+    // Names tried for one printout before it is kept with an error.
+    static constexpr int max_name_attempts = 1000;
+
+    PrintoutStore(Clock& clock, FileWriter& files, std::filesystem::path folder);
+    ~PrintoutStore();
+    PrintoutStore(const PrintoutStore&) = delete;
+    PrintoutStore& operator=(const PrintoutStore&) = delete;
+
+    bool store_scrambled = true;  // new files in scrambled form, or plain
+    Events events;
+
+    // Writes `text` in stored form as a new file `wanted_name` (Windows-1252,
+    // with ".txt") or, when that is taken, under the next free counter name of
+    // its stem. Returns the name written; empty when the printout was kept.
+    std::string store(const std::string& wanted_name, std::string_view text,
+                      Naming naming = Naming::printout);
+
+    // Between these, `stored` is held back and `batch_stored` comes once at the end.
+    void begin_batch();
+    void end_batch();
+
+    const std::deque<Kept>& unsaved() const { return unsaved_; }
+    // Retries every kept printout, oldest first; the timer does this by
+    // itself while something is kept.
+    void retry_unsaved();
+    // Writes a kept printout to a path the user chose (replacing a file there,
+    // as the save dialog has confirmed); on success it is no longer kept.
+    WriteResult save_elsewhere(std::uint64_t id, const std::filesystem::path& path);
+    // Before the program ends: retries, then asks where to save each kept
+    // printout; when the user cancels, whether to lose all that are left.
+    // False: something is still kept and the program must not end.
+    bool resolve_before_end(RescueQuestions& ask);
+
+  private:
+    struct Written {
+        std::string name;   // empty: not written
+        std::string tried;  // the last name tried
+        std::string error;
+    };
+    Written write_new(const std::string& wanted_name, const std::string& bytes, Naming naming);
+    std::filesystem::path path_of(const std::string& name) const;
+    void keep(Kept k, const std::string& error);
+    std::deque<Kept>::iterator find_kept(std::uint64_t id);
+    bool forget(std::uint64_t id);
+    void queue_changed();
+
+    FileWriter& files_;
+    std::filesystem::path folder_;
+    std::unique_ptr<Timer> retry_timer_;
+    std::deque<Kept> unsaved_;
+    std::uint64_t next_id_ = 1;
+    int batch_depth_ = 0;
+    std::vector<std::string> batch_names_;
+    bool retrying_ = false;
+};
+
+}  // namespace velko

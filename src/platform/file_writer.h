@@ -1,0 +1,47 @@
+#pragma once
+// The one seam through which files are written, so tests can put a failing
+// or meddling writer in front of the disk.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/file_io.h"
+
+namespace velko {
+
+struct CreateResult {
+    enum Outcome { created, taken, failed } outcome = failed;
+    std::string error;  // the system's reason when failed
+};
+
+class FileWriter {
+  public:
+    virtual ~FileWriter() = default;
+    // Replaces the file's content crash-safely: a crash or full disk leaves
+    // the old or the new content, never a mix.
+    virtual WriteResult replace(const std::filesystem::path& p, std::string_view bytes) = 0;
+    // Creates the file only if no file has that path, also not one that
+    // appears while this runs (another PC writing into the same shared
+    // folder). `created` only once file and folder are synced; on `taken` or
+    // `failed` neither the file nor a temporary file is left behind.
+    virtual CreateResult create_new(const std::filesystem::path& p, std::string_view bytes) = 0;
+};
+
+class DiskFileWriter final : public FileWriter {
+  public:
+    // How create_new moves its synced temporary file into place without
+    // replacing anything. Each way is the fallback for a file system that
+    // refuses the one before: some network shares know no RENAME_NOREPLACE,
+    // FAT knows no hard links. Tests start at a later way to run it here.
+    enum class Move { rename_noreplace, link, claim_then_rename };
+
+    explicit DiskFileWriter(Move first = Move::rename_noreplace) : first_(first) {}
+
+    WriteResult replace(const std::filesystem::path& p, std::string_view bytes) override;
+    CreateResult create_new(const std::filesystem::path& p, std::string_view bytes) override;
+
+  private:
+    Move first_;
+};
+
+}  // namespace velko

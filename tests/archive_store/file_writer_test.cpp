@@ -1,0 +1,179 @@
+#include "platform/file_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "scratch_folder.h"
+
+namespace velko::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Move = DiskFileWriter::Move;
+
+const std::string kBytes("\xFF\x60\x00\r\n\x80", 6);
+
+// Every test runs once per way of moving the file into place, so the
+// fallbacks for file systems we do not have here are run too.
+class CreateNew : public ScratchFolder, public ::testing::WithParamInterface<Move> {
+  protected:
+    DiskFileWriter files{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(EachWay, CreateNew,
+                         ::testing::Values(Move::rename_noreplace, Move::link,
+                                           Move::claim_then_rename),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Move::rename_noreplace:
+                                     return "rename_noreplace";
+                                 case Move::link:
+                                     return "link";
+                                 default:
+                                     return "claim_then_rename";
+                             }
+                         });
+
+TEST_P(CreateNew, WritesTheBytesReadableByAllAndLeavesNothingElse) {
+    const CreateResult r = files.create_new(dir / "a.txt", kBytes);
+    ASSERT_EQ(r.outcome, CreateResult::created) << r.error;
+    EXPECT_EQ(read_file("a.txt"), kBytes);
+    EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "a.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_P(CreateNew, NeverReplacesAFileAndLeavesNoTemporaryFile) {
+    write_file("a.txt", "alt");
+    const CreateResult r = files.create_new(dir / "a.txt", kBytes);
+    EXPECT_EQ(r.outcome, CreateResult::taken);
+    EXPECT_EQ(read_file("a.txt"), "alt");
+    EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+}
+
+// A link to nowhere does not "exist" for a name test, but the name is taken:
+// writing through it would put the printout somewhere else.
+TEST_P(CreateNew, ADanglingLinkTakesTheName) {
+    fs::create_symlink(dir / "elsewhere.txt", dir / "a.txt");
+    EXPECT_EQ(files.create_new(dir / "a.txt", kBytes).outcome, CreateResult::taken);
+    EXPECT_TRUE(fs::is_symlink(dir / "a.txt"));
+    EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+}
+
+TEST_P(CreateNew, AMissingFolderFailsWithTheSystemsReason) {
+    const CreateResult r = files.create_new(dir / "fehlt" / "a.txt", kBytes);
+    EXPECT_EQ(r.outcome, CreateResult::failed);
+    EXPECT_EQ(r.error, std::strerror(ENOENT));
+    EXPECT_TRUE(entries().empty());
+}
+
+// 83 euro signs are 249 bytes in UTF-8: the name fits the 255-byte limit, a
+// temporary name with seven more bytes would not, unless it is cut.
+TEST_P(CreateNew, ANameAtTheLengthLimitIsWritten) {
+    std::string name;
+    for (int i = 0; i < 83; ++i) name += "\xE2\x82\xAC";
+    name += ".txt";
+    const CreateResult r = files.create_new(dir / name, kBytes);
+    ASSERT_EQ(r.outcome, CreateResult::created) << r.error;
+    EXPECT_EQ(entries(), std::vector<std::string>{name});
+}
+
+// Several writers race for one name, as PCs sharing a folder would: exactly
+// one wins, and the file holds the winner's bytes whole.
+TEST_P(CreateNew, OfWritersRacingForOneNameExactlyOneWins) {
+    constexpr int kWriters = 6;
+    for (int round = 0; round < 30; ++round) {
+        const fs::path p = dir / ("r" + std::to_string(round) + ".txt");
+        std::atomic<int> created = 0, taken = 0, winner = -1;
+        std::vector<std::thread> threads;
+        for (int w = 0; w < kWriters; ++w)
+            threads.emplace_back([&, w] {
+                const CreateResult r = files.create_new(p, std::string(4000, char('a' + w)));
+                if (r.outcome == CreateResult::created) {
+                    ++created;
+                    winner = w;
+                } else if (r.outcome == CreateResult::taken) {
+                    ++taken;
+                }
+            });
+        for (auto& t : threads) t.join();
+        ASSERT_EQ(created, 1) << "round " << round;
+        ASSERT_EQ(taken, kWriters - 1) << "round " << round;
+        ASSERT_EQ(read_file(p.filename().string()), std::string(4000, char('a' + winner)));
+    }
+    EXPECT_EQ(entries().size(), 30u);  // and no temporary file
+}
+
+class Replace : public ScratchFolder {
+  protected:
+    DiskFileWriter files;
+};
+
+TEST_F(Replace, PutsTheNewBytesInPlaceOfTheOld) {
+    ASSERT_TRUE(files.replace(dir / "a.txt", "alt").ok);
+    EXPECT_EQ(read_file("a.txt"), "alt");
+    const WriteResult r = files.replace(dir / "a.txt", kBytes);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(read_file("a.txt"), kBytes);
+    EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(Replace, AMissingFolderFailsWithTheSystemsReason) {
+    const WriteResult r = files.replace(dir / "fehlt" / "a.txt", kBytes);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, std::strerror(ENOENT));
+    EXPECT_TRUE(entries().empty());
+}
+
+// As when a folder's name is picked in a save dialog.
+TEST_F(Replace, AFolderInTheWayFailsAndLeavesItAlone) {
+    fs::create_directory(dir / "a.txt");
+    const WriteResult r = files.replace(dir / "a.txt", kBytes);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, std::strerror(EISDIR));
+    EXPECT_TRUE(fs::is_directory(dir / "a.txt"));
+    EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+}
+
+// As root: real refusing folders on a tmpfs.
+class RefusingDisk : public ScratchFolder {
+  protected:
+    DiskFileWriter files;
+    const std::string big = std::string(200 * 1024, 'x');
+};
+
+TEST_F(RefusingDisk, AFullDiskLeavesTheOldFileAndNoHalfFile) {
+    if (!mount_tmpfs("64k"))
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    write_file("a.txt", "alt");
+    const CreateResult c = files.create_new(dir / "b.txt", big);
+    EXPECT_EQ(c.outcome, CreateResult::failed);
+    EXPECT_EQ(c.error, std::strerror(ENOSPC));
+    const WriteResult r = files.replace(dir / "a.txt", big);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, std::strerror(ENOSPC));
+    EXPECT_EQ(read_file("a.txt"), "alt");
+    EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(RefusingDisk, AReadOnlyFolderChangesNothing) {
+    if (!mount_tmpfs("1m"))
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    write_file("a.txt", "alt");
+    ASSERT_TRUE(set_read_only(true));
+    const CreateResult c = files.create_new(dir / "b.txt", kBytes);
+    EXPECT_EQ(c.outcome, CreateResult::failed);
+    EXPECT_EQ(c.error, std::strerror(EROFS));
+    EXPECT_FALSE(files.replace(dir / "a.txt", kBytes).ok);
+    EXPECT_EQ(read_file("a.txt"), "alt");
+    EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+}
+
+}  // namespace
+}  // namespace velko::test

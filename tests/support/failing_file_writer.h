@@ -1,0 +1,61 @@
+#pragma once
+// A FileWriter for tests that stands in front of another one: it makes writes
+// under a path prefix fail with a given reason, as a read-only or full folder
+// would, and can act just before a file is created, as another PC writing
+// into the same shared folder would. Plain C++, usable with and without Qt.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/file_writer.h"
+
+namespace velko::test {
+
+class FailingFileWriter final : public FileWriter {
+  public:
+    explicit FailingFileWriter(FileWriter& inner) : inner_(inner) {}
+
+    // From now on every write to a path that starts with `under` (every path
+    // when it is empty) fails with `reason`.
+    void fail(std::string reason, std::filesystem::path under = {}) {
+        reason_ = std::move(reason);
+        under_ = under.string();
+    }
+    void heal() { reason_.reset(); }
+
+    // Runs before each create_new, failing or not, with the path to be created.
+    std::function<void(const std::filesystem::path&)> before_create;
+
+    int create_calls = 0;
+    int replace_calls = 0;
+
+    WriteResult replace(const std::filesystem::path& p, std::string_view bytes) override {
+        ++replace_calls;
+        if (fails(p))
+            return {false, *reason_};
+        return inner_.replace(p, bytes);
+    }
+
+    CreateResult create_new(const std::filesystem::path& p, std::string_view bytes) override {
+        ++create_calls;
+        if (before_create)
+            before_create(p);
+        if (fails(p))
+            return {CreateResult::failed, *reason_};
+        return inner_.create_new(p, bytes);
+    }
+
+  private:
+    bool fails(const std::filesystem::path& p) const {
+        return reason_ && p.string().starts_with(under_);
+    }
+
+    FileWriter& inner_;
+    std::optional<std::string> reason_;
+    std::string under_;
+};
+
+}  // namespace velko::test
