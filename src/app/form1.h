@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/form_state.h"
+#include "platform/check_box.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/printers.h"
@@ -151,11 +152,6 @@ class Form1 : public QWidget, public FormState {
 
     // ---- device link (device/form1_link.cpp)
     void Timer6_Timer();
-
-    // ---- helpers for the controls
-    static int vb_value(const QCheckBox* box);  // 0 unticked, 1 ticked, 2 grey
-    static void set_vb_value(QCheckBox* box, int value);
-    static bool ticked(const QCheckBox* box) { return vb_value(box) == 1; }
 
     Platform& platform;
     Settings settings;  // the one place of the values velko.ini keeps

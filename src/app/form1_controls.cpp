@@ -5,43 +5,9 @@
 #include <QVBoxLayout>
 
 #include "app/form1.h"
+#include "platform/qt_controls.h"
 
 namespace velko {
-namespace {
-
-template <class W>
-W* make(QWidget* parent, const char* name) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel* label(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
-
-QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
-    auto* c = make<QCheckBox>(parent, name);
-    c->setText(caption);
-    return c;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = make<QPushButton>(parent, name);
-    b->setText(caption);
-    return b;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* e = make<QLineEdit>(parent, name);
-    e->setText(text);
-    return e;
-}
-
-}  // namespace
-
 void Form1::create_controls() {
     setObjectName("Form1");
     resize(1040, 720);

@@ -51,21 +51,4 @@ void Form1::create_timers() {
     Timer6 = clock.make_timer(50, [this] { Timer6_Timer(); });
 }
 
-int Form1::vb_value(const QCheckBox* box) {
-    switch (box->checkState()) {
-        case Qt::Checked:
-            return 1;
-        case Qt::PartiallyChecked:
-            return 2;
-        default:
-            return 0;
-    }
-}
-
-void Form1::set_vb_value(QCheckBox* box, int value) {
-    box->setCheckState(value == 1   ? Qt::Checked
-                       : value == 2 ? Qt::PartiallyChecked
-                                    : Qt::Unchecked);
-}
-
 }  // namespace velko

@@ -6,6 +6,7 @@
 #include "app/form1.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
+#include "platform/folder_files.h"
 #include "platform/qt_text.h"
 
 namespace velko {
@@ -24,8 +25,7 @@ Form1::~Form1() {
 }
 
 std::string Form1::file_in_start_folder(const std::string& name) const {
-    // Names are Windows-1252 in the program and UTF-8 on the file system.
-    return start_folder + "/" + cp1252_to_utf8(name);
+    return file_in_folder(start_folder, name);
 }
 
 void Form1::set_status(const std::string& status) {

@@ -71,7 +71,7 @@ bool print_jobs(const Form1& f, std::vector<PrintJob>& jobs, QString& reason) {
     const ColumnLayout layout{effective_size(f.settings.print_columns, SizeBox::columns),
                               effective_size(f.settings.print_lines, SizeBox::lines),
                               effective_size(f.settings.column_gap, SizeBox::gap), margin};
-    const bool multi = Form1::ticked(f.Check9);
+    const bool multi = ticked(f.Check9);
     const std::uint64_t size =
         multi ? multi_column_size(entries.size(), layout) : single_column_size(entries, margin);
     if (size > kMaxPrintChars) {

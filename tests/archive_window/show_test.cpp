@@ -87,7 +87,7 @@ TEST_F(ShowPrintout, OptionBoxesChangeOnlyThePreview) {
         {&Form1::Check12, 1, "20061205_1430_3_0815_1234_Automat1.txt"},
     };
     for (const Step& s : steps) {
-        Form1::set_vb_value(f.*s.box, s.value);
+        set_vb_value(f.*s.box, s.value);
         EXPECT_EQ(f.Text9->text().toStdString(), s.preview);
     }
     f.Text1->setText("Theke/1");  // own text that holds a path separator

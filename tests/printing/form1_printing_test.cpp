@@ -145,7 +145,7 @@ TEST_F(Printing, MultiColumnBoxEnablesTheThreeColumnBoxes) {
     const QColor normal = f.anzeigeschriftgroessetextbox->palette().color(QPalette::Base);
     ASSERT_NE(grey, normal);
     for (int round = 0; round < 2; ++round) {
-        const bool on = Form1::ticked(f.Check9);
+        const bool on = ticked(f.Check9);
         for (QLineEdit* box : {f.spaltentextbox, f.zeilentextbox, f.spaltenleertextbox}) {
             EXPECT_EQ(box->isEnabled(), on) << box->objectName().toStdString();
             for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})

@@ -56,9 +56,9 @@ TEST_F(Code, EveryOptionHasItsPlaceInTheField) {
 TEST_F(Code, TwinsFollowEachOther) {
     Form1& f = load();
     f.Check23->setCheckState(Qt::Unchecked);  // statistics, device tab
-    EXPECT_FALSE(Form1::ticked(f.Check4));
+    EXPECT_FALSE(ticked(f.Check4));
     f.Check6->setCheckState(Qt::Checked);
-    EXPECT_TRUE(Form1::ticked(f.Check21));
+    EXPECT_TRUE(ticked(f.Check21));
     f.Check6->setCheckState(Qt::PartiallyChecked);  // grey counts as not ticked
     std::string key, options;
     f.code_bilden(key, options);
@@ -71,10 +71,10 @@ TEST_F(Code, WinsAndStakesExcludeEachOtherOnBothTabs) {
     f.Check16->setCheckState(Qt::Checked);
     f.Check2->setCheckState(Qt::Unchecked);
     for (QCheckBox* b : {f.Check3, f.Check17, f.Check24, f.Check18}) EXPECT_TRUE(own_enabled(b));
-    EXPECT_FALSE(Form1::ticked(f.Check16));
-    EXPECT_FALSE(Form1::ticked(f.Check19));
+    EXPECT_FALSE(ticked(f.Check16));
+    EXPECT_FALSE(ticked(f.Check19));
     f.Check16->setCheckState(Qt::Checked);  // "kurz" without E is undone at once
-    EXPECT_FALSE(Form1::ticked(f.Check16));
+    EXPECT_FALSE(ticked(f.Check16));
 }
 
 TEST_F(Code, KeyCodeBoxesKeepOnlyDigitsAndMirrorEachOther) {

@@ -32,20 +32,20 @@ TEST_F(SettingsWindow, LoadingAppliesEveryValueThroughTheControls) {
     EXPECT_EQ(port.open_device(), "/dev/fake3");
     EXPECT_EQ(port.settings().baud, 4800);
     EXPECT_EQ(f.settings.comport, 3);
-    EXPECT_TRUE(Form1::ticked(f.Check9));
+    EXPECT_TRUE(ticked(f.Check9));
     EXPECT_EQ(f.spaltentextbox->text(), "4");
     EXPECT_EQ(f.Text1->text(), "Eck");
     EXPECT_EQ(f.Text7->text(), "Eck");
     EXPECT_EQ(f.Text2->text(), "11112222");
     EXPECT_EQ(f.Text8->text(), "11112222");
-    EXPECT_TRUE(Form1::ticked(f.Check1));
-    EXPECT_TRUE(Form1::ticked(f.Check3));
-    EXPECT_TRUE(Form1::ticked(f.Check17));
-    EXPECT_TRUE(Form1::ticked(f.Check7));
-    EXPECT_TRUE(Form1::ticked(f.Check24));  // the twin on the device tab
-    EXPECT_TRUE(Form1::ticked(f.Check13));
-    EXPECT_TRUE(Form1::ticked(f.Check15));
-    EXPECT_FALSE(Form1::ticked(f.Check12));
+    EXPECT_TRUE(ticked(f.Check1));
+    EXPECT_TRUE(ticked(f.Check3));
+    EXPECT_TRUE(ticked(f.Check17));
+    EXPECT_TRUE(ticked(f.Check7));
+    EXPECT_TRUE(ticked(f.Check24));  // the twin on the device tab
+    EXPECT_TRUE(ticked(f.Check13));
+    EXPECT_TRUE(ticked(f.Check15));
+    EXPECT_FALSE(ticked(f.Check12));
     EXPECT_EQ(f.Text3->text(), "11112222LgSLKC  ");
     EXPECT_EQ(f.settings.kartenordner, "/media/karte");
     EXPECT_EQ(f.startbutton->text(), QString::fromUtf8("START (mit Löschen)"));

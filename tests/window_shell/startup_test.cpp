@@ -28,7 +28,7 @@ TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
     EXPECT_FALSE(f.Infoframe->isVisible());
     EXPECT_EQ(f.SSTab1->currentIndex(), 0);
-    EXPECT_FALSE(Form1::ticked(f.Check9));  // the defaults say single column
+    EXPECT_FALSE(ticked(f.Check9));  // the defaults say single column
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(f.Timer1->is_active());
     EXPECT_FALSE(f.Timer2->is_active());
