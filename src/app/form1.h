@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/form_state.h"
+#include "device/device_tab.h"
 #include "platform/check_box.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -162,7 +163,6 @@ class Form1 : public QWidget, public FormState {
 
     // ---- controls, named as everywhere else
     QTabWidget* SSTab1 = nullptr;
-    QTabWidget* SSTab2 = nullptr;
     QListWidget* List1 = nullptr;
     QPushButton* Druckbutton = nullptr;
     QPushButton* endebutton = nullptr;
@@ -213,32 +213,7 @@ class Form1 : public QWidget, public FormState {
     QListWidget* List2 = nullptr;
     QListWidget* suchbegriffe = nullptr;
 
-    // device tab
-    QLabel* tolvaris_fehlerstatus = nullptr;
-    QListWidget* List3 = nullptr;
-    QGroupBox* Frame4 = nullptr;
-    QPushButton* balkenbutton = nullptr;
-    std::array<QLabel*, 2> tolvarisstatus{};
-    QPushButton* tolvaris_status_button = nullptr;
-    QPushButton* verbindung_nochmal = nullptr;
-    QPushButton* tolvaris_lesen_d = nullptr;
-    QPushButton* tolvaris_datenrekunstruktion = nullptr;
-    QPushButton* tolvaris_loeschen_button = nullptr;
-    QPushButton* tolvaris_ausdatei_button = nullptr;
-    QGroupBox* tolvaris_settings_frame = nullptr;
-    QLineEdit* Text8 = nullptr;
-    QCheckBox *Check18 = nullptr, *Check19 = nullptr, *Check20 = nullptr, *Check21 = nullptr,
-              *Check22 = nullptr, *Check23 = nullptr, *Check24 = nullptr, *Check25 = nullptr,
-              *Check26 = nullptr;
-    QPushButton* tolvaris_vdai_button = nullptr;
-    QScrollBar* tolvaris_lauftext = nullptr;
-    QPushButton* tolvaris_grundeinstellung = nullptr;
-    QLabel* Label32 = nullptr;
-    QLineEdit* Text11 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QLineEdit* Text12 = nullptr;
-    QComboBox* tolvaris_laufwerkauswahl = nullptr;
-    QPushButton* tolvaris_karte_vorbereiten = nullptr;
+    DeviceTab* device = nullptr;  // tab 3
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -249,7 +224,6 @@ class Form1 : public QWidget, public FormState {
     void create_readout_tab(QWidget* tab);
     void create_print_tab(QWidget* tab);
     void create_name_tab(QWidget* tab);
-    void create_device_tab(QWidget* tab);
     void connect_events();  // app/form1_events.cpp
     void connect_port_combo(QComboBox* combo, void (Form1::*handler)());
     void create_timers();

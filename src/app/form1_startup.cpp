@@ -51,7 +51,7 @@ void Form1::Form_Load() {
     dateigroesse = 0;
     ausdruckanzahl = 0;
     verbunden = false;
-    tolvaris_fehlerstatus->setText("");
+    device->tolvaris_fehlerstatus->setText("");
     lauftext_bereit = false;
     store_scrambled = true;
     kartendaten_bereit = false;

@@ -39,20 +39,20 @@ void Form1::code_bilden(std::string& key_code, std::string& options) {
     char section = ' ';
     if (ticked(Check2)) {
         section = 'E';
-        set_enabled({Check3, Check17, Check24, Check18}, false);
+        set_enabled({Check3, Check17, device->Check24, device->Check18}, false);
         if (ticked(Check16))
             section = 'e';
     } else {
-        set_enabled({Check3, Check17, Check24, Check18}, true);
+        set_enabled({Check3, Check17, device->Check24, device->Check18}, true);
         set_vb_value(Check16, 0);
     }
     if (ticked(Check3)) {
         section = 'G';
-        set_enabled({Check2, Check16, Check25, Check19}, false);
+        set_enabled({Check2, Check16, device->Check25, device->Check19}, false);
         if (ticked(Check17))
             section = 'g';
     } else {
-        set_enabled({Check2, Check16, Check25, Check19}, true);
+        set_enabled({Check2, Check16, device->Check25, device->Check19}, true);
         set_vb_value(Check17, 0);
     }
     options += section;
@@ -94,9 +94,9 @@ void Form1::code_einstellen() {
 
 QCheckBox* Form1::twin_of(QCheckBox* box) const {
     const std::pair<QCheckBox*, QCheckBox*> twins[] = {
-        {Check1, Check26}, {Check2, Check25},  {Check16, Check19},
-        {Check3, Check24}, {Check17, Check18}, {Check4, Check23},
-        {Check6, Check21}, {Check5, Check22},  {Check7, Check20}};
+        {Check1, device->Check26}, {Check2, device->Check25},  {Check16, device->Check19},
+        {Check3, device->Check24}, {Check17, device->Check18}, {Check4, device->Check23},
+        {Check6, device->Check21}, {Check5, device->Check22},  {Check7, device->Check20}};
     for (auto [a, b] : twins) {
         if (box == a)
             return b;
@@ -126,13 +126,13 @@ void keep_digits(QLineEdit* box) {
 
 void Form1::Text2_Change() {
     keep_digits(Text2);
-    Text8->setText(Text2->text());
+    device->Text8->setText(Text2->text());
     code_bilden_scratch();
 }
 
 void Form1::Text8_Change() {
-    keep_digits(Text8);
-    Text2->setText(Text8->text());
+    keep_digits(device->Text8);
+    Text2->setText(device->Text8->text());
     code_bilden_scratch();
 }
 
@@ -149,11 +149,12 @@ void Form1::Text7_Change() {
 
 void Form1::connect_code_events() {
     for (QCheckBox* b :
-         {Check1, Check2, Check3, Check4, Check5, Check6, Check7, Check16, Check17, Check18,
-          Check19, Check20, Check21, Check22, Check23, Check24, Check25, Check26})
+         {Check1, Check2, Check3, Check4, Check5, Check6, Check7, Check16, Check17, device->Check18,
+          device->Check19, device->Check20, device->Check21, device->Check22, device->Check23,
+          device->Check24, device->Check25, device->Check26})
         connect(b, &QCheckBox::stateChanged, this, [this, b] { option_box_Click(b); });
     connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
-    connect(Text8, &QLineEdit::textChanged, this, [this] { Text8_Change(); });
+    connect(device->Text8, &QLineEdit::textChanged, this, [this] { Text8_Change(); });
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Text7, &QLineEdit::textChanged, this, [this] { Text7_Change(); });
 }

@@ -109,7 +109,7 @@ void Form1::no_data_tick() {
         return;
     if (!geraetebefehl.empty() && settings.tolvaris_modus && MSComm1.is_open()) {
         Timer5->stop();
-        Frame4->hide();
+        device->Frame4->hide();
     }
     if (empfang.size() > 20 && !(geraetebefehl.empty() && settings.tolvaris_modus)) {
         show_receive_count();

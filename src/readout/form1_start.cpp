@@ -79,8 +79,9 @@ void Form1::start_4800() {
 void Form1::start_direct_readout() {
     // Reading a machine through the Tolvaris needs the device link, which
     // this version does not have yet; say so instead of sending half of it.
-    List3->insertItem(0, QString::fromUtf8("F E H L E R : Direktauslesen über den Tolvaris ist in "
-                                           "dieser Version noch nicht möglich"));
+    device->List3->insertItem(
+        0, QString::fromUtf8("F E H L E R : Direktauslesen über den Tolvaris ist in "
+                             "dieser Version noch nicht möglich"));
     sende_aktiv = false;
 }
 

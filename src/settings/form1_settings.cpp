@@ -92,9 +92,9 @@ void Form1::apply_settings(const Settings& v) {
     settings.kartenordner = v.kartenordner;
     // A drive the list does not offer is kept and written back.
     settings.card_drive = v.card_drive;
-    const int i = tolvaris_laufwerkauswahl->findText(to_q(v.card_drive));
+    const int i = device->tolvaris_laufwerkauswahl->findText(to_q(v.card_drive));
     if (i >= 0)
-        tolvaris_laufwerkauswahl->setCurrentIndex(i);
+        device->tolvaris_laufwerkauswahl->setCurrentIndex(i);
     Text2->setText(to_q(settings.schluesselcode));
     code_einstellen();
     Text3->setText(to_q(settings.schluesselcode + settings.codebuchstaben));
@@ -112,8 +112,8 @@ bool Form1::ini_schreiben(std::string* error) {
     v.name_machine_name = ticked(Check14) ? 1 : 0;
     v.name_own_text = ticked(Check15) ? 1 : 0;
     v.tolvaris_modus = ticked(Check8);
-    if (tolvaris_laufwerkauswahl->currentIndex() >= 0)
-        v.card_drive = from_q(tolvaris_laufwerkauswahl->currentText());
+    if (device->tolvaris_laufwerkauswahl->currentIndex() >= 0)
+        v.card_drive = from_q(device->tolvaris_laufwerkauswahl->currentText());
     auto r = write_file_atomically(file_in_start_folder("velko.ini"), format_velko_ini(v));
     if (error) {
         *error = s_error;

@@ -55,10 +55,10 @@ TEST_F(Code, EveryOptionHasItsPlaceInTheField) {
 
 TEST_F(Code, TwinsFollowEachOther) {
     Form1& f = load();
-    f.Check23->setCheckState(Qt::Unchecked);  // statistics, device tab
+    f.device->Check23->setCheckState(Qt::Unchecked);  // statistics, device tab
     EXPECT_FALSE(ticked(f.Check4));
     f.Check6->setCheckState(Qt::Checked);
-    EXPECT_TRUE(ticked(f.Check21));
+    EXPECT_TRUE(ticked(f.device->Check21));
     f.Check6->setCheckState(Qt::PartiallyChecked);  // grey counts as not ticked
     std::string key, options;
     f.code_bilden(key, options);
@@ -67,12 +67,14 @@ TEST_F(Code, TwinsFollowEachOther) {
 
 TEST_F(Code, WinsAndStakesExcludeEachOtherOnBothTabs) {
     Form1& f = load();  // E is ticked by the defaults
-    for (QCheckBox* b : {f.Check3, f.Check17, f.Check24, f.Check18}) EXPECT_FALSE(own_enabled(b));
+    for (QCheckBox* b : {f.Check3, f.Check17, f.device->Check24, f.device->Check18})
+        EXPECT_FALSE(own_enabled(b));
     f.Check16->setCheckState(Qt::Checked);
     f.Check2->setCheckState(Qt::Unchecked);
-    for (QCheckBox* b : {f.Check3, f.Check17, f.Check24, f.Check18}) EXPECT_TRUE(own_enabled(b));
+    for (QCheckBox* b : {f.Check3, f.Check17, f.device->Check24, f.device->Check18})
+        EXPECT_TRUE(own_enabled(b));
     EXPECT_FALSE(ticked(f.Check16));
-    EXPECT_FALSE(ticked(f.Check19));
+    EXPECT_FALSE(ticked(f.device->Check19));
     f.Check16->setCheckState(Qt::Checked);  // "kurz" without E is undone at once
     EXPECT_FALSE(ticked(f.Check16));
 }
@@ -82,8 +84,8 @@ TEST_F(Code, KeyCodeBoxesKeepOnlyDigitsAndMirrorEachOther) {
     f.Text2->clear();
     for (const char* c : {"1", "2", "a", "4"}) f.Text2->insert(c);
     EXPECT_EQ(f.Text2->text(), "1204");
-    EXPECT_EQ(f.Text8->text(), "1204");
-    f.Text8->setText("77x");
+    EXPECT_EQ(f.device->Text8->text(), "1204");
+    f.device->Text8->setText("77x");
     EXPECT_EQ(f.Text2->text(), "770");
     f.Text2->setText("");
     EXPECT_EQ(f.Text3->text(), "SlES     ");
@@ -108,7 +110,7 @@ TEST_F(Code, LoadingASavedHiddenCodeSwitchesScramblingOffAgain) {
 TEST_F(Code, TheDeleteOptionThroughTheDeviceTabSetsTheCaptionAtSlowSpeeds) {
     Form1& f = load();
     f.baudcombo->setEditText("110");
-    f.Check26->setCheckState(Qt::Checked);
+    f.device->Check26->setCheckState(Qt::Checked);
     EXPECT_EQ(f.startbutton->text(), QString::fromUtf8("START (mit Löschen)"));
 }
 

@@ -116,8 +116,8 @@ TEST_F(StartSequence, InDeviceModeItSaysTheDeviceReadOutIsNotThereYet) {
     port.clear_log();
     f.startbutton_Click();
     EXPECT_TRUE(port.writes().empty());
-    ASSERT_GE(f.List3->count(), 1);
-    EXPECT_TRUE(f.List3->item(0)->text().startsWith("F E H L E R"));
+    ASSERT_GE(f.device->List3->count(), 1);
+    EXPECT_TRUE(f.device->List3->item(0)->text().startsWith("F E H L E R"));
     EXPECT_FALSE(f.sende_aktiv);
 }
 

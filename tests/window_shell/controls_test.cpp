@@ -120,9 +120,9 @@ TEST_F(Controls, TheTabsAndTheirCaptions) {
     ASSERT_EQ(f.SSTab1->count(), 4);
     const char* tabs[] = {"Auslesen", "Drucker", "Dateiname", "Tolvaris"};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(f.SSTab1->tabText(i), tabs[i]);
-    ASSERT_EQ(f.SSTab2->count(), 2);
-    EXPECT_EQ(f.SSTab2->tabText(0), "Grundfunktionen");
-    EXPECT_EQ(f.SSTab2->tabText(1), "Spezialfunktionen");
+    ASSERT_EQ(f.device->SSTab2->count(), 2);
+    EXPECT_EQ(f.device->SSTab2->tabText(0), "Grundfunktionen");
+    EXPECT_EQ(f.device->SSTab2->tabText(1), "Spezialfunktionen");
 }
 
 // The Tab key walks the focus chain; keyboard users rely on its order.
@@ -171,9 +171,9 @@ TEST_F(Controls, TheSixTimersHaveTheirIntervals) {
 
 TEST_F(Controls, DeviceFunctionsNotBuiltYetSaySoInsteadOfDoingNothing) {
     Form1& f = load();
-    for (QWidget* w : {static_cast<QWidget*>(f.tolvaris_lesen_d),
-                       static_cast<QWidget*>(f.tolvaris_status_button),
-                       static_cast<QWidget*>(f.tolvaris_karte_vorbereiten)}) {
+    for (QWidget* w : {static_cast<QWidget*>(f.device->tolvaris_lesen_d),
+                       static_cast<QWidget*>(f.device->tolvaris_status_button),
+                       static_cast<QWidget*>(f.device->tolvaris_karte_vorbereiten)}) {
         EXPECT_TRUE(w->testAttribute(Qt::WA_ForceDisabled)) << w->objectName().toStdString();
         EXPECT_EQ(w->toolTip(), QString::fromUtf8("Noch nicht verfügbar"));
     }

@@ -37,12 +37,12 @@ TEST_F(SettingsWindow, LoadingAppliesEveryValueThroughTheControls) {
     EXPECT_EQ(f.Text1->text(), "Eck");
     EXPECT_EQ(f.Text7->text(), "Eck");
     EXPECT_EQ(f.Text2->text(), "11112222");
-    EXPECT_EQ(f.Text8->text(), "11112222");
+    EXPECT_EQ(f.device->Text8->text(), "11112222");
     EXPECT_TRUE(ticked(f.Check1));
     EXPECT_TRUE(ticked(f.Check3));
     EXPECT_TRUE(ticked(f.Check17));
     EXPECT_TRUE(ticked(f.Check7));
-    EXPECT_TRUE(ticked(f.Check24));  // the twin on the device tab
+    EXPECT_TRUE(ticked(f.device->Check24));  // the twin on the device tab
     EXPECT_TRUE(ticked(f.Check13));
     EXPECT_TRUE(ticked(f.Check15));
     EXPECT_FALSE(ticked(f.Check12));
