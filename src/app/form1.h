@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/form_state.h"
+#include "app/help_panel.h"
 #include "device/device_tab.h"
 #include "platform/check_box.h"
 #include "platform/clock.h"
@@ -56,12 +57,6 @@ class Form1 : public QWidget, public FormState {
     void load_error_texts();
     void set_status(const std::string& status);
     std::string file_in_start_folder(const std::string& cp1252_name) const;
-
-    // ---- help panel and layout (app/form1_help.cpp)
-    void infobutton_Click();
-    void hilfe_zeigen(const QString& address);
-    void Infoendebutton_Click();
-    void form_resize();
 
     // ---- settings (settings/form1_settings.cpp)
     void ini_lesen();
@@ -167,9 +162,7 @@ class Form1 : public QWidget, public FormState {
     QPushButton* Druckbutton = nullptr;
     QPushButton* endebutton = nullptr;
     QPushButton* infobutton = nullptr;
-    QGroupBox* Infoframe = nullptr;
-    QTextBrowser* infobrowser = nullptr;
-    QPushButton* Infoendebutton = nullptr;
+    HelpPanel* help = nullptr;
 
     // read-out tab
     QGroupBox* vdai_frame = nullptr;

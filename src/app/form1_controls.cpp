@@ -40,12 +40,7 @@ void Form1::create_controls() {
     endebutton = button(this, "endebutton", "Beenden");
     endebutton->setGeometry(518, 672, 150, 36);
 
-    Infoframe = make<QGroupBox>(this, "Infoframe");
-    Infoframe->setAutoFillBackground(true);
-    infobrowser = make<QTextBrowser>(Infoframe, "infobrowser");
-    infobrowser->setOpenExternalLinks(false);
-    Infoendebutton = button(Infoframe, "Infoendebutton", "Info Ende");
-    Infoframe->hide();
+    help = new HelpPanel(*SSTab1, start_folder, this);
 }
 
 void Form1::create_readout_tab(QWidget* tab) {

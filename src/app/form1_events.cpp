@@ -9,8 +9,7 @@ namespace velko {
 
 void Form1::connect_events() {
     connect(endebutton, &QPushButton::clicked, this, [this] { endebutton_Click(); });
-    connect(infobutton, &QPushButton::clicked, this, [this] { infobutton_Click(); });
-    connect(Infoendebutton, &QPushButton::clicked, this, [this] { Infoendebutton_Click(); });
+    connect(infobutton, &QPushButton::clicked, this, [this] { help->infobutton_Click(); });
 
     connect_port_combo(comcombo, &Form1::comcombo_Change);
     connect_port_combo(baudcombo, &Form1::baudcombo_Change);

@@ -1,6 +1,7 @@
 // Start-up and shutdown of the main window.
 #include <QCloseEvent>
 #include <QDir>
+#include <QResizeEvent>
 
 #include "app/fehtolv.h"
 #include "app/form1.h"
@@ -39,7 +40,7 @@ void Form1::load_error_texts() {
 }
 
 void Form1::Form_Load() {
-    Infoframe->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand 28.02.05"));
+    help->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand 28.02.05"));
     start_folder = QDir::currentPath().toStdString();
     File1_refresh();
     settings.kartenordner = utf8_to_cp1252(start_folder);  // a text of the settings file
@@ -57,7 +58,7 @@ void Form1::Form_Load() {
     kartendaten_bereit = false;
     Check9->setCheckState(Qt::Checked);
     Text10->setText("");
-    Infoframe->hide();
+    help->hide();
     zwischentext =
         std::string("Damit der Ausdruck so angezeigt wird, wie ihn auch ein Automaten-Drucker ") +
         "ausdrucken w\xFCrde, sollten Sie eine Nicht-proportional-Schrift einstellen, " +
@@ -118,6 +119,16 @@ void Form1::endebutton_Click() {
     }
     for (auto* t : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5, &Timer6}) (*t)->stop();
     platform.quit();
+}
+
+void Form1::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const QSize inner = size();
+    const QSize outer = frameGeometry().size();
+    if (inner.width() == 0 || inner.height() == 0 || outer.width() == 0 || outer.height() == 0)
+        return;
+    help->follow_window(inner, outer);
+    List1->setGeometry(List1->x(), List1->y(), List1->width(), inner.height());
 }
 
 void Form1::closeEvent(QCloseEvent* e) {

@@ -26,7 +26,7 @@ TEST_F(StartUp, FirstStartWritesTheDefaultsAndAnEmptySearchList) {
 TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     Form1& f = load();
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
-    EXPECT_FALSE(f.Infoframe->isVisible());
+    EXPECT_FALSE(f.help->isVisible());
     EXPECT_EQ(f.SSTab1->currentIndex(), 0);
     EXPECT_FALSE(ticked(f.Check9));  // the defaults say single column
     EXPECT_TRUE(f.isVisible());
