@@ -27,6 +27,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/printers.h"
+#include "printing/print_tab.h"
 #include "serial/comm_port.h"
 #include "settings/settings.h"
 #include "settings/velko_ini.h"
@@ -135,17 +136,6 @@ class Form1 : public QWidget, public FormState {
     void rename_printout(int index);
     void loeschbutton_Click();
 
-    // ---- printing (printing/form1_printing.cpp)
-    void fill_printer_list();
-    void fill_font_list();
-    void printer_changed();
-    void font_changed();
-    void apply_display_font();
-    void Check9_Click();
-    void Druckbutton_Click();
-    void seitenansicht_Click();
-    void connect_print_events();
-
     // ---- device link (device/form1_link.cpp)
     void Timer6_Timer();
 
@@ -182,18 +172,7 @@ class Form1 : public QWidget, public FormState {
     QPushButton* loeschbutton = nullptr;
     QLabel* Label3 = nullptr;
 
-    // print tab
-    QComboBox* Druckercombo = nullptr;
-    QComboBox* schriftcombo = nullptr;
-    QLineEdit* anzeigeschriftgroessetextbox = nullptr;
-    QLineEdit* druckerschriftgroessetextbox = nullptr;
-    QCheckBox* Check9 = nullptr;
-    QLineEdit* spaltentextbox = nullptr;
-    QLineEdit* zeilentextbox = nullptr;
-    QLineEdit* spaltenleertextbox = nullptr;
-    QLineEdit* heftrandtextbox = nullptr;
-    QLabel* Label15 = nullptr;
-    QPushButton* seitenansicht = nullptr;  // print preview of what "Drucken" prints
+    PrintTab* print = nullptr;  // tab 1
 
     // file-name tab
     QCheckBox *Check10 = nullptr, *Check12 = nullptr, *Check13 = nullptr, *Check14 = nullptr,
@@ -215,7 +194,6 @@ class Form1 : public QWidget, public FormState {
   private:
     void create_controls();  // app/form1_controls.cpp
     void create_readout_tab(QWidget* tab);
-    void create_print_tab(QWidget* tab);
     void create_name_tab(QWidget* tab);
     void connect_events();  // app/form1_events.cpp
     void connect_port_combo(QComboBox* combo, void (Form1::*handler)());

@@ -14,20 +14,23 @@ void Form1::create_controls() {
 
     SSTab1 = make<QTabWidget>(this, "SSTab1");
     SSTab1->setGeometry(8, 8, 660, 652);
-    const char* pages[] = {"Auslesen", "Drucker", "Dateiname"};
-    QWidget* tab[3];
-    for (int i = 0; i < 3; ++i) {
-        tab[i] = new QWidget;
-        SSTab1->addTab(tab[i], QString::fromUtf8(pages[i]));
-    }
-    create_readout_tab(tab[0]);
-    create_print_tab(tab[1]);
-    create_name_tab(tab[2]);
+    // The display comes first, for the tabs that show into it; it joins the
+    // window after them, which keeps its place in the Tab order.
+    List1 = make<QListWidget>(nullptr, "List1");
+    auto* readout_page = new QWidget;
+    SSTab1->addTab(readout_page, "Auslesen");
+    create_readout_tab(readout_page);
+    print =
+        new PrintTab(settings, platform.printers, platform.dialogs, List1, *Text3, start_folder);
+    SSTab1->addTab(print, "Drucker");
+    auto* name_page = new QWidget;
+    SSTab1->addTab(name_page, "Dateiname");
+    create_name_tab(name_page);
     device = new DeviceTab;
     SSTab1->addTab(device, "Tolvaris");
     SSTab1->setTabEnabled(3, false);  // device mode is off until "Tolvaris" is ticked
 
-    List1 = make<QListWidget>(this, "List1");
+    List1->setParent(this);
     List1->setGeometry(676, 0, 356, 720);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     // Until a font is chosen, a fixed-pitch one shows the receipt's columns.
@@ -124,46 +127,6 @@ void Form1::create_readout_tab(QWidget* tab) {
     Label3->setWordWrap(true);
     a->addWidget(Label3);
     row->addWidget(archive_frame, 1);
-}
-
-void Form1::create_print_tab(QWidget* tab) {
-    auto* g = new QGridLayout(tab);
-    Druckercombo = make<QComboBox>(tab, "Druckercombo");
-    schriftcombo = make<QComboBox>(tab, "schriftcombo");
-    anzeigeschriftgroessetextbox = edit(tab, "anzeigeschriftgroessetextbox");
-    druckerschriftgroessetextbox = edit(tab, "druckerschriftgroessetextbox");
-    Check9 = check(tab, "Check9", "mehrspaltig drucken");
-    spaltentextbox = edit(tab, "spaltentextbox");
-    zeilentextbox = edit(tab, "zeilentextbox");
-    spaltenleertextbox = edit(tab, "spaltenleertextbox");
-    heftrandtextbox = edit(tab, "heftrandtextbox");
-    int r = 0;
-    g->addWidget(label(tab, "Drucker:"), r, 0);
-    g->addWidget(Druckercombo, r++, 1, 1, 2);
-    g->addWidget(label(tab, "Schrift:"), r, 0);
-    g->addWidget(schriftcombo, r++, 1, 1, 2);
-    g->addWidget(label(tab, QString::fromUtf8("Anzeige-Schriftgröße:")), r, 0);
-    g->addWidget(anzeigeschriftgroessetextbox, r++, 1);
-    g->addWidget(label(tab, QString::fromUtf8("Drucker-Schriftgröße:")), r, 0);
-    g->addWidget(druckerschriftgroessetextbox, r++, 1);
-    g->addWidget(Check9, r++, 0, 1, 3);
-    g->addWidget(label(tab, "Spalten pro Seite:"), r, 0);
-    g->addWidget(spaltentextbox, r++, 1);
-    g->addWidget(label(tab, "Zeilen pro Seite:"), r, 0);
-    g->addWidget(zeilentextbox, r++, 1);
-    g->addWidget(label(tab, "zwischen d. Spalten:"), r, 0);
-    g->addWidget(spaltenleertextbox, r, 1);
-    g->addWidget(label(tab, "Zeichen"), r++, 2);
-    g->addWidget(label(tab, "Heftrand links :"), r, 0);
-    g->addWidget(heftrandtextbox, r, 1);
-    g->addWidget(label(tab, "Zeichen"), r++, 2);
-    seitenansicht = button(tab, "seitenansicht", "Seitenansicht");
-    g->addWidget(seitenansicht, r++, 0);
-    Label15 = make<QLabel>(tab, "Label15");
-    Label15->setWordWrap(true);
-    g->addWidget(Label15, r++, 0, 1, 3);
-    g->setRowStretch(r, 1);
-    g->setColumnStretch(1, 1);
 }
 
 void Form1::create_name_tab(QWidget* tab) {

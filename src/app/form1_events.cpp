@@ -22,7 +22,7 @@ void Form1::connect_events() {
     connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
 
-    connect_print_events();
+    connect(Druckbutton, &QPushButton::clicked, this, [this] { print->Druckbutton_Click(); });
 }
 
 // Change (text set by typing or by the program) and click (an entry chosen,

@@ -56,7 +56,7 @@ void Form1::Form_Load() {
     lauftext_bereit = false;
     store_scrambled = true;
     kartendaten_bereit = false;
-    Check9->setCheckState(Qt::Checked);
+    print->Check9->setCheckState(Qt::Checked);
     Text10->setText("");
     help->hide();
     zwischentext =
@@ -65,7 +65,7 @@ void Form1::Form_Load() {
         " z.B. 'TERMINAL', 'xxCONSOLE', oder 'xxLINEDRAW'. Zwingend notwendig ist dies," +
         " wenn Sie mehrspaltig ausdrucken m\xF6"
         "chten. ";
-    Label15->setText(to_q(zwischentext));
+    print->Label15->setText(to_q(zwischentext));
 
     // From here a failing step is skipped without a message; the routines
     // below absorb their own failures.
@@ -82,12 +82,12 @@ void Form1::Form_Load() {
     file_scrambled = true;
     aufsteck_bereit = true;
     aufsteck_gestartet = false;
-    apply_display_font();
+    print->apply_display_font();
     daten_kommen = false;
     sende_aktiv = false;
     SSTab1->setCurrentIndex(0);
-    fill_printer_list();
-    fill_font_list();
+    print->fill_printer_list();
+    print->fill_font_list();
     show();
     Text1->selectAll();
     Text1->setFocus();

@@ -32,8 +32,8 @@ TEST_F(SettingsWindow, LoadingAppliesEveryValueThroughTheControls) {
     EXPECT_EQ(port.open_device(), "/dev/fake3");
     EXPECT_EQ(port.settings().baud, 4800);
     EXPECT_EQ(f.settings.comport, 3);
-    EXPECT_TRUE(ticked(f.Check9));
-    EXPECT_EQ(f.spaltentextbox->text(), "4");
+    EXPECT_TRUE(ticked(f.print->Check9));
+    EXPECT_EQ(f.print->spaltentextbox->text(), "4");
     EXPECT_EQ(f.Text1->text(), "Eck");
     EXPECT_EQ(f.Text7->text(), "Eck");
     EXPECT_EQ(f.Text2->text(), "11112222");

@@ -28,7 +28,7 @@ TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
     EXPECT_FALSE(f.help->isVisible());
     EXPECT_EQ(f.SSTab1->currentIndex(), 0);
-    EXPECT_FALSE(ticked(f.Check9));  // the defaults say single column
+    EXPECT_FALSE(ticked(f.print->Check9));  // the defaults say single column
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(f.Timer1->is_active());
     EXPECT_FALSE(f.Timer2->is_active());
@@ -42,7 +42,7 @@ TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     EXPECT_TRUE(f.aufsteck_bereit);
     EXPECT_EQ(f.fehlertexte[0], "");
     EXPECT_EQ(f.fehlertexte[100], " ");
-    EXPECT_EQ(f.Label15->text().count("  z.B."), 1);
+    EXPECT_EQ(f.print->Label15->text().count("  z.B."), 1);
     EXPECT_TRUE(f.MSComm1.is_open());
     EXPECT_EQ(port.settings(), (LineSettings{9600, 'N', 8, 1}));
     EXPECT_TRUE(port.dtr());
