@@ -28,6 +28,7 @@
 #include "platform/dialogs.h"
 #include "platform/printers.h"
 #include "printing/print_tab.h"
+#include "readout/readout_tab.h"
 #include "serial/comm_port.h"
 #include "settings/settings.h"
 #include "settings/velko_ini.h"
@@ -154,18 +155,7 @@ class Form1 : public QWidget, public FormState {
     QPushButton* infobutton = nullptr;
     HelpPanel* help = nullptr;
 
-    // read-out tab
-    QGroupBox* vdai_frame = nullptr;
-    QComboBox* comcombo = nullptr;
-    QComboBox* baudcombo = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QCheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr,
-              *Check5 = nullptr, *Check6 = nullptr, *Check7 = nullptr, *Check16 = nullptr,
-              *Check17 = nullptr;
-    QCheckBox* Check8 = nullptr;
-    QPushButton* startbutton = nullptr;
+    ReadoutTab* readout = nullptr;  // tab 0
     QGroupBox* archive_frame = nullptr;
     QListWidget* File1 = nullptr;
     QPushButton* renamebutton = nullptr;
@@ -193,7 +183,7 @@ class Form1 : public QWidget, public FormState {
 
   private:
     void create_controls();  // app/form1_controls.cpp
-    void create_readout_tab(QWidget* tab);
+    void create_archive_panel();
     void create_name_tab(QWidget* tab);
     void connect_events();  // app/form1_events.cpp
     void connect_port_combo(QComboBox* combo, void (Form1::*handler)());

@@ -11,9 +11,9 @@ void Form1::connect_events() {
     connect(endebutton, &QPushButton::clicked, this, [this] { endebutton_Click(); });
     connect(infobutton, &QPushButton::clicked, this, [this] { help->infobutton_Click(); });
 
-    connect_port_combo(comcombo, &Form1::comcombo_Change);
-    connect_port_combo(baudcombo, &Form1::baudcombo_Change);
-    connect(Check8, &QCheckBox::stateChanged, this, [this] { Check8_Click(); });
+    connect_port_combo(readout->comcombo, &Form1::comcombo_Change);
+    connect_port_combo(readout->baudcombo, &Form1::baudcombo_Change);
+    connect(readout->Check8, &QCheckBox::stateChanged, this, [this] { Check8_Click(); });
 
     connect_code_events();
     connect_start_events();

@@ -89,8 +89,8 @@ void Form1::Form_Load() {
     print->fill_printer_list();
     print->fill_font_list();
     show();
-    Text1->selectAll();
-    Text1->setFocus();
+    readout->Text1->selectAll();
+    readout->Text1->setFocus();
     Timer1->start();
     Timer3->start();
     Timer4->start();

@@ -33,7 +33,7 @@ std::string Form1::filenameoption_changed(const std::string& time_text) {
                        .machine_no = machine_no,
                        .machine_name = machine_name,
                        .printout_no = printout_no,
-                       .own_text = from_q(Text1->text())};
+                       .own_text = from_q(readout->Text1->text())};
     std::string name =
         unique_printout_name(name_stem(o, v, time_text), exists_in_start_folder(*this));
     Text9->setText(to_q(name));

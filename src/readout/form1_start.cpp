@@ -19,7 +19,7 @@ void Form1::wait_for(double threshold, const std::function<bool()>& early_end) {
 
 void Form1::startbutton_Click() {
     code_bilden(settings.schluesselcode, settings.codebuchstaben);
-    startbutton->setEnabled(false);
+    readout->startbutton->setEnabled(false);
     start_running_ = true;
     if (MSComm1.is_open()) {
         sende_aktiv = true;
@@ -34,7 +34,7 @@ void Form1::startbutton_Click() {
         }
     }
     start_running_ = false;
-    startbutton->setEnabled(true);
+    readout->startbutton->setEnabled(true);
 }
 
 bool Form1::adapter_needs_reset() const {
@@ -100,7 +100,7 @@ void Form1::Timer3_Timer() {
 }
 
 void Form1::connect_start_events() {
-    connect(startbutton, &QPushButton::clicked, this, [this] { startbutton_Click(); });
+    connect(readout->startbutton, &QPushButton::clicked, this, [this] { startbutton_Click(); });
 }
 
 }  // namespace velko

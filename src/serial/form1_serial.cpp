@@ -10,28 +10,28 @@ namespace velko {
 
 void Form1::port_probe() {
     // Adding entries is no change of the text: the design text stays until set.
-    const QSignalBlocker quiet(comcombo);
-    const QString design_text = comcombo->currentText();
+    const QSignalBlocker quiet(readout->comcombo);
+    const QString design_text = readout->comcombo->currentText();
     for (int n = 1; n <= kComPorts; ++n) {
         OpenResult r = OpenResult::not_found;
         if (MSComm1.set_port_number(n))
             r = MSComm1.open();
         // Only "no such port" keeps a number out; a busy port is listed.
         if (r != OpenResult::not_found)
-            comcombo->addItem(QString("COM %1").arg(n));
+            readout->comcombo->addItem(QString("COM %1").arg(n));
         MSComm1.close();
     }
-    comcombo->setEditText(design_text);
+    readout->comcombo->setEditText(design_text);
 }
 
 void Form1::fill_speed_list() {
     {
-        const QSignalBlocker quiet(baudcombo);
-        const QString design_text = baudcombo->currentText();
-        baudcombo->addItems({"9600", "4800", "110"});
-        baudcombo->setEditText(design_text);
+        const QSignalBlocker quiet(readout->baudcombo);
+        const QString design_text = readout->baudcombo->currentText();
+        readout->baudcombo->addItems({"9600", "4800", "110"});
+        readout->baudcombo->setEditText(design_text);
     }
-    baudcombo->setEditText("9600");
+    readout->baudcombo->setEditText("9600");
 }
 
 void Form1::comcombo_Change() {
@@ -45,20 +45,21 @@ void Form1::baudcombo_Change() {
 
 void Form1::com_changed() {
     settings.comport =
-        static_cast<std::int16_t>(comport_from_text(from_q(comcombo->currentText())));
-    settings.baudrate = from_q(baudcombo->currentText());
+        static_cast<std::int16_t>(comport_from_text(from_q(readout->comcombo->currentText())));
+    settings.baudrate = from_q(readout->baudcombo->currentText());
     const bool usable = readout_boxes_enabled(settings.baudrate);
-    for (QWidget* w : {static_cast<QWidget*>(Check1), static_cast<QWidget*>(Check2),
-                       static_cast<QWidget*>(Check3), static_cast<QWidget*>(Check4),
-                       static_cast<QWidget*>(Check5), static_cast<QWidget*>(Check6),
-                       static_cast<QWidget*>(Check7), static_cast<QWidget*>(Text2)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(readout->Check1), static_cast<QWidget*>(readout->Check2),
+          static_cast<QWidget*>(readout->Check3), static_cast<QWidget*>(readout->Check4),
+          static_cast<QWidget*>(readout->Check5), static_cast<QWidget*>(readout->Check6),
+          static_cast<QWidget*>(readout->Check7), static_cast<QWidget*>(readout->Text2)})
         w->setEnabled(usable);
     if (settings.baudrate == "4800")
-        startbutton->setText(QString::fromUtf8("START (mit Löschen)"));
+        readout->startbutton->setText(QString::fromUtf8("START (mit Löschen)"));
     else if (settings.baudrate != "110")
         code_bilden_scratch();
     else
-        startbutton->setText("START");
+        readout->startbutton->setText("START");
 
     // From here failures are absorbed: a refused number or setting keeps the old one.
     MSComm1.close();
@@ -70,25 +71,25 @@ void Form1::com_changed() {
 }
 
 void Form1::tolvaris_modus_setzen() {
-    if (ticked(Check8)) {
+    if (ticked(readout->Check8)) {
         settings.tolvaris_modus = true;
-        baudcombo->setEnabled(false);
-        baudcombo->setEditText("115200");
+        readout->baudcombo->setEnabled(false);
+        readout->baudcombo->setEditText("115200");
     } else {
         settings.tolvaris_modus = false;
         if (verbunden) {
             MSComm1.write("\xDF");
             verbunden = false;
         }
-        baudcombo->setEnabled(true);
-        baudcombo->setEditText("9600");
+        readout->baudcombo->setEnabled(true);
+        readout->baudcombo->setEditText("9600");
     }
     com_changed();
 }
 
 void Form1::Check8_Click() {
     tolvaris_modus_setzen();
-    SSTab1->setTabEnabled(3, ticked(Check8));
+    SSTab1->setTabEnabled(3, ticked(readout->Check8));
 }
 
 }  // namespace velko

@@ -62,8 +62,8 @@ Settings Form1::default_settings() const {
 // Values with a control go through it, so that its event applies them; the
 // others are taken as they are.
 void Form1::apply_settings(const Settings& v) {
-    comcombo->setEditText(QString("COM %1").arg(v.comport));
-    baudcombo->setEditText(to_q(v.baudrate));
+    readout->comcombo->setEditText(QString("COM %1").arg(v.comport));
+    readout->baudcombo->setEditText(to_q(v.baudrate));
     settings.printer_name = v.printer_name;
     settings.font_name = v.font_name;
     settings.display_font_size = v.display_font_size;
@@ -83,21 +83,21 @@ void Form1::apply_settings(const Settings& v) {
     settings.schluesselcode = v.schluesselcode;
     settings.codebuchstaben = v.codebuchstaben;
     settings.automatenbezeichnung = v.automatenbezeichnung;
-    Text1->setText(to_q(v.automatenbezeichnung));
+    readout->Text1->setText(to_q(v.automatenbezeichnung));
     Check12->setCheckState(v.name_machine_no > 0 ? Qt::Checked : Qt::Unchecked);
     Check13->setCheckState(v.name_hall_no > 0 ? Qt::Checked : Qt::Unchecked);
     Check14->setCheckState(v.name_machine_name > 0 ? Qt::Checked : Qt::Unchecked);
     Check15->setCheckState(v.name_own_text > 0 ? Qt::Checked : Qt::Unchecked);
-    Check8->setCheckState(v.tolvaris_modus ? Qt::Checked : Qt::Unchecked);
+    readout->Check8->setCheckState(v.tolvaris_modus ? Qt::Checked : Qt::Unchecked);
     settings.kartenordner = v.kartenordner;
     // A drive the list does not offer is kept and written back.
     settings.card_drive = v.card_drive;
     const int i = device->tolvaris_laufwerkauswahl->findText(to_q(v.card_drive));
     if (i >= 0)
         device->tolvaris_laufwerkauswahl->setCurrentIndex(i);
-    Text2->setText(to_q(settings.schluesselcode));
+    readout->Text2->setText(to_q(settings.schluesselcode));
     code_einstellen();
-    Text3->setText(to_q(settings.schluesselcode + settings.codebuchstaben));
+    readout->Text3->setText(to_q(settings.schluesselcode + settings.codebuchstaben));
 }
 
 bool Form1::ini_schreiben(std::string* error) {
@@ -106,12 +106,12 @@ bool Form1::ini_schreiben(std::string* error) {
     code_bilden(settings.schluesselcode, settings.codebuchstaben);
     settings.print_multicolumn = ticked(print->Check9) ? 1 : 0;
     Settings v = settings;
-    v.automatenbezeichnung = from_q(Text1->text());
+    v.automatenbezeichnung = from_q(readout->Text1->text());
     v.name_machine_no = ticked(Check12) ? 1 : 0;
     v.name_hall_no = ticked(Check13) ? 1 : 0;
     v.name_machine_name = ticked(Check14) ? 1 : 0;
     v.name_own_text = ticked(Check15) ? 1 : 0;
-    v.tolvaris_modus = ticked(Check8);
+    v.tolvaris_modus = ticked(readout->Check8);
     if (device->tolvaris_laufwerkauswahl->currentIndex() >= 0)
         v.card_drive = from_q(device->tolvaris_laufwerkauswahl->currentText());
     auto r = write_file_atomically(file_in_start_folder("velko.ini"), format_velko_ini(v));
@@ -131,15 +131,15 @@ void Form1::ini_default_schreiben() {
     settings.font_name = d.font_name;
     settings.display_font_size = d.display_font_size;
     settings.printer_font_size = d.printer_font_size;
-    Check8->setCheckState(Qt::Unchecked);
+    readout->Check8->setCheckState(Qt::Unchecked);
     print->Check9->setCheckState(Qt::Unchecked);
     settings.print_columns = d.print_columns;
     settings.print_lines = d.print_lines;
     settings.column_gap = d.column_gap;
     settings.binding_margin = d.binding_margin;
-    Text1->setText(to_q(d.automatenbezeichnung));
+    readout->Text1->setText(to_q(d.automatenbezeichnung));
     settings.schluesselcode = d.schluesselcode;
-    Text2->setText(to_q(settings.schluesselcode));
+    readout->Text2->setText(to_q(settings.schluesselcode));
     settings.codebuchstaben = "lES";
     code_einstellen();
     for (QCheckBox* c : {Check12, Check13, Check14, Check15}) c->setCheckState(Qt::Unchecked);

@@ -102,7 +102,7 @@ TEST_F(FileList, TabbingIntoTheListShowsNothing) {
     Form1& f = load();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.Text1->setFocus(Qt::OtherFocusReason);
+    f.readout->Text1->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
     f.File1->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();

@@ -90,7 +90,7 @@ TEST_F(ShowPrintout, OptionBoxesChangeOnlyThePreview) {
         set_vb_value(f.*s.box, s.value);
         EXPECT_EQ(f.Text9->text().toStdString(), s.preview);
     }
-    f.Text1->setText("Theke/1");  // own text that holds a path separator
+    f.readout->Text1->setText("Theke/1");  // own text that holds a path separator
     f.name_option_Click();
     EXPECT_EQ(f.Text9->text(), "20061205_1430_3_0815_1234_Theke-1.txt");
     EXPECT_EQ(txt_files(), files);

@@ -33,7 +33,7 @@ class Printing : public FormTest {
         box->setFocus();
         QApplication::processEvents();
         ASSERT_TRUE(box->hasFocus());
-        f.Text1->setFocus();
+        f.readout->Text1->setFocus();
         QApplication::processEvents();
         ASSERT_FALSE(box->hasFocus());
     }
@@ -141,7 +141,7 @@ TEST_F(Printing, AnUnknownFontNameLeavesTheDisplayFontAlone) {
 
 TEST_F(Printing, MultiColumnBoxEnablesTheThreeColumnBoxes) {
     Form1& f = start();  // saved unticked
-    const QColor grey = f.Text3->palette().color(QPalette::Base);
+    const QColor grey = f.readout->Text3->palette().color(QPalette::Base);
     const QColor normal = f.print->anzeigeschriftgroessetextbox->palette().color(QPalette::Base);
     ASSERT_NE(grey, normal);
     for (int round = 0; round < 2; ++round) {

@@ -62,7 +62,7 @@ TEST_F(StartUp, TheCloseBoxSavesNothingAndSendsNothing) {
     write_file("velkos.ini", "\"A = B\"\r\n");
     load();
     const auto ini = read_file("velko.ini");
-    form().Text1->setText("Anders");
+    form().readout->Text1->setText("Anders");
     form().Text10->setText("C = D");
     form().Command10_Click();
     form().verbunden = true;
@@ -77,7 +77,7 @@ TEST_F(StartUp, TheCloseBoxSavesNothingAndSendsNothing) {
 
 TEST_F(StartUp, BeendenSavesSaysGoodbyeToTheDeviceAndEnds) {
     load();
-    form().Text1->setText("Halle 3");
+    form().readout->Text1->setText("Halle 3");
     form().Text10->setText("Bistro = ALPHA 7");
     form().Command10_Click();
     form().verbunden = true;
@@ -109,10 +109,10 @@ TEST_F(StartUp, DefaultsThatCannotBeWrittenDoNotLoopAndStillApply) {
     Form1& f = load();
     set_write_failure_for_tests(std::nullopt);
     EXPECT_FALSE(read_file("velko.ini"));
-    EXPECT_EQ(f.Text1->text(), "Automat1");
-    EXPECT_EQ(f.comcombo->currentText(), "COM 1");
-    EXPECT_EQ(f.baudcombo->currentText(), "9600");
-    EXPECT_EQ(f.Text3->text(), "13572468lES     ");
+    EXPECT_EQ(f.readout->Text1->text(), "Automat1");
+    EXPECT_EQ(f.readout->comcombo->currentText(), "COM 1");
+    EXPECT_EQ(f.readout->baudcombo->currentText(), "9600");
+    EXPECT_EQ(f.readout->Text3->text(), "13572468lES     ");
     EXPECT_TRUE(f.Timer1->is_active());
 }
 
