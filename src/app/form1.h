@@ -22,6 +22,7 @@
 
 #include "app/form_state.h"
 #include "app/help_panel.h"
+#include "archive/name_tab.h"
 #include "device/device_tab.h"
 #include "platform/check_box.h"
 #include "platform/clock.h"
@@ -66,8 +67,6 @@ class Form1 : public QWidget, public FormState {
     void ini_default_schreiben();
     void ini_s_lesen();
     bool ini_s_schreiben(std::string* error = nullptr);
-    void Command10_Click();
-    void Command11_Click();
     void apply_settings(const Settings& v);
     Settings default_settings() const;
 
@@ -116,12 +115,6 @@ class Form1 : public QWidget, public FormState {
     bool save_printout_file(const std::string& name, const std::string& bytes);
     void retry_unsaved_printouts();
 
-    // ---- names and identification (archive/form1_names.cpp)
-    std::string filenameoption_changed(const std::string& time_text);
-    std::string filenameoption_changed_s002(const std::string& base);
-    void identify_machine(const std::string& text);
-    void name_option_Click();
-
     // ---- stored printouts (archive/form1_archive.cpp)
     void File1_refresh();
     void connect_archive_events();
@@ -164,17 +157,7 @@ class Form1 : public QWidget, public FormState {
 
     PrintTab* print = nullptr;  // tab 1
 
-    // file-name tab
-    QCheckBox *Check10 = nullptr, *Check12 = nullptr, *Check13 = nullptr, *Check14 = nullptr,
-              *Check15 = nullptr, *Check27 = nullptr;
-    QLineEdit *Text4 = nullptr, *Text5 = nullptr, *Text6 = nullptr, *Text7 = nullptr,
-              *Text9 = nullptr, *Text13 = nullptr, *Text14 = nullptr;
-    QLineEdit* Text10 = nullptr;
-    QPushButton* Command10 = nullptr;
-    QPushButton* Command11 = nullptr;
-    QListWidget* List2 = nullptr;
-    QListWidget* suchbegriffe = nullptr;
-
+    NameTab* names = nullptr;     // tab 2
     DeviceTab* device = nullptr;  // tab 3
 
   protected:
@@ -184,7 +167,6 @@ class Form1 : public QWidget, public FormState {
   private:
     void create_controls();  // app/form1_controls.cpp
     void create_archive_panel();
-    void create_name_tab(QWidget* tab);
     void connect_events();  // app/form1_events.cpp
     void connect_port_combo(QComboBox* combo, void (Form1::*handler)());
     void create_timers();

@@ -19,9 +19,6 @@ void Form1::connect_events() {
     connect_start_events();
     connect_archive_events();
 
-    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-
     connect(Druckbutton, &QPushButton::clicked, this, [this] { print->Druckbutton_Click(); });
 }
 

@@ -57,7 +57,7 @@ void Form1::Form_Load() {
     store_scrambled = true;
     kartendaten_bereit = false;
     print->Check9->setCheckState(Qt::Checked);
-    Text10->setText("");
+    names->Text10->setText("");
     help->hide();
     zwischentext =
         std::string("Damit der Ausdruck so angezeigt wird, wie ihn auch ein Automaten-Drucker ") +
@@ -71,9 +71,9 @@ void Form1::Form_Load() {
     // below absorb their own failures.
     port_probe();
     fill_speed_list();
-    machine_no.clear();
-    hall_no.clear();
-    machine_name.clear();
+    names->machine_no.clear();
+    names->hall_no.clear();
+    names->machine_name.clear();
     set_status(kStatusWarten);
     Label3->setText("");
     empfang.clear();

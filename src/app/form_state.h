@@ -14,8 +14,6 @@ struct FormState {
 
     std::string empfang;
     std::string zwischentext;
-    std::string machine_no, hall_no, machine_name;
-    std::string printout_no, printout_time;
     std::string antwort;
     double pausenzaehler = 0;
     double wartezaehler = 0;

@@ -189,7 +189,7 @@ void Form1::show_printout(int index) {
         // An unreadable printout is an empty one: its values are not those of
         // the printout shown before, which a rename would otherwise use.
         if (!is_reconstruction_file(name))
-            identify_machine({});
+            names->identify_machine({});
         return;
     }
     shown_row_ = index;
@@ -200,7 +200,7 @@ void Form1::show_printout(int index) {
         lines = reconstruction_display(p.text);
     } else {
         const std::string_view text = cut_header(p.text);
-        identify_machine(std::string(text));
+        names->identify_machine(std::string(text));
         lines = printout_display(text);
     }
     if (lines.size() > kShowEntries) {
@@ -253,7 +253,7 @@ void Form1::rename_printout(int index) {
         return;
     }
     if (name.size() > 14) {
-        const std::string new_name = filenameoption_changed(name.substr(0, 15));
+        const std::string new_name = names->filenameoption_changed(name.substr(0, 15));
         rename_keeping_target(from, fs::path(file_in_start_folder(new_name)));
     }
 }
@@ -301,8 +301,6 @@ void Form1::connect_archive_events() {
     });
     connect(renamebutton, &QPushButton::clicked, this, [this] { renamebutton_Click(); });
     connect(loeschbutton, &QPushButton::clicked, this, [this] { loeschbutton_Click(); });
-    for (QCheckBox* box : {Check12, Check13, Check14, Check15, Check27})
-        connect(box, &QCheckBox::stateChanged, this, [this] { name_option_Click(); });
 }
 
 }  // namespace velko

@@ -142,14 +142,14 @@ void Form1::Text8_Change() {
 }
 
 void Form1::Text1_Change() {
-    Text7->setText(readout->Text1->text());
+    names->Text7->setText(readout->Text1->text());
     // The hidden code that stores new printouts in plain form.
     if (readout->Text1->text() == QString::fromUtf8("@57§"))
         store_scrambled = false;
 }
 
 void Form1::Text7_Change() {
-    readout->Text1->setText(Text7->text());
+    readout->Text1->setText(names->Text7->text());
 }
 
 void Form1::connect_code_events() {
@@ -162,7 +162,7 @@ void Form1::connect_code_events() {
     connect(readout->Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     connect(device->Text8, &QLineEdit::textChanged, this, [this] { Text8_Change(); });
     connect(readout->Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
-    connect(Text7, &QLineEdit::textChanged, this, [this] { Text7_Change(); });
+    connect(names->Text7, &QLineEdit::textChanged, this, [this] { Text7_Change(); });
 }
 
 }  // namespace velko

@@ -129,8 +129,8 @@ void Form1::no_data_tick() {
 }
 
 void Form1::store_printout() {
-    identify_machine(empfang);
-    const std::string name = filenameoption_changed(platform.local_time_text());
+    names->identify_machine(empfang);
+    const std::string name = names->filenameoption_changed(platform.local_time_text());
     save_printout_file(name, stored_printout(empfang, store_scrambled));
 }
 

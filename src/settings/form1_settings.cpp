@@ -18,16 +18,17 @@ void Form1::ini_s_lesen() {
     auto bytes = read_whole_file(file_in_start_folder("velkos.ini"));
     if (!bytes)
         return;
-    List2->clear();
+    names->List2->clear();
     for (const std::string& entry : parse_velkos_ini(*bytes)) {
         zwischentext = entry;
-        List2->addItem(to_q(entry));
+        names->List2->addItem(to_q(entry));
     }
 }
 
 bool Form1::ini_s_schreiben(std::string* error) {
     std::vector<std::string> entries;
-    for (int i = 0; i < List2->count(); ++i) entries.push_back(from_q(List2->item(i)->text()));
+    for (int i = 0; i < names->List2->count(); ++i)
+        entries.push_back(from_q(names->List2->item(i)->text()));
     auto r = write_file_atomically(file_in_start_folder("velkos.ini"), format_velkos_ini(entries));
     if (!r.ok && error)
         *error = "velkos.ini: " + r.error;
@@ -84,10 +85,10 @@ void Form1::apply_settings(const Settings& v) {
     settings.codebuchstaben = v.codebuchstaben;
     settings.automatenbezeichnung = v.automatenbezeichnung;
     readout->Text1->setText(to_q(v.automatenbezeichnung));
-    Check12->setCheckState(v.name_machine_no > 0 ? Qt::Checked : Qt::Unchecked);
-    Check13->setCheckState(v.name_hall_no > 0 ? Qt::Checked : Qt::Unchecked);
-    Check14->setCheckState(v.name_machine_name > 0 ? Qt::Checked : Qt::Unchecked);
-    Check15->setCheckState(v.name_own_text > 0 ? Qt::Checked : Qt::Unchecked);
+    names->Check12->setCheckState(v.name_machine_no > 0 ? Qt::Checked : Qt::Unchecked);
+    names->Check13->setCheckState(v.name_hall_no > 0 ? Qt::Checked : Qt::Unchecked);
+    names->Check14->setCheckState(v.name_machine_name > 0 ? Qt::Checked : Qt::Unchecked);
+    names->Check15->setCheckState(v.name_own_text > 0 ? Qt::Checked : Qt::Unchecked);
     readout->Check8->setCheckState(v.tolvaris_modus ? Qt::Checked : Qt::Unchecked);
     settings.kartenordner = v.kartenordner;
     // A drive the list does not offer is kept and written back.
@@ -107,10 +108,10 @@ bool Form1::ini_schreiben(std::string* error) {
     settings.print_multicolumn = ticked(print->Check9) ? 1 : 0;
     Settings v = settings;
     v.automatenbezeichnung = from_q(readout->Text1->text());
-    v.name_machine_no = ticked(Check12) ? 1 : 0;
-    v.name_hall_no = ticked(Check13) ? 1 : 0;
-    v.name_machine_name = ticked(Check14) ? 1 : 0;
-    v.name_own_text = ticked(Check15) ? 1 : 0;
+    v.name_machine_no = ticked(names->Check12) ? 1 : 0;
+    v.name_hall_no = ticked(names->Check13) ? 1 : 0;
+    v.name_machine_name = ticked(names->Check14) ? 1 : 0;
+    v.name_own_text = ticked(names->Check15) ? 1 : 0;
     v.tolvaris_modus = ticked(readout->Check8);
     if (device->tolvaris_laufwerkauswahl->currentIndex() >= 0)
         v.card_drive = from_q(device->tolvaris_laufwerkauswahl->currentText());
@@ -142,27 +143,12 @@ void Form1::ini_default_schreiben() {
     readout->Text2->setText(to_q(settings.schluesselcode));
     settings.codebuchstaben = "lES";
     code_einstellen();
-    for (QCheckBox* c : {Check12, Check13, Check14, Check15}) c->setCheckState(Qt::Unchecked);
+    for (QCheckBox* c : {names->Check12, names->Check13, names->Check14, names->Check15})
+        c->setCheckState(Qt::Unchecked);
     making_defaults_ = true;
     ini_schreiben();
     ini_lesen();
     making_defaults_ = false;
-}
-
-void Form1::Command10_Click() {
-    if (Text10->text().isEmpty())
-        return;
-    List2->addItem(Text10->text());
-    File1_Click();
-}
-
-void Form1::Command11_Click() {
-    // Without a selected entry the list stays as it is.
-    QListWidgetItem* item = List2->currentItem();
-    if (!item || !item->isSelected())
-        return;
-    delete List2->takeItem(List2->row(item));
-    File1_Click();
 }
 
 }  // namespace velko

@@ -10,7 +10,7 @@ namespace {
 struct RenameCase {
     const char* label;
     std::vector<std::pair<std::string, std::string>> files;  // name, bytes
-    std::vector<QCheckBox * Form1::*> ticked;
+    std::vector<QCheckBox * NameTab::*> ticked;
     std::string renamed;             // the file selected for renaming
     std::vector<std::string> after;  // the .txt files afterwards
     std::string selected;            // the entry selected afterwards
@@ -31,33 +31,33 @@ INSTANTIATE_TEST_SUITE_P(
         // The name already is what the options give: the next counter name.
         RenameCase{"same_name_counts_on",
                    {{"20061205_1430_0815.txt", vdai_printout()}},
-                   {&Form1::Check12},
+                   {&NameTab::Check12},
                    "20061205_1430_0815.txt",
                    {"20061205_1430_0815_01.txt"},
                    "20061205_1430_0815_01.txt"},
         RenameCase{
             "counter_skips_taken_names",
             {{"20061205_1430_0815.txt", vdai_printout()}, {"20061205_1430_0815_01.txt", kNoFields}},
-            {&Form1::Check12},
+            {&NameTab::Check12},
             "20061205_1430_0815.txt",
             {"20061205_1430_0815_01.txt", "20061205_1430_0815_02.txt"},
             "20061205_1430_0815_01.txt"},
         // Without a printed time the first 15 characters of the old name are the time.
         RenameCase{"old_name_gives_the_time",
                    {{"20061205_143005.txt", kHall3}},
-                   {&Form1::Check13},
+                   {&NameTab::Check13},
                    "20061205_143005.txt",
                    {"20061205_143005_3.txt"},
                    "20061205_143005_3.txt"},
         RenameCase{"short_name_stays",
                    {{"kurz_1234.txt", kHall3}},
-                   {&Form1::Check13},
+                   {&NameTab::Check13},
                    "kurz_1234.txt",
                    {"kurz_1234.txt"},
                    "kurz_1234.txt"},
         RenameCase{"reconstruction_loses_its_D",
                    {{"D20070101_120000.txt", vdai_printout()}},
-                   {&Form1::Check12},
+                   {&NameTab::Check12},
                    "D20070101_120000.txt",
                    {"20070101_120000.txt"},
                    "20070101_120000.txt"},
@@ -74,7 +74,7 @@ TEST_P(Rename, RenamesAfterTheOptions) {
     const RenameCase& c = GetParam();
     for (const auto& [name, bytes] : c.files) write_file(name, bytes);
     Form1& f = load();
-    for (auto box : c.ticked) (f.*box)->setCheckState(Qt::Checked);
+    for (auto box : c.ticked) (f.names->*box)->setCheckState(Qt::Checked);
     f.File1->item(row_of(f.File1, QString::fromStdString(c.renamed)))->setSelected(true);
     f.renamebutton->click();
     EXPECT_EQ(txt_files(), c.after);
@@ -98,7 +98,7 @@ TEST_F(RenameSeveral, EachIsShownAndNamedByItsOwnPrintoutAndTheLastIndexStaysSel
     write_file("20061205_143007.txt", "\x1BK#Halle 3\n");
     write_file("Dx_rekonstruktion.txt", "roh\n");
     Form1& f = load();
-    f.Check13->setCheckState(Qt::Checked);
+    f.names->Check13->setCheckState(Qt::Checked);
     for (int row : {0, 2, 3}) f.File1->item(row)->setSelected(true);
     f.renamebutton_Click();
     EXPECT_EQ(txt_files(),
@@ -156,7 +156,7 @@ TEST_F(ReadOnlyFolder, DeleteSaysSoInGermanAndRenameStaysSilent) {
     ASSERT_TRUE(set_read_only(true));
     const auto before = txt_files();
 
-    f.Check13->setCheckState(Qt::Checked);
+    f.names->Check13->setCheckState(Qt::Checked);
     f.File1->item(0)->setSelected(true);
     f.renamebutton->click();
     EXPECT_EQ(txt_files(), before);

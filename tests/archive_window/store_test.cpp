@@ -35,7 +35,7 @@ TEST_F(StorePrintout, TheNewPrintoutIsSelectedAloneAndShown) {
 
 TEST_F(StorePrintout, ANameWithUmlautsIsWrittenInUtf8AndFoundAgain) {
     Form1& f = load();
-    f.Check14->setCheckState(Qt::Checked);
+    f.names->Check14->setCheckState(Qt::Checked);
     receive(clock, port,
             "\x1BK\" GL\xDC"
             "CKSRAD  \n" +

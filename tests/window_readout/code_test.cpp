@@ -97,7 +97,7 @@ TEST_F(Code, KeyCodeBoxesKeepOnlyDigitsAndMirrorEachOther) {
 
 TEST_F(Code, TheHiddenCodeStoresPrintoutsPlain) {
     Form1& f = load();
-    f.Text7->setText(QString::fromUtf8("@57§"));
+    f.names->Text7->setText(QString::fromUtf8("@57§"));
     EXPECT_EQ(f.readout->Text1->text(), QString::fromUtf8("@57§"));
     EXPECT_FALSE(f.store_scrambled);
     f.readout->Text1->setText("Automat1");

@@ -36,7 +36,7 @@ TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     EXPECT_TRUE(f.Timer4->is_active());
     EXPECT_FALSE(f.Timer5->is_active());
     EXPECT_TRUE(f.Timer6->is_active());
-    EXPECT_EQ(f.Text10->text(), "");
+    EXPECT_EQ(f.names->Text10->text(), "");
     EXPECT_EQ(f.Label3->text(), "");
     EXPECT_TRUE(f.store_scrambled);
     EXPECT_TRUE(f.aufsteck_bereit);
@@ -63,8 +63,8 @@ TEST_F(StartUp, TheCloseBoxSavesNothingAndSendsNothing) {
     load();
     const auto ini = read_file("velko.ini");
     form().readout->Text1->setText("Anders");
-    form().Text10->setText("C = D");
-    form().Command10_Click();
+    form().names->Text10->setText("C = D");
+    form().names->Command10_Click();
     form().verbunden = true;
     port.clear_log();
     form().close();
@@ -78,8 +78,8 @@ TEST_F(StartUp, TheCloseBoxSavesNothingAndSendsNothing) {
 TEST_F(StartUp, BeendenSavesSaysGoodbyeToTheDeviceAndEnds) {
     load();
     form().readout->Text1->setText("Halle 3");
-    form().Text10->setText("Bistro = ALPHA 7");
-    form().Command10_Click();
+    form().names->Text10->setText("Bistro = ALPHA 7");
+    form().names->Command10_Click();
     form().verbunden = true;
     port.clear_log();
     form().endebutton_Click();
