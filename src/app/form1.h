@@ -22,6 +22,7 @@
 
 #include "app/form_state.h"
 #include "app/help_panel.h"
+#include "archive/archive_panel.h"
 #include "archive/name_tab.h"
 #include "device/device_tab.h"
 #include "platform/check_box.h"
@@ -115,20 +116,11 @@ class Form1 : public QWidget, public FormState {
     bool save_printout_file(const std::string& name, const std::string& bytes);
     void retry_unsaved_printouts();
 
-    // ---- stored printouts (archive/form1_archive.cpp)
-    void File1_refresh();
-    void connect_archive_events();
-    // Selects the entry of `File1` whose text is that name (and only it).
-    void select_file_entry(const std::string& cp1252_name);
+    // ---- stored printouts (archive/form1_saving.cpp)
     // The name itself when no file has it, else the next free counter name.
     std::string unique_name_like(const std::string& cp1252_name) const;
     // Before the end: offers to save what could not be written; false to stay.
     bool resolve_unsaved_printouts();
-    void File1_Click();
-    void show_printout(int index);
-    void renamebutton_Click();
-    void rename_printout(int index);
-    void loeschbutton_Click();
 
     // ---- device link (device/form1_link.cpp)
     void Timer6_Timer();
@@ -148,12 +140,8 @@ class Form1 : public QWidget, public FormState {
     QPushButton* infobutton = nullptr;
     HelpPanel* help = nullptr;
 
-    ReadoutTab* readout = nullptr;  // tab 0
-    QGroupBox* archive_frame = nullptr;
-    QListWidget* File1 = nullptr;
-    QPushButton* renamebutton = nullptr;
-    QPushButton* loeschbutton = nullptr;
-    QLabel* Label3 = nullptr;
+    ReadoutTab* readout = nullptr;    // tab 0
+    ArchivePanel* archive = nullptr;  // on tab 0
 
     PrintTab* print = nullptr;  // tab 1
 
@@ -166,8 +154,7 @@ class Form1 : public QWidget, public FormState {
 
   private:
     void create_controls();  // app/form1_controls.cpp
-    void create_archive_panel();
-    void connect_events();  // app/form1_events.cpp
+    void connect_events();   // app/form1_events.cpp
     void connect_port_combo(QComboBox* combo, void (Form1::*handler)());
     void create_timers();
 
@@ -180,7 +167,6 @@ class Form1 : public QWidget, public FormState {
     std::size_t scanned_size_ = 0;
     bool syn_seen_ = false;
     bool marker_seen_ = false;
-    int shown_row_ = -1;  // the `File1` entry that `List1` shows, -1 for none
 };
 
 }  // namespace velko

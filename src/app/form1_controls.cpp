@@ -20,13 +20,18 @@ void Form1::create_controls() {
     List1 = make<QListWidget>(nullptr, "List1");
     readout = new ReadoutTab;
     SSTab1->addTab(readout, "Auslesen");
-    create_archive_panel();
+    archive = new ArchivePanel(
+        start_folder, List1, platform.dialogs,
+        [this](const std::string& text) { names->identify_machine(text); },
+        [this](const std::string& time_text) { return names->filenameoption_changed(time_text); },
+        readout);
+    readout->place_archive(archive);
     print = new PrintTab(settings, platform.printers, platform.dialogs, List1, *readout->Text3,
                          start_folder);
     SSTab1->addTab(print, "Drucker");
     names = new NameTab(
         start_folder, [this] { return from_q(readout->Text1->text()); }, platform.local_time_text,
-        [this] { File1_Click(); });
+        [this] { archive->File1_Click(); });
     SSTab1->addTab(names, "Dateiname");
     device = new DeviceTab;
     SSTab1->addTab(device, "Tolvaris");
@@ -46,25 +51,6 @@ void Form1::create_controls() {
     endebutton->setGeometry(518, 672, 150, 36);
 
     help = new HelpPanel(*SSTab1, start_folder, this);
-}
-
-void Form1::create_archive_panel() {
-    archive_frame = make<QGroupBox>(readout, "archive_frame");
-    archive_frame->setTitle("Gespeicherte Ausdrucke:");
-    auto* a = new QVBoxLayout(archive_frame);
-    File1 = make<QListWidget>(archive_frame, "File1");
-    File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    a->addWidget(File1, 1);
-    auto* buttons = new QHBoxLayout;
-    renamebutton = button(archive_frame, "renamebutton", "Umbenennen");
-    loeschbutton = button(archive_frame, "loeschbutton", QString::fromUtf8("Löschen"));
-    buttons->addWidget(renamebutton);
-    buttons->addWidget(loeschbutton);
-    a->addLayout(buttons);
-    Label3 = make<QLabel>(archive_frame, "Label3");
-    Label3->setWordWrap(true);
-    a->addWidget(Label3);
-    readout->place_archive(archive_frame);
 }
 
 }  // namespace velko

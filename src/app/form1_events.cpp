@@ -17,7 +17,6 @@ void Form1::connect_events() {
 
     connect_code_events();
     connect_start_events();
-    connect_archive_events();
 
     connect(Druckbutton, &QPushButton::clicked, this, [this] { print->Druckbutton_Click(); });
 }

@@ -42,7 +42,7 @@ void Form1::load_error_texts() {
 void Form1::Form_Load() {
     help->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand 28.02.05"));
     start_folder = QDir::currentPath().toStdString();
-    File1_refresh();
+    archive->File1_refresh();
     settings.kartenordner = utf8_to_cp1252(start_folder);  // a text of the settings file
     Timer5->stop();
     Timer2->stop();
@@ -75,11 +75,11 @@ void Form1::Form_Load() {
     names->hall_no.clear();
     names->machine_name.clear();
     set_status(kStatusWarten);
-    Label3->setText("");
+    archive->Label3->setText("");
     empfang.clear();
     ini_lesen();
     quittiert = false;
-    file_scrambled = true;
+    archive->file_scrambled = true;
     aufsteck_bereit = true;
     aufsteck_gestartet = false;
     print->apply_display_font();

@@ -25,7 +25,6 @@ struct FormState {
     bool daten_kommen = false;
     bool sende_aktiv = false;
     bool quittiert = false;
-    bool file_scrambled = true;
     bool store_scrambled = true;
     bool aufsteck_bereit = true;
     bool aufsteck_gestartet = false;

@@ -42,11 +42,11 @@ TEST_F(ShowPrintout, FileFormAndNameChooseTheRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         f.names->machine_name = "vorher";
-        f.file_scrambled = !c.scrambled;
+        f.archive->file_scrambled = !c.scrambled;
         f.List1->addItem("alt");
-        f.show_printout(row_of(f.File1, QString::fromStdString(c.name)));
+        f.archive->show_printout(row_of(f.archive->File1, QString::fromStdString(c.name)));
         EXPECT_EQ(entries_of(f.List1), c.shown);
-        EXPECT_EQ(f.file_scrambled, c.scrambled);
+        EXPECT_EQ(f.archive->file_scrambled, c.scrambled);
         EXPECT_EQ(f.names->machine_name, c.machine_name);
     }
 }
@@ -56,7 +56,7 @@ TEST_F(ShowPrintout, IdentifiesThePrintoutIntoTheBoxesAndThePreview) {
     Form1& f = load();
     f.names->Check13->setCheckState(Qt::Checked);
     f.names->Check12->setCheckState(Qt::Checked);
-    f.show_printout(0);
+    f.archive->show_printout(0);
     EXPECT_EQ(f.names->Text4->text(), "0815");
     EXPECT_EQ(f.names->Text5->text(), "3");
     EXPECT_EQ(f.names->Text6->text(), "SUPER GAME");
@@ -71,7 +71,7 @@ TEST_F(ShowPrintout, IdentifiesThePrintoutIntoTheBoxesAndThePreview) {
 TEST_F(ShowPrintout, OptionBoxesChangeOnlyThePreview) {
     write_file("a.txt", vdai_printout());
     Form1& f = load();
-    f.show_printout(0);
+    f.archive->show_printout(0);
     const auto files = txt_files();
     struct Step {
         QCheckBox* NameTab::*box;
@@ -99,7 +99,7 @@ TEST_F(ShowPrintout, OptionBoxesChangeOnlyThePreview) {
 TEST_F(ShowPrintout, PreviewUsesTheTimeTextWhenThePrintoutHasNoTimeAndCountsOnExistingNames) {
     write_file("20061205_143005_3.txt", "\x1BK#Halle 3\n");
     Form1& f = load();
-    f.show_printout(0);
+    f.archive->show_printout(0);
     EXPECT_EQ(f.names->Text9->text(), "20061205_143005.txt");
     f.names->Check13->setCheckState(Qt::Checked);
     EXPECT_EQ(f.names->Text9->text(), "20061205_143005_3_01.txt");
@@ -113,17 +113,17 @@ TEST_F(ShowPrintout, AFileThatVanishedLeavesTheDisplayEmpty) {
     write_file("a.txt", vdai_printout());
     write_file("b.txt", "weg\n");
     Form1& f = load();
-    f.show_printout(0);
+    f.archive->show_printout(0);
     std::filesystem::remove(folder() / "b.txt");
-    f.select_file_entry("b.txt");
-    f.File1_Click();
+    f.archive->select_file_entry("b.txt");
+    f.archive->File1_Click();
     EXPECT_EQ(f.List1->count(), 0);
-    EXPECT_EQ(f.names->machine_no, "");  // an unreadable printout counts as an empty one
-    EXPECT_EQ(f.File1->count(), 2);      // the list is as it was until the next refresh
+    EXPECT_EQ(f.names->machine_no, "");       // an unreadable printout counts as an empty one
+    EXPECT_EQ(f.archive->File1->count(), 2);  // the list is as it was until the next refresh
     // Back again: a click on the same entry reads it now.
     write_file("b.txt", "wieder da\n");
-    QTest::mouseClick(f.File1->viewport(), Qt::LeftButton, {},
-                      f.File1->visualItemRect(f.File1->item(1)).center());
+    QTest::mouseClick(f.archive->File1->viewport(), Qt::LeftButton, {},
+                      f.archive->File1->visualItemRect(f.archive->File1->item(1)).center());
     EXPECT_EQ(entries_of(f.List1), QStringList{"wieder da"});
 }
 
@@ -132,8 +132,8 @@ TEST_F(ShowPrintout, AddingASearchTermShowsTheSelectedPrintoutAgain) {
     write_file("b.txt", lines({"etwas anderes"}));
     Form1& f = load();
     f.names->Check14->setCheckState(Qt::Checked);
-    f.select_file_entry("a.txt");
-    f.File1_Click();
+    f.archive->select_file_entry("a.txt");
+    f.archive->File1_Click();
     EXPECT_EQ(f.names->Text6->text(), "");
     f.names->Text10->setText("Bistro = ALPHA 7");
     f.names->Command10->click();
@@ -168,13 +168,14 @@ TEST_F(ShowPrintout, AHugeFileShowsItsBeginning) {
     Form1& f = load();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f.show_printout(row_of(f.File1, QString::fromStdString(c.name)));
+        f.archive->show_printout(row_of(f.archive->File1, QString::fromStdString(c.name)));
         ASSERT_EQ(f.List1->count(), c.entries);
         EXPECT_EQ(f.List1->item(c.entries - 1)->text(), c.last);
-        EXPECT_TRUE(f.Label3->text().contains("nur ihr Anfang")) << f.Label3->text().toStdString();
+        EXPECT_TRUE(f.archive->Label3->text().contains("nur ihr Anfang"))
+            << f.archive->Label3->text().toStdString();
     }
-    f.show_printout(row_of(f.File1, "klein.txt"));
-    EXPECT_EQ(f.Label3->text(), "");
+    f.archive->show_printout(row_of(f.archive->File1, "klein.txt"));
+    EXPECT_EQ(f.archive->Label3->text(), "");
     EXPECT_EQ(entries_of(f.List1), QStringList{"klein"});
 }
 

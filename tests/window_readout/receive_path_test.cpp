@@ -150,11 +150,11 @@ TEST_F(ReceivePath, APrintoutThatCannotBeWrittenIsKeptAndWrittenLater) {
     EXPECT_TRUE(printout_files().empty());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("Datenträger voll"));
-    EXPECT_TRUE(f.Label3->text().contains("noch nicht gespeichert"));
+    EXPECT_TRUE(f.archive->Label3->text().contains("noch nicht gespeichert"));
     clock.advance_by(11000);  // the retry finds the folder writable again
     ASSERT_EQ(printout_files().size(), 1u);
     EXPECT_EQ(read_file(printout_files()[0]), stored_printout(text_of(50), true));
-    EXPECT_EQ(f.Label3->text(), "");
+    EXPECT_EQ(f.archive->Label3->text(), "");
 }
 
 TEST_F(ReceivePath, AnUnsavedPrintoutCanBeSavedElsewhereAtTheEnd) {

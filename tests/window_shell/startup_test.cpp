@@ -37,7 +37,7 @@ TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     EXPECT_FALSE(f.Timer5->is_active());
     EXPECT_TRUE(f.Timer6->is_active());
     EXPECT_EQ(f.names->Text10->text(), "");
-    EXPECT_EQ(f.Label3->text(), "");
+    EXPECT_EQ(f.archive->Label3->text(), "");
     EXPECT_TRUE(f.store_scrambled);
     EXPECT_TRUE(f.aufsteck_bereit);
     EXPECT_EQ(f.fehlertexte[0], "");
