@@ -30,6 +30,7 @@
 #include "platform/dialogs.h"
 #include "platform/printers.h"
 #include "printing/print_tab.h"
+#include "readout/code_boxes.h"
 #include "readout/readout_tab.h"
 #include "serial/comm_port.h"
 #include "settings/settings.h"
@@ -79,18 +80,6 @@ class Form1 : public QWidget, public FormState {
     void Check8_Click();
     void comcombo_Change();
     void baudcombo_Change();
-
-    // ---- read-out code (readout/form1_code.cpp)
-    void code_bilden(std::string& key_code, std::string& options);
-    void code_bilden_scratch();
-    void code_einstellen();
-    void option_box_Click(QCheckBox* box);
-    QCheckBox* twin_of(QCheckBox* box) const;
-    void connect_code_events();
-    void Text2_Change();
-    void Text8_Change();
-    void Text1_Change();
-    void Text7_Change();
 
     // ---- start sequence (readout/form1_start.cpp)
     void startbutton_Click();
@@ -147,6 +136,9 @@ class Form1 : public QWidget, public FormState {
 
     NameTab* names = nullptr;     // tab 2
     DeviceTab* device = nullptr;  // tab 3
+
+    // ---- what binds the controls to the rules
+    std::unique_ptr<CodeBoxes> code;
 
   protected:
     void closeEvent(QCloseEvent* e) override;

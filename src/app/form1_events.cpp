@@ -15,7 +15,6 @@ void Form1::connect_events() {
     connect_port_combo(readout->baudcombo, &Form1::baudcombo_Change);
     connect(readout->Check8, &QCheckBox::stateChanged, this, [this] { Check8_Click(); });
 
-    connect_code_events();
     connect_start_events();
 
     connect(Druckbutton, &QPushButton::clicked, this, [this] { print->Druckbutton_Click(); });

@@ -15,6 +15,7 @@ namespace velko {
 Form1::Form1(Platform& p, QWidget* parent)
     : QWidget(parent), platform(p), clock(p.clock), MSComm1(p.serial, p.ports) {
     create_controls();
+    code = std::make_unique<CodeBoxes>(*readout, *device, *names, settings, store_scrambled);
     create_timers();
     connect_events();
 }

@@ -18,7 +18,7 @@ void Form1::wait_for(double threshold, const std::function<bool()>& early_end) {
 }
 
 void Form1::startbutton_Click() {
-    code_bilden(settings.schluesselcode, settings.codebuchstaben);
+    code->code_bilden(settings.schluesselcode, settings.codebuchstaben);
     readout->startbutton->setEnabled(false);
     start_running_ = true;
     if (MSComm1.is_open()) {

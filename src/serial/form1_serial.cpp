@@ -40,7 +40,7 @@ void Form1::comcombo_Change() {
 
 void Form1::baudcombo_Change() {
     com_changed();
-    code_bilden_scratch();
+    code->code_bilden_scratch();
 }
 
 void Form1::com_changed() {
@@ -57,7 +57,7 @@ void Form1::com_changed() {
     if (settings.baudrate == "4800")
         readout->startbutton->setText(QString::fromUtf8("START (mit Löschen)"));
     else if (settings.baudrate != "110")
-        code_bilden_scratch();
+        code->code_bilden_scratch();
     else
         readout->startbutton->setText("START");
 

@@ -97,14 +97,14 @@ void Form1::apply_settings(const Settings& v) {
     if (i >= 0)
         device->tolvaris_laufwerkauswahl->setCurrentIndex(i);
     readout->Text2->setText(to_q(settings.schluesselcode));
-    code_einstellen();
+    code->code_einstellen();
     readout->Text3->setText(to_q(settings.schluesselcode + settings.codebuchstaben));
 }
 
 bool Form1::ini_schreiben(std::string* error) {
     std::string s_error;
     bool ok = ini_s_schreiben(&s_error);
-    code_bilden(settings.schluesselcode, settings.codebuchstaben);
+    code->code_bilden(settings.schluesselcode, settings.codebuchstaben);
     settings.print_multicolumn = ticked(print->Check9) ? 1 : 0;
     Settings v = settings;
     v.automatenbezeichnung = from_q(readout->Text1->text());
@@ -142,7 +142,7 @@ void Form1::ini_default_schreiben() {
     settings.schluesselcode = d.schluesselcode;
     readout->Text2->setText(to_q(settings.schluesselcode));
     settings.codebuchstaben = "lES";
-    code_einstellen();
+    code->code_einstellen();
     for (QCheckBox* c : {names->Check12, names->Check13, names->Check14, names->Check15})
         c->setCheckState(Qt::Unchecked);
     making_defaults_ = true;

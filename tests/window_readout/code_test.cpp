@@ -15,7 +15,7 @@ TEST_F(Code, TheWorkedExample) {
     Form1& f = load();
     EXPECT_EQ(f.readout->Text3->text(), "13572468lES     ");  // as loaded, without the S
     std::string key, options;
-    f.code_bilden(key, options);
+    f.code->code_bilden(key, options);
     EXPECT_EQ(key, "13572468");
     EXPECT_EQ(options, "lES     ");
     EXPECT_EQ(f.readout->Text3->text(), "S13572468lES     ");
@@ -50,7 +50,7 @@ TEST_F(Code, EveryOptionHasItsPlaceInTheField) {
             b->setCheckState(Qt::Unchecked);
         for (auto member : c.ticked) (f.readout->*member)->setCheckState(Qt::Checked);
         std::string key, options;
-        f.code_bilden(key, options);
+        f.code->code_bilden(key, options);
         EXPECT_EQ(options, c.field);
     }
 }
@@ -63,7 +63,7 @@ TEST_F(Code, TwinsFollowEachOther) {
     EXPECT_TRUE(ticked(f.device->Check21));
     f.readout->Check6->setCheckState(Qt::PartiallyChecked);  // grey counts as not ticked
     std::string key, options;
-    f.code_bilden(key, options);
+    f.code->code_bilden(key, options);
     EXPECT_EQ(options[3], ' ');
 }
 
