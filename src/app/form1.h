@@ -33,6 +33,7 @@
 #include "readout/code_boxes.h"
 #include "readout/readout_tab.h"
 #include "serial/comm_port.h"
+#include "serial/port_setup.h"
 #include "settings/settings.h"
 #include "settings/velko_ini.h"
 
@@ -71,15 +72,6 @@ class Form1 : public QWidget, public FormState {
     bool ini_s_schreiben(std::string* error = nullptr);
     void apply_settings(const Settings& v);
     Settings default_settings() const;
-
-    // ---- serial port (serial/form1_serial.cpp)
-    void port_probe();
-    void fill_speed_list();
-    void com_changed();
-    void tolvaris_modus_setzen();
-    void Check8_Click();
-    void comcombo_Change();
-    void baudcombo_Change();
 
     // ---- start sequence (readout/form1_start.cpp)
     void startbutton_Click();
@@ -139,6 +131,7 @@ class Form1 : public QWidget, public FormState {
 
     // ---- what binds the controls to the rules
     std::unique_ptr<CodeBoxes> code;
+    std::unique_ptr<PortSetup> port_setup;
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -147,7 +140,6 @@ class Form1 : public QWidget, public FormState {
   private:
     void create_controls();  // app/form1_controls.cpp
     void connect_events();   // app/form1_events.cpp
-    void connect_port_combo(QComboBox* combo, void (Form1::*handler)());
     void create_timers();
 
     bool ending_ = false;

@@ -16,6 +16,8 @@ Form1::Form1(Platform& p, QWidget* parent)
     : QWidget(parent), platform(p), clock(p.clock), MSComm1(p.serial, p.ports) {
     create_controls();
     code = std::make_unique<CodeBoxes>(*readout, *device, *names, settings, store_scrambled);
+    port_setup = std::make_unique<PortSetup>(*readout, MSComm1, settings, *code, verbunden,
+                                             [this](bool on) { SSTab1->setTabEnabled(3, on); });
     create_timers();
     connect_events();
 }
@@ -70,8 +72,8 @@ void Form1::Form_Load() {
 
     // From here a failing step is skipped without a message; the routines
     // below absorb their own failures.
-    port_probe();
-    fill_speed_list();
+    port_setup->port_probe();
+    port_setup->fill_speed_list();
     names->machine_no.clear();
     names->hall_no.clear();
     names->machine_name.clear();

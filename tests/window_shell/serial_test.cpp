@@ -116,7 +116,7 @@ TEST_F(SerialSetup, AnUnpluggedPortIsClosedAndTheNextChangeOpensItAgain) {
     clock.advance_by(1000);  // ticks on a closed port read nothing and do not fail
     EXPECT_EQ(f.empfang, "");
     port.add_device("/dev/fake1");
-    f.com_changed();
+    f.port_setup->com_changed();
     EXPECT_TRUE(f.MSComm1.is_open());
 }
 
