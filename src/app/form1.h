@@ -35,6 +35,7 @@
 #include "serial/comm_port.h"
 #include "serial/port_setup.h"
 #include "settings/settings.h"
+#include "settings/settings_controls.h"
 #include "settings/velko_ini.h"
 
 namespace velko {
@@ -63,15 +64,6 @@ class Form1 : public QWidget, public FormState {
     void load_error_texts();
     void set_status(const std::string& status);
     std::string file_in_start_folder(const std::string& cp1252_name) const;
-
-    // ---- settings (settings/form1_settings.cpp)
-    void ini_lesen();
-    bool ini_schreiben(std::string* error = nullptr);
-    void ini_default_schreiben();
-    void ini_s_lesen();
-    bool ini_s_schreiben(std::string* error = nullptr);
-    void apply_settings(const Settings& v);
-    Settings default_settings() const;
 
     // ---- start sequence (readout/form1_start.cpp)
     void startbutton_Click();
@@ -132,6 +124,7 @@ class Form1 : public QWidget, public FormState {
     // ---- what binds the controls to the rules
     std::unique_ptr<CodeBoxes> code;
     std::unique_ptr<PortSetup> port_setup;
+    std::unique_ptr<SettingsControls> ini;
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -143,7 +136,6 @@ class Form1 : public QWidget, public FormState {
     void create_timers();
 
     bool ending_ = false;
-    bool making_defaults_ = false;
     bool start_running_ = false;
     std::vector<std::pair<std::string, std::string>> unsaved_;  // name, file bytes
     std::unique_ptr<Timer> rescue_timer_;

@@ -18,6 +18,8 @@ Form1::Form1(Platform& p, QWidget* parent)
     code = std::make_unique<CodeBoxes>(*readout, *device, *names, settings, store_scrambled);
     port_setup = std::make_unique<PortSetup>(*readout, MSComm1, settings, *code, verbunden,
                                              [this](bool on) { SSTab1->setTabEnabled(3, on); });
+    ini = std::make_unique<SettingsControls>(settings, start_folder, *readout, *print, *names,
+                                             *device, *code);
     create_timers();
     connect_events();
 }
@@ -80,7 +82,7 @@ void Form1::Form_Load() {
     set_status(kStatusWarten);
     archive->Label3->setText("");
     empfang.clear();
-    ini_lesen();
+    ini->ini_lesen();
     quittiert = false;
     archive->file_scrambled = true;
     aufsteck_bereit = true;
@@ -107,7 +109,7 @@ void Form1::endebutton_Click() {
         return;
     ending_ = true;
     std::string error;
-    if (!ini_schreiben(&error)) {
+    if (!ini->ini_schreiben(&error)) {
         platform.dialogs.error(
             "VELKO",
             QString::fromUtf8("Die Einstellungen konnten nicht gespeichert werden:\n%1\n\n"

@@ -70,7 +70,7 @@ TEST_F(Printing, SavedPrinterWithACommaIsChosenAndSavedUnchanged) {
     Form1& f = start();
     EXPECT_EQ(f.print->Druckercombo->currentText(), "Halle, Theke");
     EXPECT_EQ(f.settings.printer_name, "Halle, Theke");
-    ASSERT_TRUE(f.ini_schreiben());
+    ASSERT_TRUE(f.ini->ini_schreiben());
     auto saved = parse_velko_ini(read_file("velko.ini").value());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->printer_name, "Halle, Theke");
