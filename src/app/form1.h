@@ -1,19 +1,14 @@
 #pragma once
-// The main window. Its routines live beside the rules they use, one file per
-// subsystem (src/<subsystem>/form1_*.cpp); this header is the one list of its
-// controls, its state and its routines.
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
+// The main window. It holds the tabs, the panels and the objects that bind
+// their controls to the rules, each a class in its subsystem's folder, and
+// what lies beside the tabs: the display List1 and the three buttons. It keeps
+// start-up and shutdown, and the read-out engine, whose routines live in
+// readout/form1_start.cpp, readout/form1_receive.cpp, archive/form1_saving.cpp
+// and device/form1_link.cpp.
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +20,6 @@
 #include "archive/archive_panel.h"
 #include "archive/name_tab.h"
 #include "device/device_tab.h"
-#include "platform/check_box.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/printers.h"
@@ -36,7 +30,6 @@
 #include "serial/port_setup.h"
 #include "settings/settings.h"
 #include "settings/settings_controls.h"
-#include "settings/velko_ini.h"
 
 namespace velko {
 
@@ -58,7 +51,7 @@ class Form1 : public QWidget, public FormState {
     explicit Form1(Platform& platform, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // ---- start-up and shutdown (app/form1_startup.cpp)
+    // ---- start-up and shutdown (app/form1.cpp)
     void Form_Load();
     void endebutton_Click();
     void load_error_texts();
@@ -107,21 +100,18 @@ class Form1 : public QWidget, public FormState {
 
     // ---- controls, named as everywhere else
     QTabWidget* SSTab1 = nullptr;
-    QListWidget* List1 = nullptr;
+    ReadoutTab* readout = nullptr;    // tab 0
+    ArchivePanel* archive = nullptr;  // on tab 0, beside the adapter settings
+    PrintTab* print = nullptr;        // tab 1
+    NameTab* names = nullptr;         // tab 2
+    DeviceTab* device = nullptr;      // tab 3
+    QListWidget* List1 = nullptr;     // the display: a printout as the receipt printer prints it
     QPushButton* Druckbutton = nullptr;
     QPushButton* endebutton = nullptr;
     QPushButton* infobutton = nullptr;
     HelpPanel* help = nullptr;
 
-    ReadoutTab* readout = nullptr;    // tab 0
-    ArchivePanel* archive = nullptr;  // on tab 0
-
-    PrintTab* print = nullptr;  // tab 1
-
-    NameTab* names = nullptr;     // tab 2
-    DeviceTab* device = nullptr;  // tab 3
-
-    // ---- what binds the controls to the rules
+    // ---- the rules that span several tabs
     std::unique_ptr<CodeBoxes> code;
     std::unique_ptr<PortSetup> port_setup;
     std::unique_ptr<SettingsControls> ini;
@@ -131,8 +121,9 @@ class Form1 : public QWidget, public FormState {
     void resizeEvent(QResizeEvent* e) override;
 
   private:
-    void create_controls();  // app/form1_controls.cpp
-    void connect_events();   // app/form1_events.cpp
+    void create_controls();
+    void bind_controls();
+    void connect_events();
     void create_timers();
 
     bool ending_ = false;

@@ -1,13 +1,17 @@
-// Start-up and shutdown of the main window.
+// The main window: it makes the tabs and panels, binds them to each other and
+// to the read-out engine, and runs start-up and shutdown.
+#include "app/form1.h"
+
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontDatabase>
 #include <QResizeEvent>
 
 #include "app/fehtolv.h"
-#include "app/form1.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/folder_files.h"
+#include "platform/qt_controls.h"
 #include "platform/qt_text.h"
 
 namespace velko {
@@ -15,13 +19,81 @@ namespace velko {
 Form1::Form1(Platform& p, QWidget* parent)
     : QWidget(parent), platform(p), clock(p.clock), MSComm1(p.serial, p.ports) {
     create_controls();
+    bind_controls();
+    create_timers();
+    connect_events();
+}
+
+void Form1::create_controls() {
+    setObjectName("Form1");
+    resize(1040, 720);
+
+    SSTab1 = make<QTabWidget>(this, "SSTab1");
+    SSTab1->setGeometry(8, 8, 660, 652);
+    // The display comes first, for the tabs that show into it; it joins the
+    // window after them, which keeps its place in the Tab order.
+    List1 = make<QListWidget>(nullptr, "List1");
+    readout = new ReadoutTab;
+    SSTab1->addTab(readout, "Auslesen");
+    archive = new ArchivePanel(
+        start_folder, List1, platform.dialogs,
+        [this](const std::string& text) { names->identify_machine(text); },
+        [this](const std::string& time_text) { return names->filenameoption_changed(time_text); },
+        readout);
+    readout->place_archive(archive);
+    print = new PrintTab(settings, platform.printers, platform.dialogs, List1, *readout->Text3,
+                         start_folder);
+    SSTab1->addTab(print, "Drucker");
+    names = new NameTab(
+        start_folder, [this] { return from_q(readout->Text1->text()); }, platform.local_time_text,
+        [this] { archive->File1_Click(); });
+    SSTab1->addTab(names, "Dateiname");
+    device = new DeviceTab;
+    SSTab1->addTab(device, "Tolvaris");
+    SSTab1->setTabEnabled(3, false);  // device mode is off until "Tolvaris" is ticked
+
+    List1->setParent(this);
+    List1->setGeometry(676, 0, 356, 720);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Until a font is chosen, a fixed-pitch one shows the receipt's columns.
+    List1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    Druckbutton = button(this, "Druckbutton", "Drucken");
+    Druckbutton->setGeometry(8, 672, 150, 36);
+    infobutton = button(this, "infobutton", "Info");
+    infobutton->setGeometry(260, 672, 150, 36);
+    endebutton = button(this, "endebutton", "Beenden");
+    endebutton->setGeometry(518, 672, 150, 36);
+
+    help = new HelpPanel(*SSTab1, start_folder, this);
+}
+
+// The rules that span several tabs. A value set from the program raises the
+// same event as a user's action; loading the settings relies on that.
+void Form1::bind_controls() {
     code = std::make_unique<CodeBoxes>(*readout, *device, *names, settings, store_scrambled);
     port_setup = std::make_unique<PortSetup>(*readout, MSComm1, settings, *code, verbunden,
                                              [this](bool on) { SSTab1->setTabEnabled(3, on); });
     ini = std::make_unique<SettingsControls>(settings, start_folder, *readout, *print, *names,
                                              *device, *code);
-    create_timers();
-    connect_events();
+}
+
+void Form1::connect_events() {
+    connect(endebutton, &QPushButton::clicked, this, [this] { endebutton_Click(); });
+    connect(infobutton, &QPushButton::clicked, this, [this] { help->infobutton_Click(); });
+
+    connect_start_events();
+
+    connect(Druckbutton, &QPushButton::clicked, this, [this] { print->Druckbutton_Click(); });
+}
+
+void Form1::create_timers() {
+    Timer1 = clock.make_timer(50, [this] { Timer1_Timer(); });
+    Timer2 = clock.make_timer(500, [this] { Timer2_Timer(); });
+    Timer3 = clock.make_timer(250, [this] { Timer3_Timer(); });
+    Timer4 = clock.make_timer(500, [this] { Timer4_Timer(); });
+    Timer5 = clock.make_timer(500, [] {});
+    Timer6 = clock.make_timer(50, [this] { Timer6_Timer(); });
 }
 
 Form1::~Form1() {
