@@ -88,8 +88,8 @@ void BM_File1_refresh(benchmark::State& state) {
     Window w;
     fill_archive(w, static_cast<int>(state.range(0)));
     Form1& f = w.load();
-    for (auto _ : state) f.File1_refresh();
-    if (f.File1->count() != state.range(0))
+    for (auto _ : state) f.archive->File1_refresh();
+    if (f.archive->File1->count() != state.range(0))
         state.SkipWithError("wrong count");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -117,7 +117,7 @@ void BM_show_printout(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
     w.write("a.txt", stored_printout(sample_printout(size), true));
     Form1& f = w.load();
-    for (auto _ : state) f.show_printout(0);
+    for (auto _ : state) f.archive->show_printout(0);
     state.counters["entries"] = f.List1->count();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
@@ -134,7 +134,7 @@ void BM_show_line_ends(benchmark::State& state) {
     Window w;
     w.write("a.txt", std::string(static_cast<std::size_t>(state.range(0)), '\n'));
     Form1& f = w.load();
-    for (auto _ : state) f.show_printout(0);
+    for (auto _ : state) f.archive->show_printout(0);
     state.counters["entries"] = f.List1->count();
 }
 BENCHMARK(BM_show_line_ends)

@@ -1,19 +1,14 @@
 #pragma once
-// The main window. Its routines live beside the rules they use, one file per
-// subsystem (src/<subsystem>/form1_*.cpp); this header is the one list of its
-// controls, its state and its routines.
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
+// The main window. It holds the tabs, the panels and the objects that bind
+// their controls to the rules, each a class in its subsystem's folder, and
+// what lies beside the tabs: the display List1 and the three buttons. It keeps
+// start-up and shutdown, and the read-out engine, whose routines live in
+// readout/form1_start.cpp, readout/form1_receive.cpp, archive/form1_saving.cpp
+// and device/form1_link.cpp.
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,12 +16,20 @@
 #include <vector>
 
 #include "app/form_state.h"
+#include "app/help_panel.h"
+#include "archive/archive_panel.h"
+#include "archive/name_tab.h"
+#include "device/device_tab.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/printers.h"
+#include "printing/print_tab.h"
+#include "readout/code_boxes.h"
+#include "readout/readout_tab.h"
 #include "serial/comm_port.h"
+#include "serial/port_setup.h"
 #include "settings/settings.h"
-#include "settings/velko_ini.h"
+#include "settings/settings_controls.h"
 
 namespace velko {
 
@@ -48,50 +51,12 @@ class Form1 : public QWidget, public FormState {
     explicit Form1(Platform& platform, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // ---- start-up and shutdown (app/form1_startup.cpp)
+    // ---- start-up and shutdown (app/form1.cpp)
     void Form_Load();
     void endebutton_Click();
     void load_error_texts();
     void set_status(const std::string& status);
     std::string file_in_start_folder(const std::string& cp1252_name) const;
-
-    // ---- help panel and layout (app/form1_help.cpp)
-    void infobutton_Click();
-    void hilfe_zeigen(const QString& address);
-    void Infoendebutton_Click();
-    void form_resize();
-
-    // ---- settings (settings/form1_settings.cpp)
-    void ini_lesen();
-    bool ini_schreiben(std::string* error = nullptr);
-    void ini_default_schreiben();
-    void ini_s_lesen();
-    bool ini_s_schreiben(std::string* error = nullptr);
-    void Command10_Click();
-    void Command11_Click();
-    void apply_settings(const Settings& v);
-    Settings default_settings() const;
-
-    // ---- serial port (serial/form1_serial.cpp)
-    void port_probe();
-    void fill_speed_list();
-    void com_changed();
-    void tolvaris_modus_setzen();
-    void Check8_Click();
-    void comcombo_Change();
-    void baudcombo_Change();
-
-    // ---- read-out code (readout/form1_code.cpp)
-    void code_bilden(std::string& key_code, std::string& options);
-    void code_bilden_scratch();
-    void code_einstellen();
-    void option_box_Click(QCheckBox* box);
-    QCheckBox* twin_of(QCheckBox* box) const;
-    void connect_code_events();
-    void Text2_Change();
-    void Text8_Change();
-    void Text1_Change();
-    void Text7_Change();
 
     // ---- start sequence (readout/form1_start.cpp)
     void startbutton_Click();
@@ -117,45 +82,14 @@ class Form1 : public QWidget, public FormState {
     bool save_printout_file(const std::string& name, const std::string& bytes);
     void retry_unsaved_printouts();
 
-    // ---- names and identification (archive/form1_names.cpp)
-    std::string filenameoption_changed(const std::string& time_text);
-    std::string filenameoption_changed_s002(const std::string& base);
-    void identify_machine(const std::string& text);
-    void name_option_Click();
-
-    // ---- stored printouts (archive/form1_archive.cpp)
-    void File1_refresh();
-    void connect_archive_events();
-    // Selects the entry of `File1` whose text is that name (and only it).
-    void select_file_entry(const std::string& cp1252_name);
+    // ---- stored printouts (archive/form1_saving.cpp)
     // The name itself when no file has it, else the next free counter name.
     std::string unique_name_like(const std::string& cp1252_name) const;
     // Before the end: offers to save what could not be written; false to stay.
     bool resolve_unsaved_printouts();
-    void File1_Click();
-    void show_printout(int index);
-    void renamebutton_Click();
-    void rename_printout(int index);
-    void loeschbutton_Click();
-
-    // ---- printing (printing/form1_printing.cpp)
-    void fill_printer_list();
-    void fill_font_list();
-    void printer_changed();
-    void font_changed();
-    void apply_display_font();
-    void Check9_Click();
-    void Druckbutton_Click();
-    void seitenansicht_Click();
-    void connect_print_events();
 
     // ---- device link (device/form1_link.cpp)
     void Timer6_Timer();
-
-    // ---- helpers for the controls
-    static int vb_value(const QCheckBox* box);  // 0 unticked, 1 ticked, 2 grey
-    static void set_vb_value(QCheckBox* box, int value);
-    static bool ticked(const QCheckBox* box) { return vb_value(box) == 1; }
 
     Platform& platform;
     Settings settings;  // the one place of the values velko.ini keeps
@@ -166,100 +100,33 @@ class Form1 : public QWidget, public FormState {
 
     // ---- controls, named as everywhere else
     QTabWidget* SSTab1 = nullptr;
-    QTabWidget* SSTab2 = nullptr;
-    QListWidget* List1 = nullptr;
+    ReadoutTab* readout = nullptr;    // tab 0
+    ArchivePanel* archive = nullptr;  // on tab 0, beside the adapter settings
+    PrintTab* print = nullptr;        // tab 1
+    NameTab* names = nullptr;         // tab 2
+    DeviceTab* device = nullptr;      // tab 3
+    QListWidget* List1 = nullptr;     // the display: a printout as the receipt printer prints it
     QPushButton* Druckbutton = nullptr;
     QPushButton* endebutton = nullptr;
     QPushButton* infobutton = nullptr;
-    QGroupBox* Infoframe = nullptr;
-    QTextBrowser* infobrowser = nullptr;
-    QPushButton* Infoendebutton = nullptr;
+    HelpPanel* help = nullptr;
 
-    // read-out tab
-    QGroupBox* vdai_frame = nullptr;
-    QComboBox* comcombo = nullptr;
-    QComboBox* baudcombo = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QCheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr,
-              *Check5 = nullptr, *Check6 = nullptr, *Check7 = nullptr, *Check16 = nullptr,
-              *Check17 = nullptr;
-    QCheckBox* Check8 = nullptr;
-    QPushButton* startbutton = nullptr;
-    QGroupBox* archive_frame = nullptr;
-    QListWidget* File1 = nullptr;
-    QPushButton* renamebutton = nullptr;
-    QPushButton* loeschbutton = nullptr;
-    QLabel* Label3 = nullptr;
-
-    // print tab
-    QComboBox* Druckercombo = nullptr;
-    QComboBox* schriftcombo = nullptr;
-    QLineEdit* anzeigeschriftgroessetextbox = nullptr;
-    QLineEdit* druckerschriftgroessetextbox = nullptr;
-    QCheckBox* Check9 = nullptr;
-    QLineEdit* spaltentextbox = nullptr;
-    QLineEdit* zeilentextbox = nullptr;
-    QLineEdit* spaltenleertextbox = nullptr;
-    QLineEdit* heftrandtextbox = nullptr;
-    QLabel* Label15 = nullptr;
-    QPushButton* seitenansicht = nullptr;  // print preview of what "Drucken" prints
-
-    // file-name tab
-    QCheckBox *Check10 = nullptr, *Check12 = nullptr, *Check13 = nullptr, *Check14 = nullptr,
-              *Check15 = nullptr, *Check27 = nullptr;
-    QLineEdit *Text4 = nullptr, *Text5 = nullptr, *Text6 = nullptr, *Text7 = nullptr,
-              *Text9 = nullptr, *Text13 = nullptr, *Text14 = nullptr;
-    QLineEdit* Text10 = nullptr;
-    QPushButton* Command10 = nullptr;
-    QPushButton* Command11 = nullptr;
-    QListWidget* List2 = nullptr;
-    QListWidget* suchbegriffe = nullptr;
-
-    // device tab
-    QLabel* tolvaris_fehlerstatus = nullptr;
-    QListWidget* List3 = nullptr;
-    QGroupBox* Frame4 = nullptr;
-    QPushButton* balkenbutton = nullptr;
-    std::array<QLabel*, 2> tolvarisstatus{};
-    QPushButton* tolvaris_status_button = nullptr;
-    QPushButton* verbindung_nochmal = nullptr;
-    QPushButton* tolvaris_lesen_d = nullptr;
-    QPushButton* tolvaris_datenrekunstruktion = nullptr;
-    QPushButton* tolvaris_loeschen_button = nullptr;
-    QPushButton* tolvaris_ausdatei_button = nullptr;
-    QGroupBox* tolvaris_settings_frame = nullptr;
-    QLineEdit* Text8 = nullptr;
-    QCheckBox *Check18 = nullptr, *Check19 = nullptr, *Check20 = nullptr, *Check21 = nullptr,
-              *Check22 = nullptr, *Check23 = nullptr, *Check24 = nullptr, *Check25 = nullptr,
-              *Check26 = nullptr;
-    QPushButton* tolvaris_vdai_button = nullptr;
-    QScrollBar* tolvaris_lauftext = nullptr;
-    QPushButton* tolvaris_grundeinstellung = nullptr;
-    QLabel* Label32 = nullptr;
-    QLineEdit* Text11 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QLineEdit* Text12 = nullptr;
-    QComboBox* tolvaris_laufwerkauswahl = nullptr;
-    QPushButton* tolvaris_karte_vorbereiten = nullptr;
+    // ---- the rules that span several tabs
+    std::unique_ptr<CodeBoxes> code;
+    std::unique_ptr<PortSetup> port_setup;
+    std::unique_ptr<SettingsControls> ini;
 
   protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
   private:
-    void create_controls();  // app/form1_controls.cpp
-    void create_readout_tab(QWidget* tab);
-    void create_print_tab(QWidget* tab);
-    void create_name_tab(QWidget* tab);
-    void create_device_tab(QWidget* tab);
-    void connect_events();  // app/form1_events.cpp
-    void connect_port_combo(QComboBox* combo, void (Form1::*handler)());
+    void create_controls();
+    void bind_controls();
+    void connect_events();
     void create_timers();
 
     bool ending_ = false;
-    bool making_defaults_ = false;
     bool start_running_ = false;
     std::vector<std::pair<std::string, std::string>> unsaved_;  // name, file bytes
     std::unique_ptr<Timer> rescue_timer_;
@@ -267,7 +134,6 @@ class Form1 : public QWidget, public FormState {
     std::size_t scanned_size_ = 0;
     bool syn_seen_ = false;
     bool marker_seen_ = false;
-    int shown_row_ = -1;  // the `File1` entry that `List1` shows, -1 for none
 };
 
 }  // namespace velko

@@ -14,8 +14,6 @@ struct FormState {
 
     std::string empfang;
     std::string zwischentext;
-    std::string machine_no, hall_no, machine_name;
-    std::string printout_no, printout_time;
     std::string antwort;
     double pausenzaehler = 0;
     double wartezaehler = 0;
@@ -27,7 +25,6 @@ struct FormState {
     bool daten_kommen = false;
     bool sende_aktiv = false;
     bool quittiert = false;
-    bool file_scrambled = true;
     bool store_scrambled = true;
     bool aufsteck_bereit = true;
     bool aufsteck_gestartet = false;

@@ -17,9 +17,9 @@ bool Form1::save_printout_file(const std::string& wanted_name, const std::string
     const std::string name = unique_name_like(wanted_name);
     auto r = write_file_atomically(file_in_start_folder(name), bytes);
     if (r.ok) {
-        File1_refresh();
-        select_file_entry(name);
-        File1_Click();
+        archive->File1_refresh();
+        archive->select_file_entry(name);
+        archive->File1_Click();
         return true;
     }
     const QString text =
@@ -39,7 +39,7 @@ bool Form1::save_printout_file(const std::string& wanted_name, const std::string
     if (!rescue_timer_)
         rescue_timer_ = clock.make_timer(10000, [this] { retry_unsaved_printouts(); });
     rescue_timer_->start();
-    Label3->setText(
+    archive->Label3->setText(
         QString::fromUtf8("%1 Ausdruck(e) noch nicht gespeichert").arg(unsaved_.size()));
     return false;
 }
@@ -52,15 +52,15 @@ void Form1::retry_unsaved_printouts() {
         if (!write_file_atomically(file_in_start_folder(free_name), bytes).ok)
             break;
         unsaved_.erase(unsaved_.begin());
-        File1_refresh();
-        select_file_entry(free_name);
+        archive->File1_refresh();
+        archive->select_file_entry(free_name);
     }
     if (unsaved_.empty()) {
         if (rescue_timer_)
             rescue_timer_->stop();
-        Label3->setText("");
+        archive->Label3->setText("");
     } else {
-        Label3->setText(
+        archive->Label3->setText(
             QString::fromUtf8("%1 Ausdruck(e) noch nicht gespeichert").arg(unsaved_.size()));
     }
 }

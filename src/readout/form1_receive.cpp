@@ -109,7 +109,7 @@ void Form1::no_data_tick() {
         return;
     if (!geraetebefehl.empty() && settings.tolvaris_modus && MSComm1.is_open()) {
         Timer5->stop();
-        Frame4->hide();
+        device->Frame4->hide();
     }
     if (empfang.size() > 20 && !(geraetebefehl.empty() && settings.tolvaris_modus)) {
         show_receive_count();
@@ -129,8 +129,8 @@ void Form1::no_data_tick() {
 }
 
 void Form1::store_printout() {
-    identify_machine(empfang);
-    const std::string name = filenameoption_changed(platform.local_time_text());
+    names->identify_machine(empfang);
+    const std::string name = names->filenameoption_changed(platform.local_time_text());
     save_printout_file(name, stored_printout(empfang, store_scrambled));
 }
 

@@ -18,8 +18,8 @@ void Form1::wait_for(double threshold, const std::function<bool()>& early_end) {
 }
 
 void Form1::startbutton_Click() {
-    code_bilden(settings.schluesselcode, settings.codebuchstaben);
-    startbutton->setEnabled(false);
+    code->code_bilden(settings.schluesselcode, settings.codebuchstaben);
+    readout->startbutton->setEnabled(false);
     start_running_ = true;
     if (MSComm1.is_open()) {
         sende_aktiv = true;
@@ -34,7 +34,7 @@ void Form1::startbutton_Click() {
         }
     }
     start_running_ = false;
-    startbutton->setEnabled(true);
+    readout->startbutton->setEnabled(true);
 }
 
 bool Form1::adapter_needs_reset() const {
@@ -79,8 +79,9 @@ void Form1::start_4800() {
 void Form1::start_direct_readout() {
     // Reading a machine through the Tolvaris needs the device link, which
     // this version does not have yet; say so instead of sending half of it.
-    List3->insertItem(0, QString::fromUtf8("F E H L E R : Direktauslesen über den Tolvaris ist in "
-                                           "dieser Version noch nicht möglich"));
+    device->List3->insertItem(
+        0, QString::fromUtf8("F E H L E R : Direktauslesen über den Tolvaris ist in "
+                             "dieser Version noch nicht möglich"));
     sende_aktiv = false;
 }
 
@@ -99,7 +100,7 @@ void Form1::Timer3_Timer() {
 }
 
 void Form1::connect_start_events() {
-    connect(startbutton, &QPushButton::clicked, this, [this] { startbutton_Click(); });
+    connect(readout->startbutton, &QPushButton::clicked, this, [this] { startbutton_Click(); });
 }
 
 }  // namespace velko

@@ -16,9 +16,10 @@ TEST_F(FileList, ListsTheTxtFilesOfTheFolderSortedByName) {
         write_file(name, "x");
     std::filesystem::create_directory(folder() / "ordner.txt");
     Form1& f = load();
-    EXPECT_EQ(entries_of(f.File1), QStringList({"A.TXT", "_.txt", "a.txt", "b.txt", "c.Txt"}));
-    EXPECT_TRUE(selected_rows(f.File1).empty());
-    EXPECT_EQ(f.File1->currentRow(), -1);
+    EXPECT_EQ(entries_of(f.archive->File1),
+              QStringList({"A.TXT", "_.txt", "a.txt", "b.txt", "c.Txt"}));
+    EXPECT_TRUE(selected_rows(f.archive->File1).empty());
+    EXPECT_EQ(f.archive->File1->currentRow(), -1);
     EXPECT_EQ(f.List1->count(), 0);
 }
 
@@ -26,12 +27,12 @@ TEST_F(FileList, RefreshSeesNewAndRemovedFilesAndForgetsTheSelection) {
     write_file("1.txt", "x");
     write_file("2.txt", "x");
     Form1& f = load();
-    f.File1->item(1)->setSelected(true);
+    f.archive->File1->item(1)->setSelected(true);
     write_file("3.txt", "x");
     std::filesystem::remove(folder() / "1.txt");
-    f.File1_refresh();
-    EXPECT_EQ(entries_of(f.File1), QStringList({"2.txt", "3.txt"}));
-    EXPECT_TRUE(selected_rows(f.File1).empty());
+    f.archive->File1_refresh();
+    EXPECT_EQ(entries_of(f.archive->File1), QStringList({"2.txt", "3.txt"}));
+    EXPECT_TRUE(selected_rows(f.archive->File1).empty());
 }
 
 // A name is UTF-8 on disk; one that is not valid UTF-8 came from a Windows
@@ -50,16 +51,17 @@ TEST_F(FileList, NamesFromOtherSystemsAreListedShownAndDeleted) {
     };
     for (const Case& c : cases) write_file(c.on_disk, "Inhalt " + c.on_disk.substr(0, 2) + "\n");
     Form1& f = load();
-    ASSERT_EQ(f.File1->count(), 3);
+    ASSERT_EQ(f.archive->File1->count(), 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
-        const int row = row_of(f.File1, c.shown);
+        const int row = row_of(f.archive->File1, c.shown);
         ASSERT_GE(row, 0);
-        f.show_printout(row);
+        f.archive->show_printout(row);
         EXPECT_EQ(entries_of(f.List1), QStringList{to_q("Inhalt " + c.on_disk.substr(0, 2))});
     }
-    for (const Case& c : cases) f.File1->item(row_of(f.File1, c.shown))->setSelected(true);
-    f.loeschbutton_Click();
+    for (const Case& c : cases)
+        f.archive->File1->item(row_of(f.archive->File1, c.shown))->setSelected(true);
+    f.archive->loeschbutton_Click();
     EXPECT_TRUE(txt_files().empty());
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
@@ -69,31 +71,31 @@ TEST_F(FileList, ClickAndArrowKeysShowTheEntryWithTheFocus) {
     write_file("b.txt", "zweite\n");
     write_file("c.txt", "dritte\n");
     Form1& f = load();
-    QTest::mouseClick(f.File1->viewport(), Qt::LeftButton, {},
-                      f.File1->visualItemRect(f.File1->item(1)).center());
+    QTest::mouseClick(f.archive->File1->viewport(), Qt::LeftButton, {},
+                      f.archive->File1->visualItemRect(f.archive->File1->item(1)).center());
     EXPECT_EQ(entries_of(f.List1), QStringList{"zweite"});
-    QTest::keyClick(f.File1, Qt::Key_Down);
+    QTest::keyClick(f.archive->File1, Qt::Key_Down);
     EXPECT_EQ(entries_of(f.List1), QStringList{"dritte"});
     // After the display was emptied, a click on the focus entry shows it again.
-    f.File1_refresh();
-    f.select_file_entry("c.txt");
+    f.archive->File1_refresh();
+    f.archive->select_file_entry("c.txt");
     f.List1->clear();
-    QTest::mouseClick(f.File1->viewport(), Qt::LeftButton, {},
-                      f.File1->visualItemRect(f.File1->item(2)).center());
+    QTest::mouseClick(f.archive->File1->viewport(), Qt::LeftButton, {},
+                      f.archive->File1->visualItemRect(f.archive->File1->item(2)).center());
     EXPECT_EQ(entries_of(f.List1), QStringList{"dritte"});
 }
 
 TEST_F(FileList, SelectingByNameSelectsOnlyThatEntryWithoutShowingIt) {
     for (const char* n : {"a.txt", "b.txt", "c.txt"}) write_file(n, "text\n");
     Form1& f = load();
-    f.File1->item(0)->setSelected(true);
-    f.File1->item(2)->setSelected(true);
+    f.archive->File1->item(0)->setSelected(true);
+    f.archive->File1->item(2)->setSelected(true);
     f.List1->clear();
-    f.select_file_entry("b.txt");
-    EXPECT_EQ(selected_rows(f.File1), std::vector<int>{1});
-    EXPECT_EQ(f.File1->currentRow(), 1);
+    f.archive->select_file_entry("b.txt");
+    EXPECT_EQ(selected_rows(f.archive->File1), std::vector<int>{1});
+    EXPECT_EQ(f.archive->File1->currentRow(), 1);
     EXPECT_EQ(f.List1->count(), 0);
-    f.File1_Click();
+    f.archive->File1_Click();
     EXPECT_EQ(entries_of(f.List1), QStringList{"text"});
 }
 
@@ -102,19 +104,19 @@ TEST_F(FileList, TabbingIntoTheListShowsNothing) {
     Form1& f = load();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.Text1->setFocus(Qt::OtherFocusReason);
+    f.readout->Text1->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
-    f.File1->setFocus(Qt::TabFocusReason);
+    f.archive->File1->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     EXPECT_EQ(f.List1->count(), 0);
-    EXPECT_TRUE(selected_rows(f.File1).empty());
+    EXPECT_TRUE(selected_rows(f.archive->File1).empty());
 }
 
 TEST_F(FileList, ClickWithoutAFocusEntryShowsNothing) {
     write_file("a.txt", "text\n");
     Form1& f = load();
     f.List1->addItem("alt");
-    f.File1_Click();
+    f.archive->File1_Click();
     EXPECT_EQ(entries_of(f.List1), QStringList{"alt"});
 }
 

@@ -10,7 +10,7 @@ namespace {
 struct RenameCase {
     const char* label;
     std::vector<std::pair<std::string, std::string>> files;  // name, bytes
-    std::vector<QCheckBox * Form1::*> ticked;
+    std::vector<QCheckBox * NameTab::*> ticked;
     std::string renamed;             // the file selected for renaming
     std::vector<std::string> after;  // the .txt files afterwards
     std::string selected;            // the entry selected afterwards
@@ -31,33 +31,33 @@ INSTANTIATE_TEST_SUITE_P(
         // The name already is what the options give: the next counter name.
         RenameCase{"same_name_counts_on",
                    {{"20061205_1430_0815.txt", vdai_printout()}},
-                   {&Form1::Check12},
+                   {&NameTab::Check12},
                    "20061205_1430_0815.txt",
                    {"20061205_1430_0815_01.txt"},
                    "20061205_1430_0815_01.txt"},
         RenameCase{
             "counter_skips_taken_names",
             {{"20061205_1430_0815.txt", vdai_printout()}, {"20061205_1430_0815_01.txt", kNoFields}},
-            {&Form1::Check12},
+            {&NameTab::Check12},
             "20061205_1430_0815.txt",
             {"20061205_1430_0815_01.txt", "20061205_1430_0815_02.txt"},
             "20061205_1430_0815_01.txt"},
         // Without a printed time the first 15 characters of the old name are the time.
         RenameCase{"old_name_gives_the_time",
                    {{"20061205_143005.txt", kHall3}},
-                   {&Form1::Check13},
+                   {&NameTab::Check13},
                    "20061205_143005.txt",
                    {"20061205_143005_3.txt"},
                    "20061205_143005_3.txt"},
         RenameCase{"short_name_stays",
                    {{"kurz_1234.txt", kHall3}},
-                   {&Form1::Check13},
+                   {&NameTab::Check13},
                    "kurz_1234.txt",
                    {"kurz_1234.txt"},
                    "kurz_1234.txt"},
         RenameCase{"reconstruction_loses_its_D",
                    {{"D20070101_120000.txt", vdai_printout()}},
-                   {&Form1::Check12},
+                   {&NameTab::Check12},
                    "D20070101_120000.txt",
                    {"20070101_120000.txt"},
                    "20070101_120000.txt"},
@@ -74,9 +74,10 @@ TEST_P(Rename, RenamesAfterTheOptions) {
     const RenameCase& c = GetParam();
     for (const auto& [name, bytes] : c.files) write_file(name, bytes);
     Form1& f = load();
-    for (auto box : c.ticked) (f.*box)->setCheckState(Qt::Checked);
-    f.File1->item(row_of(f.File1, QString::fromStdString(c.renamed)))->setSelected(true);
-    f.renamebutton->click();
+    for (auto box : c.ticked) (f.names->*box)->setCheckState(Qt::Checked);
+    f.archive->File1->item(row_of(f.archive->File1, QString::fromStdString(c.renamed)))
+        ->setSelected(true);
+    f.archive->renamebutton->click();
     EXPECT_EQ(txt_files(), c.after);
     for (const auto& [name, bytes] : c.files) {
         // Every printout is still there with its bytes, under one name or another.
@@ -84,9 +85,9 @@ TEST_P(Rename, RenamesAfterTheOptions) {
         for (const auto& n : txt_files()) found = found || read_file(n) == bytes;
         EXPECT_TRUE(found) << name;
     }
-    EXPECT_EQ(selected_rows(f.File1).size(), 1u);
-    ASSERT_GE(f.File1->currentRow(), 0);
-    EXPECT_EQ(f.File1->currentItem()->text().toStdString(), c.selected);
+    EXPECT_EQ(selected_rows(f.archive->File1).size(), 1u);
+    ASSERT_GE(f.archive->File1->currentRow(), 0);
+    EXPECT_EQ(f.archive->File1->currentItem()->text().toStdString(), c.selected);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -98,13 +99,13 @@ TEST_F(RenameSeveral, EachIsShownAndNamedByItsOwnPrintoutAndTheLastIndexStaysSel
     write_file("20061205_143007.txt", "\x1BK#Halle 3\n");
     write_file("Dx_rekonstruktion.txt", "roh\n");
     Form1& f = load();
-    f.Check13->setCheckState(Qt::Checked);
-    for (int row : {0, 2, 3}) f.File1->item(row)->setSelected(true);
-    f.renamebutton_Click();
+    f.names->Check13->setCheckState(Qt::Checked);
+    for (int row : {0, 2, 3}) f.archive->File1->item(row)->setSelected(true);
+    f.archive->renamebutton_Click();
     EXPECT_EQ(txt_files(),
               (std::vector<std::string>{"20061205_143005_1.txt", "20061205_143006.txt",
                                         "20061205_143007_3.txt", "x_rekonstruktion.txt"}));
-    EXPECT_EQ(selected_rows(f.File1), std::vector<int>{3});
+    EXPECT_EQ(selected_rows(f.archive->File1), std::vector<int>{3});
 }
 
 struct DeleteCase {
@@ -133,14 +134,14 @@ TEST_P(Delete, DeletesTheSelectedAndSelectsTheOneBeforeTheLast) {
     for (int i = 0; i < 7; ++i)
         write_file("p" + std::to_string(i) + ".txt", "Nr " + std::to_string(i) + "\n");
     Form1& f = load();
-    f.show_printout(0);
-    for (int row : c.selected) f.File1->item(row)->setSelected(true);
-    f.loeschbutton->click();
+    f.archive->show_printout(0);
+    for (int row : c.selected) f.archive->File1->item(row)->setSelected(true);
+    f.archive->loeschbutton->click();
     std::vector<std::string> left;
     for (int i : c.left) left.push_back("p" + std::to_string(i) + ".txt");
     EXPECT_EQ(txt_files(), left);
-    EXPECT_EQ(f.File1->count(), static_cast<int>(left.size()));
-    EXPECT_EQ(selected_rows(f.File1), c.selected_after);
+    EXPECT_EQ(f.archive->File1->count(), static_cast<int>(left.size()));
+    EXPECT_EQ(selected_rows(f.archive->File1), c.selected_after);
     EXPECT_EQ(f.List1->count(), 0);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
@@ -156,18 +157,18 @@ TEST_F(ReadOnlyFolder, DeleteSaysSoInGermanAndRenameStaysSilent) {
     ASSERT_TRUE(set_read_only(true));
     const auto before = txt_files();
 
-    f.Check13->setCheckState(Qt::Checked);
-    f.File1->item(0)->setSelected(true);
-    f.renamebutton->click();
+    f.names->Check13->setCheckState(Qt::Checked);
+    f.archive->File1->item(0)->setSelected(true);
+    f.archive->renamebutton->click();
     EXPECT_EQ(txt_files(), before);
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(f.File1->count(), 2);
+    EXPECT_EQ(f.archive->File1->count(), 2);
 
-    f.File1->item(0)->setSelected(true);
-    f.File1->item(1)->setSelected(true);
-    f.loeschbutton->click();
+    f.archive->File1->item(0)->setSelected(true);
+    f.archive->File1->item(1)->setSelected(true);
+    f.archive->loeschbutton->click();
     EXPECT_EQ(txt_files(), before);
-    EXPECT_EQ(f.File1->count(), 2);
+    EXPECT_EQ(f.archive->File1->count(), 2);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(
         QString::fromUtf8("2 Ausdruck(e) konnten nicht gelöscht werden")))

@@ -41,28 +41,28 @@ TEST_F(ShowPrintout, FileFormAndNameChooseTheRule) {
     Form1& f = load();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f.machine_name = "vorher";
-        f.file_scrambled = !c.scrambled;
+        f.names->machine_name = "vorher";
+        f.archive->file_scrambled = !c.scrambled;
         f.List1->addItem("alt");
-        f.show_printout(row_of(f.File1, QString::fromStdString(c.name)));
+        f.archive->show_printout(row_of(f.archive->File1, QString::fromStdString(c.name)));
         EXPECT_EQ(entries_of(f.List1), c.shown);
-        EXPECT_EQ(f.file_scrambled, c.scrambled);
-        EXPECT_EQ(f.machine_name, c.machine_name);
+        EXPECT_EQ(f.archive->file_scrambled, c.scrambled);
+        EXPECT_EQ(f.names->machine_name, c.machine_name);
     }
 }
 
 TEST_F(ShowPrintout, IdentifiesThePrintoutIntoTheBoxesAndThePreview) {
     write_file("a.txt", vdai_printout());
     Form1& f = load();
-    f.Check13->setCheckState(Qt::Checked);
-    f.Check12->setCheckState(Qt::Checked);
-    f.show_printout(0);
-    EXPECT_EQ(f.Text4->text(), "0815");
-    EXPECT_EQ(f.Text5->text(), "3");
-    EXPECT_EQ(f.Text6->text(), "SUPER GAME");
-    EXPECT_EQ(f.Text13->text(), "1234");
-    EXPECT_EQ(f.Text14->text(), "20061205_1430");
-    EXPECT_EQ(f.Text9->text(), "20061205_1430_3_0815.txt");
+    f.names->Check13->setCheckState(Qt::Checked);
+    f.names->Check12->setCheckState(Qt::Checked);
+    f.archive->show_printout(0);
+    EXPECT_EQ(f.names->Text4->text(), "0815");
+    EXPECT_EQ(f.names->Text5->text(), "3");
+    EXPECT_EQ(f.names->Text6->text(), "SUPER GAME");
+    EXPECT_EQ(f.names->Text13->text(), "1234");
+    EXPECT_EQ(f.names->Text14->text(), "20061205_1430");
+    EXPECT_EQ(f.names->Text9->text(), "20061205_1430_3_0815.txt");
     EXPECT_EQ(entries_of(f.List1),
               QStringList({" 05.12.06 14:30", "Ausdruck-Nr.   1234", " SUPER GAME  Typ 4",
                            QString::fromUtf8("Geräte-Nr. 0815"), "Halle 3", "Kasse     12,50"}));
@@ -71,58 +71,59 @@ TEST_F(ShowPrintout, IdentifiesThePrintoutIntoTheBoxesAndThePreview) {
 TEST_F(ShowPrintout, OptionBoxesChangeOnlyThePreview) {
     write_file("a.txt", vdai_printout());
     Form1& f = load();
-    f.show_printout(0);
+    f.archive->show_printout(0);
     const auto files = txt_files();
     struct Step {
-        QCheckBox* Form1::*box;
+        QCheckBox* NameTab::*box;
         int value;
         const char* preview;
     };
     const Step steps[] = {
-        {&Form1::Check27, 1, "20061205_1430_1234.txt"},
-        {&Form1::Check15, 1, "20061205_1430_1234_Automat1.txt"},
-        {&Form1::Check14, 1, "20061205_1430_SUPER GAME_1234_Automat1.txt"},
-        {&Form1::Check14, 2, "20061205_1430_1234_Automat1.txt"},  // grey is not ticked
-        {&Form1::Check13, 1, "20061205_1430_3_1234_Automat1.txt"},
-        {&Form1::Check12, 1, "20061205_1430_3_0815_1234_Automat1.txt"},
+        {&NameTab::Check27, 1, "20061205_1430_1234.txt"},
+        {&NameTab::Check15, 1, "20061205_1430_1234_Automat1.txt"},
+        {&NameTab::Check14, 1, "20061205_1430_SUPER GAME_1234_Automat1.txt"},
+        {&NameTab::Check14, 2, "20061205_1430_1234_Automat1.txt"},  // grey is not ticked
+        {&NameTab::Check13, 1, "20061205_1430_3_1234_Automat1.txt"},
+        {&NameTab::Check12, 1, "20061205_1430_3_0815_1234_Automat1.txt"},
     };
     for (const Step& s : steps) {
-        Form1::set_vb_value(f.*s.box, s.value);
-        EXPECT_EQ(f.Text9->text().toStdString(), s.preview);
+        set_vb_value(f.names->*s.box, s.value);
+        EXPECT_EQ(f.names->Text9->text().toStdString(), s.preview);
     }
-    f.Text1->setText("Theke/1");  // own text that holds a path separator
-    f.name_option_Click();
-    EXPECT_EQ(f.Text9->text(), "20061205_1430_3_0815_1234_Theke-1.txt");
+    f.readout->Text1->setText("Theke/1");  // own text that holds a path separator
+    f.names->name_option_Click();
+    EXPECT_EQ(f.names->Text9->text(), "20061205_1430_3_0815_1234_Theke-1.txt");
     EXPECT_EQ(txt_files(), files);
 }
 
 TEST_F(ShowPrintout, PreviewUsesTheTimeTextWhenThePrintoutHasNoTimeAndCountsOnExistingNames) {
     write_file("20061205_143005_3.txt", "\x1BK#Halle 3\n");
     Form1& f = load();
-    f.show_printout(0);
-    EXPECT_EQ(f.Text9->text(), "20061205_143005.txt");
-    f.Check13->setCheckState(Qt::Checked);
-    EXPECT_EQ(f.Text9->text(), "20061205_143005_3_01.txt");
-    EXPECT_EQ(f.filenameoption_changed_s002("D20061205_143005"), "D20061205_143005.txt");
+    f.archive->show_printout(0);
+    EXPECT_EQ(f.names->Text9->text(), "20061205_143005.txt");
+    f.names->Check13->setCheckState(Qt::Checked);
+    EXPECT_EQ(f.names->Text9->text(), "20061205_143005_3_01.txt");
+    EXPECT_EQ(f.names->filenameoption_changed_s002("D20061205_143005"), "D20061205_143005.txt");
     write_file("D20061205_143005.txt", "");
-    EXPECT_EQ(f.filenameoption_changed_s002("D20061205_143005"), "D20061205_143005_0001.txt");
+    EXPECT_EQ(f.names->filenameoption_changed_s002("D20061205_143005"),
+              "D20061205_143005_0001.txt");
 }
 
 TEST_F(ShowPrintout, AFileThatVanishedLeavesTheDisplayEmpty) {
     write_file("a.txt", vdai_printout());
     write_file("b.txt", "weg\n");
     Form1& f = load();
-    f.show_printout(0);
+    f.archive->show_printout(0);
     std::filesystem::remove(folder() / "b.txt");
-    f.select_file_entry("b.txt");
-    f.File1_Click();
+    f.archive->select_file_entry("b.txt");
+    f.archive->File1_Click();
     EXPECT_EQ(f.List1->count(), 0);
-    EXPECT_EQ(f.machine_no, "");     // an unreadable printout counts as an empty one
-    EXPECT_EQ(f.File1->count(), 2);  // the list is as it was until the next refresh
+    EXPECT_EQ(f.names->machine_no, "");       // an unreadable printout counts as an empty one
+    EXPECT_EQ(f.archive->File1->count(), 2);  // the list is as it was until the next refresh
     // Back again: a click on the same entry reads it now.
     write_file("b.txt", "wieder da\n");
-    QTest::mouseClick(f.File1->viewport(), Qt::LeftButton, {},
-                      f.File1->visualItemRect(f.File1->item(1)).center());
+    QTest::mouseClick(f.archive->File1->viewport(), Qt::LeftButton, {},
+                      f.archive->File1->visualItemRect(f.archive->File1->item(1)).center());
     EXPECT_EQ(entries_of(f.List1), QStringList{"wieder da"});
 }
 
@@ -130,19 +131,19 @@ TEST_F(ShowPrintout, AddingASearchTermShowsTheSelectedPrintoutAgain) {
     write_file("a.txt", lines({"BISTRO ALPHA 700", "Kasse 12,50"}));
     write_file("b.txt", lines({"etwas anderes"}));
     Form1& f = load();
-    f.Check14->setCheckState(Qt::Checked);
-    f.select_file_entry("a.txt");
-    f.File1_Click();
-    EXPECT_EQ(f.Text6->text(), "");
-    f.Text10->setText("Bistro = ALPHA 7");
-    f.Command10->click();
-    EXPECT_EQ(f.machine_name, "Bistro");
-    EXPECT_EQ(f.Text6->text(), "Bistro");
-    EXPECT_EQ(f.Text9->text(), "20061205_143005_Bistro.txt");
+    f.names->Check14->setCheckState(Qt::Checked);
+    f.archive->select_file_entry("a.txt");
+    f.archive->File1_Click();
+    EXPECT_EQ(f.names->Text6->text(), "");
+    f.names->Text10->setText("Bistro = ALPHA 7");
+    f.names->Command10->click();
+    EXPECT_EQ(f.names->machine_name, "Bistro");
+    EXPECT_EQ(f.names->Text6->text(), "Bistro");
+    EXPECT_EQ(f.names->Text9->text(), "20061205_143005_Bistro.txt");
     EXPECT_EQ(entries_of(f.List1), QStringList({"BISTRO ALPHA 700", "Kasse 12,50"}));
-    f.List2->setCurrentRow(0);
-    f.Command11->click();
-    EXPECT_EQ(f.Text6->text(), "");
+    f.names->List2->setCurrentRow(0);
+    f.names->Command11->click();
+    EXPECT_EQ(f.names->Text6->text(), "");
 }
 
 // A file far bigger than any printout shows only its beginning and says so:
@@ -167,13 +168,14 @@ TEST_F(ShowPrintout, AHugeFileShowsItsBeginning) {
     Form1& f = load();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f.show_printout(row_of(f.File1, QString::fromStdString(c.name)));
+        f.archive->show_printout(row_of(f.archive->File1, QString::fromStdString(c.name)));
         ASSERT_EQ(f.List1->count(), c.entries);
         EXPECT_EQ(f.List1->item(c.entries - 1)->text(), c.last);
-        EXPECT_TRUE(f.Label3->text().contains("nur ihr Anfang")) << f.Label3->text().toStdString();
+        EXPECT_TRUE(f.archive->Label3->text().contains("nur ihr Anfang"))
+            << f.archive->Label3->text().toStdString();
     }
-    f.show_printout(row_of(f.File1, "klein.txt"));
-    EXPECT_EQ(f.Label3->text(), "");
+    f.archive->show_printout(row_of(f.archive->File1, "klein.txt"));
+    EXPECT_EQ(f.archive->Label3->text(), "");
     EXPECT_EQ(entries_of(f.List1), QStringList{"klein"});
 }
 

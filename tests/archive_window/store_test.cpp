@@ -22,28 +22,29 @@ TEST_F(StorePrintout, TheNewPrintoutIsSelectedAloneAndShown) {
     write_file("20061205_143005.txt", "schon da\n");
     write_file("zzz.txt", "anderer\n");
     Form1& f = load();
-    f.File1->item(1)->setSelected(true);
-    f.show_printout(1);
+    f.archive->File1->item(1)->setSelected(true);
+    f.archive->show_printout(1);
     receive(clock, port, kPrintout);
     EXPECT_EQ(read_file("20061205_143005_01.txt"), stored_printout(kPrintout, true));
     EXPECT_EQ(read_file("20061205_143005.txt"), "schon da\n");
-    ASSERT_EQ(selected_rows(f.File1), std::vector<int>{1});
-    EXPECT_EQ(f.File1->currentItem()->text(), "20061205_143005_01.txt");
+    ASSERT_EQ(selected_rows(f.archive->File1), std::vector<int>{1});
+    EXPECT_EQ(f.archive->File1->currentItem()->text(), "20061205_143005_01.txt");
     EXPECT_EQ(entries_of(f.List1), QStringList({"Kasse gesamt   1234,50", "Spiele 4711"}));
-    EXPECT_TRUE(f.file_scrambled);
+    EXPECT_TRUE(f.archive->file_scrambled);
 }
 
 TEST_F(StorePrintout, ANameWithUmlautsIsWrittenInUtf8AndFoundAgain) {
     Form1& f = load();
-    f.Check14->setCheckState(Qt::Checked);
+    f.names->Check14->setCheckState(Qt::Checked);
     receive(clock, port,
             "\x1BK\" GL\xDC"
             "CKSRAD  \n" +
                 kPrintout);
     EXPECT_TRUE(std::filesystem::exists(folder() / "20061205_143005_GL\xC3\x9C"
                                                    "CKSRAD.txt"));
-    ASSERT_NE(f.File1->currentItem(), nullptr);
-    EXPECT_EQ(f.File1->currentItem()->text(), QString::fromUtf8("20061205_143005_GLÜCKSRAD.txt"));
+    ASSERT_NE(f.archive->File1->currentItem(), nullptr);
+    EXPECT_EQ(f.archive->File1->currentItem()->text(),
+              QString::fromUtf8("20061205_143005_GLÜCKSRAD.txt"));
     EXPECT_EQ(f.List1->count(), 3);
 }
 
@@ -60,8 +61,8 @@ TEST_F(StorePrintout, AllCounterNamesTakenWritesOverNothing) {
     receive(clock, port, kPrintout);
     EXPECT_EQ(read_file("20061205_143005_00.txt"), "0\n");
     EXPECT_EQ(read_file("20061205_143005_00_01.txt"), stored_printout(kPrintout, true));
-    ASSERT_NE(f.File1->currentItem(), nullptr);
-    EXPECT_EQ(f.File1->currentItem()->text(), "20061205_143005_00_01.txt");
+    ASSERT_NE(f.archive->File1->currentItem(), nullptr);
+    EXPECT_EQ(f.archive->File1->currentItem()->text(), "20061205_143005_00_01.txt");
 }
 
 TEST_F(StorePrintout, AReadOnlyFolderKeepsThePrintoutUntilItTakesItAgain) {
@@ -75,8 +76,8 @@ TEST_F(StorePrintout, AReadOnlyFolderKeepsThePrintoutUntilItTakesItAgain) {
     EXPECT_EQ(txt_files(), std::vector<std::string>{"alt.txt"});
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("geht nicht verloren"));
-    EXPECT_EQ(f.File1->count(), 1);
-    EXPECT_FALSE(f.Label3->text().isEmpty());
+    EXPECT_EQ(f.archive->File1->count(), 1);
+    EXPECT_FALSE(f.archive->Label3->text().isEmpty());
 
     clock.advance_by(10000);  // still read-only: still kept
     EXPECT_EQ(txt_files(), std::vector<std::string>{"alt.txt"});
@@ -84,9 +85,9 @@ TEST_F(StorePrintout, AReadOnlyFolderKeepsThePrintoutUntilItTakesItAgain) {
     ASSERT_TRUE(set_read_only(false));
     clock.advance_by(10000);
     EXPECT_EQ(read_file("20061205_143005.txt"), stored_printout(kPrintout, true));
-    EXPECT_EQ(entries_of(f.File1), QStringList({"20061205_143005.txt", "alt.txt"}));
-    EXPECT_EQ(selected_rows(f.File1), std::vector<int>{0});
-    EXPECT_EQ(f.Label3->text(), "");
+    EXPECT_EQ(entries_of(f.archive->File1), QStringList({"20061205_143005.txt", "alt.txt"}));
+    EXPECT_EQ(selected_rows(f.archive->File1), std::vector<int>{0});
+    EXPECT_EQ(f.archive->Label3->text(), "");
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
@@ -109,12 +110,12 @@ TEST_F(StorePrintout, AFullDiskLeavesNoHalfFileAndKeepsThePrintout) {
         EXPECT_TRUE(e.path().filename() == "velko.ini" || e.path().filename() == "velkos.ini")
             << e.path();
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_FALSE(f.Label3->text().isEmpty());
+    EXPECT_FALSE(f.archive->Label3->text().isEmpty());
 
     ASSERT_TRUE(resize_folder("64m"));  // the user made room
     clock.advance_by(10000);
     EXPECT_EQ(read_file("20061205_143005.txt"), stored_printout(big, true));
-    EXPECT_EQ(f.Label3->text(), "");
+    EXPECT_EQ(f.archive->Label3->text(), "");
 }
 
 }  // namespace

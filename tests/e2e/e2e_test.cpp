@@ -172,7 +172,7 @@ TEST_F(RealTimeWindow, Start9600StoresThePrintoutTheAdapterSent) {
 TEST_F(RealTimeWindow, Start4800RunsTheDialogAndTheAcknowledgedTransfer) {
     start_sim(paced_adapter(4800, 600, 12));
     Form1& form = load();
-    form.baudcombo->setEditText("4800");
+    form.readout->baudcombo->setEditText("4800");
     ASSERT_TRUE(form.MSComm1.is_open());
     form.startbutton_Click();
     ASSERT_TRUE(wait_for_file(15'000));

@@ -118,7 +118,7 @@ TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachWithColumnsGapsAndMargin) {
 
     // First a single-column reference without margin: it shows where the sheet's text begins.
     f.settings.binding_margin = 0;
-    f.Check9->setCheckState(Qt::Unchecked);
+    f.print->Check9->setCheckState(Qt::Unchecked);
     f.List1->addItems({"Referenz", "Bezugszeile mit mehr als 24 Zeichen"});
     f.Druckbutton->click();
 
@@ -126,7 +126,7 @@ TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachWithColumnsGapsAndMargin) {
     const QStringList entries = {"A1", "A2", "A3", "A4", long_entry, "A6", "A7"};
     f.List1->clear();
     f.List1->addItems(entries);
-    f.Check9->setCheckState(Qt::Checked);
+    f.print->Check9->setCheckState(Qt::Checked);
     f.settings.print_columns = 3;
     f.settings.print_lines = 2;
     f.settings.column_gap = 4;

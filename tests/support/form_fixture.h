@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "app/form1.h"
+#include "platform/check_box.h"
 #include "platform/sim_clock.h"
+#include "settings/velko_ini.h"
 #include "support/fake_platform.h"
 #include "support/fake_serial_port.h"
 

@@ -60,7 +60,7 @@ TEST_F(ReceivePath, BurstsAreStoredAsOneScrambledFileAfterTheSilence) {
 
 TEST_F(ReceivePath, TheHiddenCodeStoresTheTextPlain) {
     Form1& f = load();
-    f.Text1->setText(QString::fromUtf8("@57§"));
+    f.readout->Text1->setText(QString::fromUtf8("@57§"));
     port.send_now(text_of(100));
     ASSERT_NE(run_until_file(5000), -1);
     EXPECT_EQ(read_file(printout_files()[0]), text_of(100) + "\r\n");
@@ -103,7 +103,7 @@ TEST_F(ReceivePath, SohIsAnsweredWithTheCodeAndSynEchoedOnEveryLaterTick) {
 
 TEST_F(ReceivePath, At4800TheDialogIsDroppedAndEveryChunkAcknowledged) {
     Form1& f = load();
-    f.baudcombo->setEditText("4800");
+    f.readout->baudcombo->setEditText("4800");
     port.clear_log();
     port.send_at(clock.now_ms() + 100, "OK\rOK\rEINSAT\r\x11");
     const std::string a = text_of(52), b = "Zweiter Teil des Ausdrucks";
@@ -125,7 +125,7 @@ TEST_F(ReceivePath, At4800TheDialogIsDroppedAndEveryChunkAcknowledged) {
 
 TEST_F(ReceivePath, InDeviceModeWithoutACommandTheTextStaysInTheBuffer) {
     Form1& f = load();
-    f.Check8->setCheckState(Qt::Checked);
+    f.readout->Check8->setCheckState(Qt::Checked);
     port.send_now(text_of(40));
     clock.advance_by(5000);
     EXPECT_EQ(f.empfang, text_of(40));
@@ -134,7 +134,7 @@ TEST_F(ReceivePath, InDeviceModeWithoutACommandTheTextStaysInTheBuffer) {
 
 TEST_F(ReceivePath, ATransferEndingDuringAStartKeepsTheCountInTheTitle) {
     Form1& f = load();
-    f.baudcombo->setEditText("110");
+    f.readout->baudcombo->setEditText("110");
     f.startbutton_Click();  // at 110 the start leaves sende_aktiv set
     port.send_now(text_of(30));
     ASSERT_NE(run_until_file(5000), -1);
@@ -150,11 +150,11 @@ TEST_F(ReceivePath, APrintoutThatCannotBeWrittenIsKeptAndWrittenLater) {
     EXPECT_TRUE(printout_files().empty());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("Datenträger voll"));
-    EXPECT_TRUE(f.Label3->text().contains("noch nicht gespeichert"));
+    EXPECT_TRUE(f.archive->Label3->text().contains("noch nicht gespeichert"));
     clock.advance_by(11000);  // the retry finds the folder writable again
     ASSERT_EQ(printout_files().size(), 1u);
     EXPECT_EQ(read_file(printout_files()[0]), stored_printout(text_of(50), true));
-    EXPECT_EQ(f.Label3->text(), "");
+    EXPECT_EQ(f.archive->Label3->text(), "");
 }
 
 TEST_F(ReceivePath, AnUnsavedPrintoutCanBeSavedElsewhereAtTheEnd) {
@@ -213,7 +213,7 @@ namespace {
 
 TEST_F(ReceivePath, At4800APrintoutCutShortByAnUnplugIsStillStored) {
     Form1& f = load();
-    f.baudcombo->setEditText("4800");
+    f.readout->baudcombo->setEditText("4800");
     port.send_at(clock.now_ms() + 100, "EINSAT\r\x11");
     const std::string part = text_of(60);
     port.on_write = [&](const std::string& bytes) {

@@ -8,7 +8,7 @@ class StartSequence : public FormTest {
   protected:
     Form1& ready(const char* speed = "9600") {
         Form1& f = load();
-        f.baudcombo->setEditText(speed);
+        f.readout->baudcombo->setEditText(speed);
         port.clear_log();
         t0 = clock.now_ms();
         return f;
@@ -32,7 +32,7 @@ TEST_F(StartSequence, At9600ItSendsEnqThenTheCommandFrame) {
     EXPECT_EQ(port.writes()[1].bytes, frame);
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten");
     EXPECT_FALSE(f.sende_aktiv);
-    EXPECT_TRUE(f.startbutton->isEnabled());
+    EXPECT_TRUE(f.readout->startbutton->isEnabled());
 }
 
 TEST_F(StartSequence, WithoutLineSignalsTheAdapterIsResetThroughDtr) {
@@ -65,7 +65,7 @@ TEST_F(StartSequence, AnAnswerToEnqEndsTheWaitEarly) {
 
 TEST_F(StartSequence, AShortKeyCodeGetsBlanksBeforeTheLineFeed) {
     Form1& f = ready();
-    f.Text2->setText("135724");
+    f.readout->Text2->setText("135724");
     f.startbutton_Click();
     EXPECT_EQ(port.writes().back().bytes, "\x1BS135724lES       \n");
 }
@@ -106,18 +106,18 @@ TEST_F(StartSequence, AClosedPortSendsNothing) {
     port.remove_device("/dev/fake1");
     f.startbutton_Click();
     EXPECT_TRUE(port.writes().empty());
-    EXPECT_TRUE(f.startbutton->isEnabled());
+    EXPECT_TRUE(f.readout->startbutton->isEnabled());
     EXPECT_EQ(clock.now_ms(), t0);
 }
 
 TEST_F(StartSequence, InDeviceModeItSaysTheDeviceReadOutIsNotThereYet) {
     Form1& f = ready();
-    f.Check8->setCheckState(Qt::Checked);
+    f.readout->Check8->setCheckState(Qt::Checked);
     port.clear_log();
     f.startbutton_Click();
     EXPECT_TRUE(port.writes().empty());
-    ASSERT_GE(f.List3->count(), 1);
-    EXPECT_TRUE(f.List3->item(0)->text().startsWith("F E H L E R"));
+    ASSERT_GE(f.device->List3->count(), 1);
+    EXPECT_TRUE(f.device->List3->item(0)->text().startsWith("F E H L E R"));
     EXPECT_FALSE(f.sende_aktiv);
 }
 
@@ -150,7 +150,7 @@ TEST_F(StartSequence, AButtonStartAfterAPlugInResetsTheAdapterAnyway) {
 
 TEST_F(StartSequence, InDeviceModeAPlugInOnlyRearmsTheWatcher) {
     Form1& f = ready();
-    f.Check8->setCheckState(Qt::Checked);
+    f.readout->Check8->setCheckState(Qt::Checked);
     port.clear_log();
     port.set_dsr(true);
     clock.advance_by(300);

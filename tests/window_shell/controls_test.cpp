@@ -120,9 +120,43 @@ TEST_F(Controls, TheTabsAndTheirCaptions) {
     ASSERT_EQ(f.SSTab1->count(), 4);
     const char* tabs[] = {"Auslesen", "Drucker", "Dateiname", "Tolvaris"};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(f.SSTab1->tabText(i), tabs[i]);
-    ASSERT_EQ(f.SSTab2->count(), 2);
-    EXPECT_EQ(f.SSTab2->tabText(0), "Grundfunktionen");
-    EXPECT_EQ(f.SSTab2->tabText(1), "Spezialfunktionen");
+    ASSERT_EQ(f.device->SSTab2->count(), 2);
+    EXPECT_EQ(f.device->SSTab2->tabText(0), "Grundfunktionen");
+    EXPECT_EQ(f.device->SSTab2->tabText(1), "Spezialfunktionen");
+}
+
+// The Tab key walks the focus chain; keyboard users rely on its order.
+TEST_F(Controls, TheTabKeyVisitsTheControlsInTheOrderOfTheDesign) {
+    const QStringList design = {
+        "SSTab1", "comcombo", "baudcombo", "Text2", "Check1", "Check2", "Check16", "Check3",
+        "Check17", "Check4", "Check6", "Check5", "Check7", "Text1", "Check8", "startbutton",
+        "File1", "renamebutton", "loeschbutton",
+        // print tab
+        "Druckercombo", "schriftcombo", "anzeigeschriftgroessetextbox",
+        "druckerschriftgroessetextbox", "Check9", "spaltentextbox", "zeilentextbox",
+        "spaltenleertextbox", "heftrandtextbox", "seitenansicht",
+        // file-name tab
+        "Check10", "Text14", "Check12", "Text4", "Check13", "Text5", "Check14", "Text6", "Check15",
+        "Text7", "Check27", "Text13", "Text9", "Text10", "Command10", "List2", "Command11",
+        "suchbegriffe",
+        // device tab
+        "List3", "balkenbutton", "SSTab2", "tolvaris_status_button", "verbindung_nochmal",
+        "tolvaris_lesen_d", "tolvaris_datenrekunstruktion", "tolvaris_loeschen_button",
+        "tolvaris_ausdatei_button", "Text8", "Check26", "Check25", "Check19", "Check24", "Check18",
+        "Check23", "Check21", "Check22", "Check20", "tolvaris_vdai_button",
+        "tolvaris_grundeinstellung", "tolvaris_laufwerkauswahl", "tolvaris_karte_vorbereiten",
+        "Text11", "Command1", "Text12",
+        // beside the tabs
+        "List1", "Druckbutton", "infobutton", "endebutton", "infobrowser", "Infoendebutton"};
+    Form1& f = load();
+    QStringList chain;
+    for (QWidget* w = f.nextInFocusChain(); w != &f; w = w->nextInFocusChain()) {
+        const QString name = w->objectName();
+        if ((w->focusPolicy() & Qt::TabFocus) && !name.isEmpty() && !name.startsWith("qt_") &&
+            !name.startsWith("Scroll"))
+            chain.push_back(name);
+    }
+    EXPECT_EQ(chain, design);
 }
 
 TEST_F(Controls, TheSixTimersHaveTheirIntervals) {
@@ -137,9 +171,9 @@ TEST_F(Controls, TheSixTimersHaveTheirIntervals) {
 
 TEST_F(Controls, DeviceFunctionsNotBuiltYetSaySoInsteadOfDoingNothing) {
     Form1& f = load();
-    for (QWidget* w : {static_cast<QWidget*>(f.tolvaris_lesen_d),
-                       static_cast<QWidget*>(f.tolvaris_status_button),
-                       static_cast<QWidget*>(f.tolvaris_karte_vorbereiten)}) {
+    for (QWidget* w : {static_cast<QWidget*>(f.device->tolvaris_lesen_d),
+                       static_cast<QWidget*>(f.device->tolvaris_status_button),
+                       static_cast<QWidget*>(f.device->tolvaris_karte_vorbereiten)}) {
         EXPECT_TRUE(w->testAttribute(Qt::WA_ForceDisabled)) << w->objectName().toStdString();
         EXPECT_EQ(w->toolTip(), QString::fromUtf8("Noch nicht verfügbar"));
     }

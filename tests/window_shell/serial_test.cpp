@@ -16,10 +16,12 @@ TEST_F(SerialSetup, OnlyPortsThatExistAreListedBusyOnesToo) {
     locator.map[9] = "/dev/fake1";  // beyond COM 8: never offered
     Form1& f = load();
     QStringList items;
-    for (int i = 0; i < f.comcombo->count(); ++i) items << f.comcombo->itemText(i);
+    for (int i = 0; i < f.readout->comcombo->count(); ++i)
+        items << f.readout->comcombo->itemText(i);
     EXPECT_EQ(items, (QStringList{"COM 1", "COM 3"}));
     QStringList speeds;
-    for (int i = 0; i < f.baudcombo->count(); ++i) speeds << f.baudcombo->itemText(i);
+    for (int i = 0; i < f.readout->baudcombo->count(); ++i)
+        speeds << f.readout->baudcombo->itemText(i);
     EXPECT_EQ(speeds, (QStringList{"9600", "4800", "110"}));
 }
 
@@ -36,13 +38,13 @@ TEST_F(SerialSetup, EachSpeedSetsItsBoxesCaptionAndLineSettings) {
     };
     Form1& f = load();
     for (const auto& c : cases) {
-        f.baudcombo->setEditText(c.speed);
+        f.readout->baudcombo->setEditText(c.speed);
         EXPECT_EQ(port.settings(), c.line) << c.speed;
         EXPECT_EQ(f.MSComm1.settings(), settings_string_for(c.speed));
-        EXPECT_EQ(f.Check1->isEnabled(), c.boxes) << c.speed;
-        EXPECT_EQ(f.Check7->isEnabled(), c.boxes) << c.speed;
-        EXPECT_EQ(f.Text2->isEnabled(), c.boxes) << c.speed;
-        EXPECT_EQ(f.startbutton->text(), QString::fromUtf8(c.caption)) << c.speed;
+        EXPECT_EQ(f.readout->Check1->isEnabled(), c.boxes) << c.speed;
+        EXPECT_EQ(f.readout->Check7->isEnabled(), c.boxes) << c.speed;
+        EXPECT_EQ(f.readout->Text2->isEnabled(), c.boxes) << c.speed;
+        EXPECT_EQ(f.readout->startbutton->text(), QString::fromUtf8(c.caption)) << c.speed;
         EXPECT_TRUE(port.dtr());
         EXPECT_FALSE(port.rts());
     }
@@ -50,16 +52,16 @@ TEST_F(SerialSetup, EachSpeedSetsItsBoxesCaptionAndLineSettings) {
 
 TEST_F(SerialSetup, ASpeedTheComponentRefusesKeepsThePreviousSettings) {
     Form1& f = load();
-    f.baudcombo->setEditText("96");
+    f.readout->baudcombo->setEditText("96");
     EXPECT_EQ(port.settings().baud, 9600);
     EXPECT_TRUE(f.MSComm1.is_open());
-    EXPECT_FALSE(f.Check1->isEnabled());
+    EXPECT_FALSE(f.readout->Check1->isEnabled());
     EXPECT_EQ(f.settings.baudrate, "96");
 }
 
 TEST_F(SerialSetup, ATypedPortEndingInALetterGivesZeroAndKeepsThePort) {
     Form1& f = load();
-    f.comcombo->setEditText("COM X");
+    f.readout->comcombo->setEditText("COM X");
     EXPECT_EQ(f.settings.comport, 0);
     EXPECT_EQ(f.MSComm1.port_number(), 1);
     EXPECT_TRUE(f.MSComm1.is_open());
@@ -70,34 +72,34 @@ TEST_F(SerialSetup, ATypedPortEndingInALetterGivesZeroAndKeepsThePort) {
 TEST_F(SerialSetup, ChoosingTheShownEntryStillReopensThePort) {
     Form1& f = load();
     const int opens = port.opens();
-    emit f.comcombo->activated(0);
+    emit f.readout->comcombo->activated(0);
     EXPECT_EQ(port.opens(), opens + 1);
 }
 
 TEST_F(SerialSetup, DeviceModeFixesTheSpeedAndEnablesTheDeviceTab) {
     Form1& f = load();
-    f.baudcombo->setEditText("4800");
-    f.Check8->setCheckState(Qt::Checked);
+    f.readout->baudcombo->setEditText("4800");
+    f.readout->Check8->setCheckState(Qt::Checked);
     EXPECT_TRUE(f.settings.tolvaris_modus);
-    EXPECT_EQ(f.baudcombo->currentText(), "115200");
-    EXPECT_FALSE(f.baudcombo->isEnabled());
-    EXPECT_TRUE(f.Check1->isEnabled());
+    EXPECT_EQ(f.readout->baudcombo->currentText(), "115200");
+    EXPECT_FALSE(f.readout->baudcombo->isEnabled());
+    EXPECT_TRUE(f.readout->Check1->isEnabled());
     EXPECT_TRUE(f.SSTab1->isTabEnabled(3));
     EXPECT_EQ(port.settings().baud, 115200);
-    EXPECT_EQ(f.startbutton->text(), "Direktauslesen");
-    f.Check8->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(f.baudcombo->currentText(), "9600");  // not the 4800 from before
-    EXPECT_TRUE(f.baudcombo->isEnabled());
+    EXPECT_EQ(f.readout->startbutton->text(), "Direktauslesen");
+    f.readout->Check8->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(f.readout->baudcombo->currentText(), "9600");  // not the 4800 from before
+    EXPECT_TRUE(f.readout->baudcombo->isEnabled());
     EXPECT_FALSE(f.SSTab1->isTabEnabled(3));
     EXPECT_EQ(port.settings().baud, 9600);
 }
 
 TEST_F(SerialSetup, LeavingDeviceModeWhileConnectedSendsOneByteAt115200First) {
     Form1& f = load();
-    f.Check8->setCheckState(Qt::Checked);
+    f.readout->Check8->setCheckState(Qt::Checked);
     f.verbunden = true;
     port.clear_log();
-    f.Check8->setCheckState(Qt::Unchecked);
+    f.readout->Check8->setCheckState(Qt::Unchecked);
     ASSERT_FALSE(port.writes().empty());
     EXPECT_EQ(port.writes()[0].bytes, "\xDF");
     EXPECT_EQ(port.writes()[0].baud, 115200);
@@ -114,7 +116,7 @@ TEST_F(SerialSetup, AnUnpluggedPortIsClosedAndTheNextChangeOpensItAgain) {
     clock.advance_by(1000);  // ticks on a closed port read nothing and do not fail
     EXPECT_EQ(f.empfang, "");
     port.add_device("/dev/fake1");
-    f.com_changed();
+    f.port_setup->com_changed();
     EXPECT_TRUE(f.MSComm1.is_open());
 }
 
@@ -127,22 +129,22 @@ namespace {
 TEST_F(SerialSetup, ChoosingAnotherSpeedWithTheKeysReopensThePortOnce) {
     Form1& f = load();
     const int opens = port.opens();
-    QTest::keyClick(f.baudcombo, Qt::Key_Down);
-    EXPECT_EQ(f.baudcombo->currentText(), "4800");
+    QTest::keyClick(f.readout->baudcombo, Qt::Key_Down);
+    EXPECT_EQ(f.readout->baudcombo->currentText(), "4800");
     EXPECT_EQ(port.opens(), opens + 1);
     EXPECT_EQ(port.settings().baud, 4800);
-    f.baudcombo->setEditText("110");  // from the program: applied once as well
+    f.readout->baudcombo->setEditText("110");  // from the program: applied once as well
     EXPECT_EQ(port.opens(), opens + 2);
-    emit f.baudcombo->activated(2);  // the entry already shown, chosen again
+    emit f.readout->baudcombo->activated(2);  // the entry already shown, chosen again
     EXPECT_EQ(port.opens(), opens + 3);
 }
 
 TEST_F(SerialSetup, ATypedSpeedIsNotAddedToTheList) {
     Form1& f = load();
-    f.baudcombo->lineEdit()->selectAll();
-    QTest::keyClicks(f.baudcombo, "96");
-    QTest::keyClick(f.baudcombo, Qt::Key_Return);
-    EXPECT_EQ(f.baudcombo->count(), 3);
+    f.readout->baudcombo->lineEdit()->selectAll();
+    QTest::keyClicks(f.readout->baudcombo, "96");
+    QTest::keyClick(f.readout->baudcombo, Qt::Key_Return);
+    EXPECT_EQ(f.readout->baudcombo->count(), 3);
     EXPECT_EQ(f.settings.baudrate, "96");
 }
 

@@ -32,23 +32,23 @@ TEST_F(SettingsWindow, LoadingAppliesEveryValueThroughTheControls) {
     EXPECT_EQ(port.open_device(), "/dev/fake3");
     EXPECT_EQ(port.settings().baud, 4800);
     EXPECT_EQ(f.settings.comport, 3);
-    EXPECT_TRUE(Form1::ticked(f.Check9));
-    EXPECT_EQ(f.spaltentextbox->text(), "4");
-    EXPECT_EQ(f.Text1->text(), "Eck");
-    EXPECT_EQ(f.Text7->text(), "Eck");
-    EXPECT_EQ(f.Text2->text(), "11112222");
-    EXPECT_EQ(f.Text8->text(), "11112222");
-    EXPECT_TRUE(Form1::ticked(f.Check1));
-    EXPECT_TRUE(Form1::ticked(f.Check3));
-    EXPECT_TRUE(Form1::ticked(f.Check17));
-    EXPECT_TRUE(Form1::ticked(f.Check7));
-    EXPECT_TRUE(Form1::ticked(f.Check24));  // the twin on the device tab
-    EXPECT_TRUE(Form1::ticked(f.Check13));
-    EXPECT_TRUE(Form1::ticked(f.Check15));
-    EXPECT_FALSE(Form1::ticked(f.Check12));
-    EXPECT_EQ(f.Text3->text(), "11112222LgSLKC  ");
+    EXPECT_TRUE(ticked(f.print->Check9));
+    EXPECT_EQ(f.print->spaltentextbox->text(), "4");
+    EXPECT_EQ(f.readout->Text1->text(), "Eck");
+    EXPECT_EQ(f.names->Text7->text(), "Eck");
+    EXPECT_EQ(f.readout->Text2->text(), "11112222");
+    EXPECT_EQ(f.device->Text8->text(), "11112222");
+    EXPECT_TRUE(ticked(f.readout->Check1));
+    EXPECT_TRUE(ticked(f.readout->Check3));
+    EXPECT_TRUE(ticked(f.readout->Check17));
+    EXPECT_TRUE(ticked(f.readout->Check7));
+    EXPECT_TRUE(ticked(f.device->Check24));  // the twin on the device tab
+    EXPECT_TRUE(ticked(f.names->Check13));
+    EXPECT_TRUE(ticked(f.names->Check15));
+    EXPECT_FALSE(ticked(f.names->Check12));
+    EXPECT_EQ(f.readout->Text3->text(), "11112222LgSLKC  ");
     EXPECT_EQ(f.settings.kartenordner, "/media/karte");
-    EXPECT_EQ(f.startbutton->text(), QString::fromUtf8("START (mit Löschen)"));
+    EXPECT_EQ(f.readout->startbutton->text(), QString::fromUtf8("START (mit Löschen)"));
 }
 
 TEST_F(SettingsWindow, WhatIsSavedIsWhatWasLoaded) {
@@ -88,7 +88,7 @@ TEST_F(SettingsWindow, ADamagedLineReplacesTheWholeFileByTheDefaults) {
     for (auto& l : lines) file += l + "\r\n";
     write_file("velko.ini", file);
     Form1& f = load();
-    EXPECT_EQ(f.Text1->text(), "Automat1");
+    EXPECT_EQ(f.readout->Text1->text(), "Automat1");
     auto now = split_ini_lines(*read_file("velko.ini"));
     EXPECT_EQ(now.at(4), "10");
     EXPECT_EQ(now.at(11), "Automat1");
@@ -100,8 +100,8 @@ TEST_F(SettingsWindow, DeviceModeFromTheFileSwitchesThePortTo115200) {
     write_file("velko.ini", ini(v));
     Form1& f = load();
     EXPECT_TRUE(f.settings.tolvaris_modus);
-    EXPECT_EQ(f.baudcombo->currentText(), "115200");
-    EXPECT_FALSE(f.baudcombo->isEnabled());
+    EXPECT_EQ(f.readout->baudcombo->currentText(), "115200");
+    EXPECT_FALSE(f.readout->baudcombo->isEnabled());
     EXPECT_TRUE(f.SSTab1->isTabEnabled(3));
     EXPECT_EQ(port.settings().baud, 115200);
 }
@@ -109,29 +109,29 @@ TEST_F(SettingsWindow, DeviceModeFromTheFileSwitchesThePortTo115200) {
 TEST_F(SettingsWindow, SearchTermsWithCommasSurviveAndAnUnreadableListStaysEmpty) {
     write_file("velkos.ini", "\"Bistro = ALPHA, 7\"\r\n\"Eck = B\"\r\n");
     Form1& f = load();
-    ASSERT_EQ(f.List2->count(), 2);
-    EXPECT_EQ(f.List2->item(0)->text(), "Bistro = ALPHA, 7");
+    ASSERT_EQ(f.names->List2->count(), 2);
+    EXPECT_EQ(f.names->List2->item(0)->text(), "Bistro = ALPHA, 7");
     f.endebutton_Click();
     EXPECT_EQ(read_file("velkos.ini"), "\"Bistro = ALPHA, 7\"\r\n\"Eck = B\"\r\n");
 }
 
 TEST_F(SettingsWindow, AddingAndRemovingSearchTerms) {
     Form1& f = load();
-    f.Text10->setText("");
-    f.Command10_Click();
-    EXPECT_EQ(f.List2->count(), 0);
-    f.Text10->setText("Bistro = ALPHA 7");
-    f.Command10_Click();
-    f.Command10_Click();  // duplicates are allowed
-    EXPECT_EQ(f.List2->count(), 2);
-    EXPECT_EQ(f.Text10->text(), "Bistro = ALPHA 7");
-    f.List2->clearSelection();
-    f.List2->setCurrentItem(nullptr);
-    f.Command11_Click();  // nothing selected: nothing removed
-    EXPECT_EQ(f.List2->count(), 2);
-    f.List2->setCurrentRow(1);
-    f.Command11_Click();
-    EXPECT_EQ(f.List2->count(), 1);
+    f.names->Text10->setText("");
+    f.names->Command10_Click();
+    EXPECT_EQ(f.names->List2->count(), 0);
+    f.names->Text10->setText("Bistro = ALPHA 7");
+    f.names->Command10_Click();
+    f.names->Command10_Click();  // duplicates are allowed
+    EXPECT_EQ(f.names->List2->count(), 2);
+    EXPECT_EQ(f.names->Text10->text(), "Bistro = ALPHA 7");
+    f.names->List2->clearSelection();
+    f.names->List2->setCurrentItem(nullptr);
+    f.names->Command11_Click();  // nothing selected: nothing removed
+    EXPECT_EQ(f.names->List2->count(), 2);
+    f.names->List2->setCurrentRow(1);
+    f.names->Command11_Click();
+    EXPECT_EQ(f.names->List2->count(), 1);
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ TEST_F(StartUp, FirstStartWritesTheDefaultsAndAnEmptySearchList) {
 TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     Form1& f = load();
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
-    EXPECT_FALSE(f.Infoframe->isVisible());
+    EXPECT_FALSE(f.help->isVisible());
     EXPECT_EQ(f.SSTab1->currentIndex(), 0);
-    EXPECT_FALSE(Form1::ticked(f.Check9));  // the defaults say single column
+    EXPECT_FALSE(ticked(f.print->Check9));  // the defaults say single column
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(f.Timer1->is_active());
     EXPECT_FALSE(f.Timer2->is_active());
@@ -36,13 +36,13 @@ TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     EXPECT_TRUE(f.Timer4->is_active());
     EXPECT_FALSE(f.Timer5->is_active());
     EXPECT_TRUE(f.Timer6->is_active());
-    EXPECT_EQ(f.Text10->text(), "");
-    EXPECT_EQ(f.Label3->text(), "");
+    EXPECT_EQ(f.names->Text10->text(), "");
+    EXPECT_EQ(f.archive->Label3->text(), "");
     EXPECT_TRUE(f.store_scrambled);
     EXPECT_TRUE(f.aufsteck_bereit);
     EXPECT_EQ(f.fehlertexte[0], "");
     EXPECT_EQ(f.fehlertexte[100], " ");
-    EXPECT_EQ(f.Label15->text().count("  z.B."), 1);
+    EXPECT_EQ(f.print->Label15->text().count("  z.B."), 1);
     EXPECT_TRUE(f.MSComm1.is_open());
     EXPECT_EQ(port.settings(), (LineSettings{9600, 'N', 8, 1}));
     EXPECT_TRUE(port.dtr());
@@ -62,9 +62,9 @@ TEST_F(StartUp, TheCloseBoxSavesNothingAndSendsNothing) {
     write_file("velkos.ini", "\"A = B\"\r\n");
     load();
     const auto ini = read_file("velko.ini");
-    form().Text1->setText("Anders");
-    form().Text10->setText("C = D");
-    form().Command10_Click();
+    form().readout->Text1->setText("Anders");
+    form().names->Text10->setText("C = D");
+    form().names->Command10_Click();
     form().verbunden = true;
     port.clear_log();
     form().close();
@@ -77,9 +77,9 @@ TEST_F(StartUp, TheCloseBoxSavesNothingAndSendsNothing) {
 
 TEST_F(StartUp, BeendenSavesSaysGoodbyeToTheDeviceAndEnds) {
     load();
-    form().Text1->setText("Halle 3");
-    form().Text10->setText("Bistro = ALPHA 7");
-    form().Command10_Click();
+    form().readout->Text1->setText("Halle 3");
+    form().names->Text10->setText("Bistro = ALPHA 7");
+    form().names->Command10_Click();
     form().verbunden = true;
     port.clear_log();
     form().endebutton_Click();
@@ -109,10 +109,10 @@ TEST_F(StartUp, DefaultsThatCannotBeWrittenDoNotLoopAndStillApply) {
     Form1& f = load();
     set_write_failure_for_tests(std::nullopt);
     EXPECT_FALSE(read_file("velko.ini"));
-    EXPECT_EQ(f.Text1->text(), "Automat1");
-    EXPECT_EQ(f.comcombo->currentText(), "COM 1");
-    EXPECT_EQ(f.baudcombo->currentText(), "9600");
-    EXPECT_EQ(f.Text3->text(), "13572468lES     ");
+    EXPECT_EQ(f.readout->Text1->text(), "Automat1");
+    EXPECT_EQ(f.readout->comcombo->currentText(), "COM 1");
+    EXPECT_EQ(f.readout->baudcombo->currentText(), "9600");
+    EXPECT_EQ(f.readout->Text3->text(), "13572468lES     ");
     EXPECT_TRUE(f.Timer1->is_active());
 }
 

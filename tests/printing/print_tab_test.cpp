@@ -33,7 +33,7 @@ class Printing : public FormTest {
         box->setFocus();
         QApplication::processEvents();
         ASSERT_TRUE(box->hasFocus());
-        f.Text1->setFocus();
+        f.readout->Text1->setFocus();
         QApplication::processEvents();
         ASSERT_FALSE(box->hasFocus());
     }
@@ -60,17 +60,17 @@ QStringList numbered(int n) {
 
 TEST_F(Printing, UnknownSavedPrinterGivesTheDefaultPrinter) {
     Form1& f = start();  // the saved name is "kein Drucker ausgewählt"
-    EXPECT_EQ(f.Druckercombo->count(), 3);
-    EXPECT_EQ(f.Druckercombo->currentText(), "Keller");
+    EXPECT_EQ(f.print->Druckercombo->count(), 3);
+    EXPECT_EQ(f.print->Druckercombo->currentText(), "Keller");
     EXPECT_EQ(f.settings.printer_name, "Keller");
 }
 
 TEST_F(Printing, SavedPrinterWithACommaIsChosenAndSavedUnchanged) {
     ini.printer_name = "Halle, Theke";
     Form1& f = start();
-    EXPECT_EQ(f.Druckercombo->currentText(), "Halle, Theke");
+    EXPECT_EQ(f.print->Druckercombo->currentText(), "Halle, Theke");
     EXPECT_EQ(f.settings.printer_name, "Halle, Theke");
-    ASSERT_TRUE(f.ini_schreiben());
+    ASSERT_TRUE(f.ini->ini_schreiben());
     auto saved = parse_velko_ini(read_file("velko.ini").value());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->printer_name, "Halle, Theke");
@@ -80,21 +80,21 @@ TEST_F(Printing, NoPrinterInstalledLeavesTheListEmpty) {
     printers.printers.clear();
     printers.default_name.clear();
     Form1& f = start();
-    EXPECT_EQ(f.Druckercombo->count(), 0);
-    EXPECT_EQ(f.Druckercombo->currentText(), "");
+    EXPECT_EQ(f.print->Druckercombo->count(), 0);
+    EXPECT_EQ(f.print->Druckercombo->currentText(), "");
     EXPECT_EQ(f.settings.printer_name, "kein Drucker ausgew\xE4hlt");
 }
 
 TEST_F(Printing, ChoosingAnotherPrinterSetsTheName) {
     Form1& f = start();
-    f.Druckercombo->setCurrentIndex(0);
+    f.print->Druckercombo->setCurrentIndex(0);
     EXPECT_EQ(f.settings.printer_name, "Buero");
 }
 
 TEST_F(Printing, SavedFontIsChosenAndShapesTheDisplay) {
     ini.display_font_size = 14;
     Form1& f = start();
-    EXPECT_EQ(f.schriftcombo->currentText(), "DejaVu Sans Mono");
+    EXPECT_EQ(f.print->schriftcombo->currentText(), "DejaVu Sans Mono");
     EXPECT_EQ(f.settings.font_name, "DejaVu Sans Mono");
     EXPECT_EQ(f.List1->font().family(), "DejaVu Sans Mono");
     EXPECT_EQ(f.List1->font().pointSize(), 14);
@@ -103,26 +103,26 @@ TEST_F(Printing, SavedFontIsChosenAndShapesTheDisplay) {
 TEST_F(Printing, SavedFontNotOfferedLeavesTheFontTextEmpty) {
     ini.font_name = "Courier";
     Form1& f = start();
-    EXPECT_EQ(f.schriftcombo->count(), 2);
-    EXPECT_EQ(f.schriftcombo->currentText(), "");
-    EXPECT_EQ(f.schriftcombo->currentIndex(), -1);
+    EXPECT_EQ(f.print->schriftcombo->count(), 2);
+    EXPECT_EQ(f.print->schriftcombo->currentText(), "");
+    EXPECT_EQ(f.print->schriftcombo->currentIndex(), -1);
     EXPECT_EQ(f.settings.font_name, "Courier");  // kept until the user chooses one
 }
 
 TEST_F(Printing, ChoosingAFontTakesTheDisplaySizeFromItsBox) {
     Form1& f = start();
-    f.anzeigeschriftgroessetextbox->setText("0");
-    f.schriftcombo->setCurrentIndex(1);
+    f.print->anzeigeschriftgroessetextbox->setText("0");
+    f.print->schriftcombo->setCurrentIndex(1);
     EXPECT_EQ(f.settings.font_name, "DejaVu Sans");
     EXPECT_EQ(f.settings.display_font_size, 10);
     EXPECT_EQ(f.List1->font().family(), "DejaVu Sans");
     EXPECT_EQ(f.List1->font().pointSize(), 10);
-    EXPECT_EQ(f.anzeigeschriftgroessetextbox->text(), "0");
+    EXPECT_EQ(f.print->anzeigeschriftgroessetextbox->text(), "0");
 }
 
 TEST_F(Printing, LeavingTheDisplaySizeBoxAppliesTheFont) {
     Form1& f = start();
-    type_and_leave(f.anzeigeschriftgroessetextbox, "14.5");
+    type_and_leave(f.print->anzeigeschriftgroessetextbox, "14.5");
     EXPECT_EQ(f.settings.display_font_size, 14);
     EXPECT_EQ(f.List1->font().pointSize(), 14);
     EXPECT_EQ(f.List1->font().family(), "DejaVu Sans Mono");
@@ -133,7 +133,7 @@ TEST_F(Printing, AnUnknownFontNameLeavesTheDisplayFontAlone) {
     const QString before = f.List1->font().family();
     f.settings.font_name = "Gibt es nicht";
     f.settings.display_font_size = 12;
-    f.apply_display_font();
+    f.print->apply_display_font();
     EXPECT_EQ(f.List1->font().family(), before);
     EXPECT_EQ(f.List1->font().pointSize(), 12);
     EXPECT_EQ(f.settings.font_name, "Gibt es nicht");
@@ -141,24 +141,25 @@ TEST_F(Printing, AnUnknownFontNameLeavesTheDisplayFontAlone) {
 
 TEST_F(Printing, MultiColumnBoxEnablesTheThreeColumnBoxes) {
     Form1& f = start();  // saved unticked
-    const QColor grey = f.Text3->palette().color(QPalette::Base);
-    const QColor normal = f.anzeigeschriftgroessetextbox->palette().color(QPalette::Base);
+    const QColor grey = f.readout->Text3->palette().color(QPalette::Base);
+    const QColor normal = f.print->anzeigeschriftgroessetextbox->palette().color(QPalette::Base);
     ASSERT_NE(grey, normal);
     for (int round = 0; round < 2; ++round) {
-        const bool on = Form1::ticked(f.Check9);
-        for (QLineEdit* box : {f.spaltentextbox, f.zeilentextbox, f.spaltenleertextbox}) {
+        const bool on = ticked(f.print->Check9);
+        for (QLineEdit* box :
+             {f.print->spaltentextbox, f.print->zeilentextbox, f.print->spaltenleertextbox}) {
             EXPECT_EQ(box->isEnabled(), on) << box->objectName().toStdString();
             for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
                 EXPECT_EQ(box->palette().color(group, QPalette::Base), on ? normal : grey);
         }
-        EXPECT_TRUE(f.heftrandtextbox->isEnabled());
-        f.Check9->click();
+        EXPECT_TRUE(f.print->heftrandtextbox->isEnabled());
+        f.print->Check9->click();
     }
 }
 
 TEST_F(Printing, LeavingASizeBoxTakesItsNumberAndKeepsItsText) {
     Form1& f = start();
-    f.Check9->setCheckState(Qt::Checked);
+    f.print->Check9->setCheckState(Qt::Checked);
     struct Case {
         QLineEdit* box;
         std::int16_t* field;
@@ -166,16 +167,16 @@ TEST_F(Printing, LeavingASizeBoxTakesItsNumberAndKeepsItsText) {
         std::int16_t value;
     };
     const Case cases[] = {
-        {f.spaltentextbox, &f.settings.print_columns, "", 3},
-        {f.spaltentextbox, &f.settings.print_columns, "4", 4},
-        {f.zeilentextbox, &f.settings.print_lines, "0", 60},
-        {f.zeilentextbox, &f.settings.print_lines, " 50 Zeilen", 50},
-        {f.spaltenleertextbox, &f.settings.column_gap, "0", 0},
-        {f.spaltenleertextbox, &f.settings.column_gap, "2.5", 2},
-        {f.heftrandtextbox, &f.settings.binding_margin, "3.5", 4},
-        {f.heftrandtextbox, &f.settings.binding_margin, "-7", 0},
-        {f.druckerschriftgroessetextbox, &f.settings.printer_font_size, "abc", 10},
-        {f.druckerschriftgroessetextbox, &f.settings.printer_font_size, "12", 12},
+        {f.print->spaltentextbox, &f.settings.print_columns, "", 3},
+        {f.print->spaltentextbox, &f.settings.print_columns, "4", 4},
+        {f.print->zeilentextbox, &f.settings.print_lines, "0", 60},
+        {f.print->zeilentextbox, &f.settings.print_lines, " 50 Zeilen", 50},
+        {f.print->spaltenleertextbox, &f.settings.column_gap, "0", 0},
+        {f.print->spaltenleertextbox, &f.settings.column_gap, "2.5", 2},
+        {f.print->heftrandtextbox, &f.settings.binding_margin, "3.5", 4},
+        {f.print->heftrandtextbox, &f.settings.binding_margin, "-7", 0},
+        {f.print->druckerschriftgroessetextbox, &f.settings.printer_font_size, "abc", 10},
+        {f.print->druckerschriftgroessetextbox, &f.settings.printer_font_size, "12", 12},
     };
     for (const Case& c : cases) {
         *c.field = -1;
@@ -188,7 +189,7 @@ TEST_F(Printing, LeavingASizeBoxTakesItsNumberAndKeepsItsText) {
 TEST_F(Printing, NothingShownNothingPrinted) {
     Form1& f = start();
     for (Qt::CheckState multi : {Qt::Unchecked, Qt::Checked}) {
-        f.Check9->setCheckState(multi);
+        f.print->Check9->setCheckState(multi);
         f.Druckbutton->click();
         EXPECT_TRUE(printers.jobs.empty());
         EXPECT_TRUE(dialogs.messages.empty());
@@ -290,7 +291,7 @@ TEST_F(Printing, AbsurdSizesAreRefusedInsteadOfFillingTheMemory) {
     f.Druckbutton->click();
     EXPECT_TRUE(printers.jobs.empty());
     ASSERT_EQ(dialogs.messages.size(), 1);
-    f.seitenansicht->click();
+    f.print->seitenansicht->click();
     EXPECT_TRUE(printers.previews.empty());
     EXPECT_EQ(dialogs.messages.size(), 2);
 }
@@ -301,7 +302,7 @@ TEST_F(Printing, PreviewShowsExactlyWhatWouldBePrinted) {
     ini.print_lines = 3;
     Form1& f = start();
     show_entries(numbered(8));
-    f.seitenansicht->click();
+    f.print->seitenansicht->click();
     f.Druckbutton->click();
     ASSERT_EQ(printers.previews.size(), 1u);
     const auto& shown = printers.previews[0];
@@ -320,20 +321,20 @@ TEST_F(Printing, PreviewCanKeepThePagesAsAPdfFile) {
     show_entries({"a", "b"});
     printers.save_from_preview = true;
     dialogs.save_as = QString::fromStdString((folder() / "ausdruck").string());
-    f.seitenansicht->click();
+    f.print->seitenansicht->click();
     ASSERT_EQ(printers.pdfs.size(), 1u);
     EXPECT_EQ(printers.pdfs[0].first, dialogs.save_as + ".pdf");
     ASSERT_EQ(printers.pdfs[0].second.size(), 1u);
     EXPECT_EQ(printers.pdfs[0].second[0].lines, (QStringList{"     a", "     b"}));
 
     dialogs.save_as.clear();  // cancelled
-    f.seitenansicht->click();
+    f.print->seitenansicht->click();
     EXPECT_EQ(printers.pdfs.size(), 1u);
 }
 
 TEST_F(Printing, PreviewWithNothingShownSaysSo) {
     Form1& f = start();
-    f.seitenansicht->click();
+    f.print->seitenansicht->click();
     EXPECT_TRUE(printers.previews.empty());
     EXPECT_EQ(dialogs.messages.size(), 1);
 }

@@ -5,10 +5,14 @@
 // keeps the name as the file system has it (bytes) in kDiskName, so that a
 // file named by another program, in UTF-8 outside Windows-1252 or in plain
 // Windows-1252, is still listed, shown, renamed and deleted.
+#include "archive/archive_panel.h"
+
 #include <fcntl.h>
 
+#include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QStringDecoder>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,10 +20,12 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <utility>
 
-#include "app/form1.h"
 #include "archive/display_rules.h"
 #include "archive/printout_file.h"
+#include "platform/folder_files.h"
+#include "platform/qt_controls.h"
 #include "platform/qt_text.h"
 
 namespace velko {
@@ -135,11 +141,42 @@ void show_cut_note(QLabel* label, bool cut) {
 
 }  // namespace
 
-void Form1::File1_refresh() {
+ArchivePanel::ArchivePanel(const std::string& start_folder, QListWidget* display, Dialogs& dialogs,
+                           std::function<void(const std::string&)> identify,
+                           std::function<std::string(const std::string&)> name_for, QWidget* parent)
+    : QGroupBox(parent),
+      start_folder_(start_folder),
+      List1(display),
+      dialogs_(dialogs),
+      identify_(std::move(identify)),
+      name_for_(std::move(name_for)) {
+    create_controls();
+    connect_events();
+}
+
+void ArchivePanel::create_controls() {
+    setObjectName("archive_frame");
+    setTitle("Gespeicherte Ausdrucke:");
+    auto* a = new QVBoxLayout(this);
+    File1 = make<QListWidget>(this, "File1");
+    File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    a->addWidget(File1, 1);
+    auto* buttons = new QHBoxLayout;
+    renamebutton = button(this, "renamebutton", "Umbenennen");
+    loeschbutton = button(this, "loeschbutton", QString::fromUtf8("Löschen"));
+    buttons->addWidget(renamebutton);
+    buttons->addWidget(loeschbutton);
+    a->addLayout(buttons);
+    Label3 = make<QLabel>(this, "Label3");
+    Label3->setWordWrap(true);
+    a->addWidget(Label3);
+}
+
+void ArchivePanel::File1_refresh() {
     std::vector<std::string> names;
     std::error_code ec;
     // An unreadable folder, or one that fails half-way, lists what was read.
-    for (fs::directory_iterator it(fs::path(start_folder), ec), end; !ec && it != end;
+    for (fs::directory_iterator it(fs::path(start_folder_), ec), end; !ec && it != end;
          it.increment(ec)) {
         std::string name = it->path().filename().string();
         std::error_code type_ec;
@@ -159,7 +196,7 @@ void Form1::File1_refresh() {
         File1->item(i)->setData(kDiskName, QByteArray::fromStdString(names[i]));
 }
 
-void Form1::select_file_entry(const std::string& cp1252_name) {
+void ArchivePanel::select_file_entry(const std::string& cp1252_name) {
     const QString wanted = to_q(cp1252_name);
     for (int i = 0; i < File1->count(); ++i) {
         if (File1->item(i)->text() == wanted) {
@@ -170,13 +207,13 @@ void Form1::select_file_entry(const std::string& cp1252_name) {
     select_only(File1, -1);
 }
 
-void Form1::File1_Click() {
+void ArchivePanel::File1_Click() {
     const int row = File1->currentRow();
     if (row >= 0)
         show_printout(row);
 }
 
-void Form1::show_printout(int index) {
+void ArchivePanel::show_printout(int index) {
     const QListWidgetItem* item = File1->item(index);
     if (!item)
         return;
@@ -184,12 +221,12 @@ void Form1::show_printout(int index) {
     List1->clear();
     shown_row_ = -1;
     bool cut = false;
-    const auto bytes = read_head(fs::path(start_folder) / disk_name_of(item), kShowBytes, cut);
+    const auto bytes = read_head(fs::path(start_folder_) / disk_name_of(item), kShowBytes, cut);
     if (!bytes) {
         // An unreadable printout is an empty one: its values are not those of
         // the printout shown before, which a rename would otherwise use.
         if (!is_reconstruction_file(name))
-            identify_machine({});
+            identify_({});
         return;
     }
     shown_row_ = index;
@@ -200,7 +237,7 @@ void Form1::show_printout(int index) {
         lines = reconstruction_display(p.text);
     } else {
         const std::string_view text = cut_header(p.text);
-        identify_machine(std::string(text));
+        identify_(std::string(text));
         lines = printout_display(text);
     }
     if (lines.size() > kShowEntries) {
@@ -214,7 +251,7 @@ void Form1::show_printout(int index) {
     show_cut_note(Label3, cut);
 }
 
-void Form1::renamebutton_Click() {
+void ArchivePanel::renamebutton_Click() {
     // The entries as they stand now: renaming a reconstruction file refreshes
     // the list on the way.
     std::vector<std::pair<int, std::string>> chosen;
@@ -237,28 +274,28 @@ void Form1::renamebutton_Click() {
         select_only(File1, last);
 }
 
-void Form1::rename_printout(int index) {
+void ArchivePanel::rename_printout(int index) {
     const QListWidgetItem* item = File1->item(index);
     if (!item)
         return;
     const std::string name = from_q(item->text());
     const std::string disk_name = disk_name_of(item);
-    const fs::path from = fs::path(start_folder) / disk_name;
+    const fs::path from = fs::path(start_folder_) / disk_name;
     if (is_reconstruction_file(name)) {
         // Only the "D" goes: such a file is not identified when shown, so the
         // values at hand belong to another printout and must not name it.
-        rename_keeping_target(from, fs::path(start_folder) / disk_name.substr(1));
+        rename_keeping_target(from, fs::path(start_folder_) / disk_name.substr(1));
         File1_refresh();
         select_file_entry(name.substr(1));
         return;
     }
     if (name.size() > 14) {
-        const std::string new_name = filenameoption_changed(name.substr(0, 15));
-        rename_keeping_target(from, fs::path(file_in_start_folder(new_name)));
+        const std::string new_name = name_for_(name.substr(0, 15));
+        rename_keeping_target(from, fs::path(file_in_folder(start_folder_, new_name)));
     }
 }
 
-void Form1::loeschbutton_Click() {
+void ArchivePanel::loeschbutton_Click() {
     int last = -1;
     QStringList failed;
     for (int i = 0; i < File1->count(); ++i) {
@@ -267,7 +304,7 @@ void Form1::loeschbutton_Click() {
             continue;
         std::error_code ec;
         // A file that is gone already is what the user wanted.
-        fs::remove(fs::path(start_folder) / disk_name_of(item), ec);
+        fs::remove(fs::path(start_folder_) / disk_name_of(item), ec);
         if (ec)
             failed.push_back(item->text() + ": " + QString::fromLocal8Bit(ec.message()));
         last = i;
@@ -283,11 +320,11 @@ void Form1::loeschbutton_Click() {
                        failed.mid(0, shown).join('\n');
         if (shown < failed.size())
             text += QString::fromUtf8("\n…");
-        platform.dialogs.error("VELKO", text);
+        dialogs_.error("VELKO", text);
     }
 }
 
-void Form1::connect_archive_events() {
+void ArchivePanel::connect_events() {
     // A new focus entry, by mouse or keys, shows it; a click on the entry that
     // has the focus already shows it again unless it is on screen. Tabbing into
     // the list makes its first entry current without choosing it: not shown.
@@ -301,8 +338,6 @@ void Form1::connect_archive_events() {
     });
     connect(renamebutton, &QPushButton::clicked, this, [this] { renamebutton_Click(); });
     connect(loeschbutton, &QPushButton::clicked, this, [this] { loeschbutton_Click(); });
-    for (QCheckBox* box : {Check12, Check13, Check14, Check15, Check27})
-        connect(box, &QCheckBox::stateChanged, this, [this] { name_option_Click(); });
 }
 
 }  // namespace velko

@@ -1,0 +1,53 @@
+#pragma once
+// "Gespeicherte Ausdrucke": the list of stored printouts in the start folder,
+// showing one on the display, renaming and deleting them.
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <functional>
+#include <string>
+
+#include "platform/dialogs.h"
+
+namespace velko {
+
+class ArchivePanel : public QGroupBox {
+    Q_OBJECT
+  public:
+    // A printout is shown on `display`. `identify` finds the values of a
+    // printout's text; `name_for` gives the name its values make with a time
+    // text, free in the start folder.
+    ArchivePanel(const std::string& start_folder, QListWidget* display, Dialogs& dialogs,
+                 std::function<void(const std::string& text)> identify,
+                 std::function<std::string(const std::string& time_text)> name_for,
+                 QWidget* parent = nullptr);
+
+    void File1_refresh();
+    // Selects the entry of `File1` whose text is that name (and only it).
+    void select_file_entry(const std::string& cp1252_name);
+    void File1_Click();
+    void show_printout(int index);
+    void renamebutton_Click();
+    void rename_printout(int index);
+    void loeschbutton_Click();
+
+    QListWidget* File1 = nullptr;
+    QPushButton* renamebutton = nullptr;
+    QPushButton* loeschbutton = nullptr;
+    QLabel* Label3 = nullptr;
+    bool file_scrambled = true;  // the form of the file shown last
+
+  private:
+    void create_controls();
+    void connect_events();
+
+    const std::string& start_folder_;
+    QListWidget* List1;
+    Dialogs& dialogs_;
+    std::function<void(const std::string&)> identify_;
+    std::function<std::string(const std::string&)> name_for_;
+    int shown_row_ = -1;  // the `File1` entry that `List1` shows, -1 for none
+};
+
+}  // namespace velko

@@ -1,0 +1,58 @@
+#pragma once
+// Tab 2 "Dateiname": what a printout's file name is made of, the values found
+// in the printout shown, the name they give, and the search terms that name
+// machines without a VDAI name field.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+namespace velko {
+
+class NameTab : public QWidget {
+    Q_OBJECT
+  public:
+    // Names are made for `start_folder`; `own_text` gives the own-text option
+    // (Windows-1252), `local_time_text` the time of a printout that prints none,
+    // `show_selected` shows the selected printout again after the search
+    // terms changed.
+    NameTab(const std::string& start_folder, std::function<std::string()> own_text,
+            std::function<std::string()> local_time_text, std::function<void()> show_selected,
+            QWidget* parent = nullptr);
+
+    // The name the options give, shown in Text9; free in the start folder.
+    std::string filenameoption_changed(const std::string& time_text);
+    std::string filenameoption_changed_s002(const std::string& base);
+    void identify_machine(const std::string& text);
+    void name_option_Click();
+    void Command10_Click();
+    void Command11_Click();
+
+    // What identify_machine found in the printout shown last (Windows-1252).
+    std::string machine_no, hall_no, machine_name;
+    std::string printout_no, printout_time;
+
+    QCheckBox *Check10 = nullptr, *Check12 = nullptr, *Check13 = nullptr, *Check14 = nullptr,
+              *Check15 = nullptr, *Check27 = nullptr;
+    QLineEdit *Text4 = nullptr, *Text5 = nullptr, *Text6 = nullptr, *Text7 = nullptr,
+              *Text9 = nullptr, *Text13 = nullptr, *Text14 = nullptr;
+    QLineEdit* Text10 = nullptr;
+    QPushButton* Command10 = nullptr;
+    QPushButton* Command11 = nullptr;
+    QListWidget* List2 = nullptr;
+    QListWidget* suchbegriffe = nullptr;
+
+  private:
+    void create_controls();
+    void connect_events();
+
+    const std::string& start_folder_;
+    std::function<std::string()> own_text_;
+    std::function<std::string()> local_time_text_;
+    std::function<void()> show_selected_;
+};
+
+}  // namespace velko

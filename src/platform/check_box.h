@@ -1,0 +1,14 @@
+#pragma once
+// A check box's value as the settings and the rules count it: 0 unticked,
+// 1 ticked, 2 grey. Grey is no tick.
+#include <QCheckBox>
+
+namespace velko {
+
+int vb_value(const QCheckBox* box);
+void set_vb_value(QCheckBox* box, int value);
+inline bool ticked(const QCheckBox* box) {
+    return vb_value(box) == 1;
+}
+
+}  // namespace velko

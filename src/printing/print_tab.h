@@ -1,0 +1,64 @@
+#pragma once
+// Tab 1 "Drucker": printer and font choice, the size boxes, and printing of
+// what the display shows, on paper or as a preview.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/printers.h"
+#include "settings/settings.h"
+
+namespace velko {
+
+class PrintTab : public QWidget {
+    Q_OBJECT
+  public:
+    // Prints the entries of `display`; a disabled column box takes the look
+    // of `read_only_box`. A preview saved as PDF is offered in `start_folder`.
+    PrintTab(Settings& settings, Printers& printers, Dialogs& dialogs, QListWidget* display,
+             const QWidget& read_only_box, const std::string& start_folder,
+             QWidget* parent = nullptr);
+
+    void fill_printer_list();
+    void fill_font_list();
+    void printer_changed();
+    void font_changed();
+    void apply_display_font();
+    void Check9_Click();
+    void Druckbutton_Click();  // the button sits beside the tabs
+    void seitenansicht_Click();
+
+    QComboBox* Druckercombo = nullptr;
+    QComboBox* schriftcombo = nullptr;
+    QLineEdit* anzeigeschriftgroessetextbox = nullptr;
+    QLineEdit* druckerschriftgroessetextbox = nullptr;
+    QCheckBox* Check9 = nullptr;
+    QLineEdit* spaltentextbox = nullptr;
+    QLineEdit* zeilentextbox = nullptr;
+    QLineEdit* spaltenleertextbox = nullptr;
+    QLineEdit* heftrandtextbox = nullptr;
+    QLabel* Label15 = nullptr;
+    QPushButton* seitenansicht = nullptr;  // print preview of what "Drucken" prints
+
+  private:
+    void create_controls();
+    void connect_events();
+    PrintJob job_settings() const;
+    bool print_jobs(std::vector<PrintJob>& jobs, QString& reason) const;
+
+    Settings& settings_;
+    Printers& printers_;
+    Dialogs& dialogs_;
+    QListWidget* List1;
+    const QWidget& read_only_box_;
+    const std::string& start_folder_;
+};
+
+}  // namespace velko

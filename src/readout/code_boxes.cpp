@@ -1,0 +1,182 @@
+// The read-out code: option boxes and their twins, key-code boxes, code display.
+#include "readout/code_boxes.h"
+
+#include "archive/name_tab.h"
+#include "device/device_tab.h"
+#include "platform/check_box.h"
+#include "platform/qt_text.h"
+#include "readout/read_out_code.h"
+#include "readout/readout_tab.h"
+#include "serial/port_settings.h"
+
+namespace velko {
+namespace {
+
+void set_enabled(std::initializer_list<QWidget*> boxes, bool on) {
+    for (QWidget* b : boxes) b->setEnabled(on);
+}
+
+}  // namespace
+
+CodeBoxes::CodeBoxes(ReadoutTab& readout, DeviceTab& device, NameTab& names, Settings& settings,
+                     bool& store_scrambled, QObject* parent)
+    : QObject(parent),
+      readout_(readout),
+      device_(device),
+      names_(names),
+      settings_(settings),
+      store_scrambled_(store_scrambled) {
+    connect_events();
+}
+
+void CodeBoxes::code_bilden_scratch() {
+    std::string key, options;
+    code_bilden(key, options);
+}
+
+void CodeBoxes::code_bilden(std::string& key_code, std::string& options) {
+    key_code = from_q(readout_.Text2->text());
+    options.clear();
+    const bool full_speed = readout_boxes_enabled(settings_.baudrate);
+    if (full_speed)
+        set_enabled({readout_.Check1, readout_.Check2, readout_.Check3, readout_.Check4,
+                     readout_.Check5, readout_.Check6, readout_.Check7},
+                    true);
+    if (ticked(readout_.Check1)) {
+        options += 'L';
+        readout_.startbutton->setText(settings_.tolvaris_modus
+                                          ? QString::fromUtf8("Direktauslesen (mit Löschen)")
+                                          : QString::fromUtf8("START (mit Löschen)"));
+    } else {
+        options += 'l';
+        if (full_speed)
+            readout_.startbutton->setText(settings_.tolvaris_modus ? "Direktauslesen" : "START");
+    }
+    char section = ' ';
+    if (ticked(readout_.Check2)) {
+        section = 'E';
+        set_enabled({readout_.Check3, readout_.Check17, device_.Check24, device_.Check18}, false);
+        if (ticked(readout_.Check16))
+            section = 'e';
+    } else {
+        set_enabled({readout_.Check3, readout_.Check17, device_.Check24, device_.Check18}, true);
+        set_vb_value(readout_.Check16, 0);
+    }
+    if (ticked(readout_.Check3)) {
+        section = 'G';
+        set_enabled({readout_.Check2, readout_.Check16, device_.Check25, device_.Check19}, false);
+        if (ticked(readout_.Check17))
+            section = 'g';
+    } else {
+        set_enabled({readout_.Check2, readout_.Check16, device_.Check25, device_.Check19}, true);
+        set_vb_value(readout_.Check17, 0);
+    }
+    options += section;
+    options += ticked(readout_.Check4) ? 'S' : ' ';
+    options += ticked(readout_.Check6) ? 'L' : ' ';
+    options += ticked(readout_.Check5) ? 'K' : ' ';
+    options += ticked(readout_.Check7) ? 'C' : ' ';
+    options += "  ";
+    readout_.Text3->setText(to_q("S" + key_code + options));
+}
+
+void CodeBoxes::code_einstellen() {
+    for (QCheckBox* b : {readout_.Check1, readout_.Check2, readout_.Check3, readout_.Check4,
+                         readout_.Check5, readout_.Check6, readout_.Check7})
+        set_vb_value(b, 0);
+    const std::string& c = settings_.codebuchstaben;
+    auto at = [&](std::size_t i) { return i < c.size() ? c[i] : '\0'; };
+    if (at(0) == 'L')
+        set_vb_value(readout_.Check1, 1);
+    if (at(1) == 'E' || at(1) == 'e') {
+        set_vb_value(readout_.Check2, 1);
+        if (at(1) == 'e')
+            set_vb_value(readout_.Check16, 1);
+    }
+    if (at(1) == 'G' || at(1) == 'g') {
+        set_vb_value(readout_.Check3, 1);
+        if (at(1) == 'g')
+            set_vb_value(readout_.Check17, 1);
+    }
+    if (at(2) == 'S')
+        set_vb_value(readout_.Check4, 1);
+    if (at(3) == 'L')
+        set_vb_value(readout_.Check6, 1);
+    if (at(4) == 'K')
+        set_vb_value(readout_.Check5, 1);
+    if (at(5) == 'C')
+        set_vb_value(readout_.Check7, 1);
+    readout_.Text3->setText(to_q(settings_.schluesselcode + settings_.codebuchstaben));
+}
+
+QCheckBox* CodeBoxes::twin_of(QCheckBox* box) const {
+    const std::pair<QCheckBox*, QCheckBox*> twins[] = {
+        {readout_.Check1, device_.Check26},  {readout_.Check2, device_.Check25},
+        {readout_.Check16, device_.Check19}, {readout_.Check3, device_.Check24},
+        {readout_.Check17, device_.Check18}, {readout_.Check4, device_.Check23},
+        {readout_.Check6, device_.Check21},  {readout_.Check5, device_.Check22},
+        {readout_.Check7, device_.Check20}};
+    for (auto [a, b] : twins) {
+        if (box == a)
+            return b;
+        if (box == b)
+            return a;
+    }
+    return nullptr;
+}
+
+void CodeBoxes::option_box_Click(QCheckBox* box) {
+    if (QCheckBox* twin = twin_of(box))
+        set_vb_value(twin, vb_value(box));
+    code_bilden_scratch();
+}
+
+namespace {
+// Replaces a box's text by its digits; the caret stays where it was.
+void keep_digits(QLineEdit* box) {
+    QString digits = to_q(nur_ziffern(from_q(box->text())));
+    if (digits == box->text())
+        return;
+    int caret = box->cursorPosition();
+    box->setText(digits);
+    box->setCursorPosition(caret);
+}
+}  // namespace
+
+void CodeBoxes::Text2_Change() {
+    keep_digits(readout_.Text2);
+    device_.Text8->setText(readout_.Text2->text());
+    code_bilden_scratch();
+}
+
+void CodeBoxes::Text8_Change() {
+    keep_digits(device_.Text8);
+    readout_.Text2->setText(device_.Text8->text());
+    code_bilden_scratch();
+}
+
+void CodeBoxes::Text1_Change() {
+    names_.Text7->setText(readout_.Text1->text());
+    // The hidden code that stores new printouts in plain form.
+    if (readout_.Text1->text() == QString::fromUtf8("@57§"))
+        store_scrambled_ = false;
+}
+
+void CodeBoxes::Text7_Change() {
+    readout_.Text1->setText(names_.Text7->text());
+}
+
+void CodeBoxes::connect_events() {
+    for (QCheckBox* b :
+         {readout_.Check1, readout_.Check2, readout_.Check3, readout_.Check4, readout_.Check5,
+          readout_.Check6, readout_.Check7, readout_.Check16, readout_.Check17, device_.Check18,
+          device_.Check19, device_.Check20, device_.Check21, device_.Check22, device_.Check23,
+          device_.Check24, device_.Check25, device_.Check26})
+        connect(b, &QCheckBox::stateChanged, this, [this, b] { option_box_Click(b); });
+    connect(readout_.Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
+    connect(device_.Text8, &QLineEdit::textChanged, this, [this] { Text8_Change(); });
+    connect(readout_.Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(names_.Text7, &QLineEdit::textChanged, this, [this] { Text7_Change(); });
+}
+
+}  // namespace velko

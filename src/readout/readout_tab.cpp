@@ -1,0 +1,82 @@
+// The read-out tab's design: every control with its name, caption and place.
+#include "readout/readout_tab.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "platform/qt_controls.h"
+
+namespace velko {
+
+ReadoutTab::ReadoutTab(QWidget* parent) : QWidget(parent) {
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(label(this, "1. Auslese-Adapter mit dem PC verbinden"));
+    top->addWidget(label(
+        this, QString::fromUtf8("2. dieses Programm starten und ev. noch Einstellungen ändern")));
+    top->addWidget(label(
+        this,
+        QString::fromUtf8(
+            "3. Adapter im Automaten aufstecken. Nach kurzer Zeit wird der Ausdruck übertragen. "
+            "(START ist nur nötig wenn der Adapter Aufsteck-Auslesen nicht unterstützt.)")));
+    row_ = new QHBoxLayout;
+    top->addLayout(row_, 1);
+
+    vdai_frame = make<QGroupBox>(this, "vdai_frame");
+    vdai_frame->setTitle("VDAI-Einstellungen");
+    auto* g = new QGridLayout(vdai_frame);
+    comcombo = make<QComboBox>(vdai_frame, "comcombo");
+    comcombo->setEditable(true);
+    comcombo->setEditText("Combo1");
+    baudcombo = make<QComboBox>(vdai_frame, "baudcombo");
+    baudcombo->setEditable(true);
+    baudcombo->setEditText("Combo1");
+    Text2 = edit(vdai_frame, "Text2");
+    g->addWidget(label(vdai_frame, "PC-Anschl."), 0, 0);
+    g->addWidget(comcombo, 0, 1);
+    g->addWidget(label(vdai_frame, "Baudrate:"), 1, 0);
+    g->addWidget(baudcombo, 1, 1);
+    g->addWidget(label(vdai_frame, QString::fromUtf8("Schlüsselcode:")), 2, 0);
+    g->addWidget(Text2, 2, 1);
+    Check1 = check(vdai_frame, "Check1", QString::fromUtf8("L Löschen"));
+    Check2 = check(vdai_frame, "Check2", QString::fromUtf8("E Einsätze"));
+    Check16 = check(vdai_frame, "Check16", "kurz");
+    Check3 = check(vdai_frame, "Check3", "G Gewinne");
+    Check17 = check(vdai_frame, "Check17", "kurz");
+    Check4 = check(vdai_frame, "Check4", "S Statistik");
+    Check6 = check(vdai_frame, "Check6", "Li Letzte 20 Kassier.");
+    Check5 = check(vdai_frame, "Check5", "K Kopie");
+    Check7 = check(vdai_frame, "Check7", "C Checksumme");
+    g->addWidget(Check1, 3, 0, 1, 2);
+    g->addWidget(Check2, 4, 0);
+    g->addWidget(Check16, 4, 1);
+    g->addWidget(Check3, 5, 0);
+    g->addWidget(Check17, 5, 1);
+    g->addWidget(Check4, 6, 0, 1, 2);
+    g->addWidget(Check6, 7, 0, 1, 2);
+    g->addWidget(Check5, 8, 0, 1, 2);
+    g->addWidget(Check7, 9, 0, 1, 2);
+    Text3 = edit(vdai_frame, "Text3");
+    Text3->setReadOnly(true);
+    Text3->setFocusPolicy(Qt::ClickFocus);
+    QPalette grey = Text3->palette();
+    grey.setColor(QPalette::Base, palette().color(QPalette::Window));
+    Text3->setPalette(grey);
+    g->addWidget(Text3, 10, 0, 1, 2);
+    Text1 = edit(vdai_frame, "Text1");
+    g->addWidget(label(vdai_frame, "Automaten-Bezeichnung:"), 11, 0, 1, 2);
+    g->addWidget(Text1, 12, 0, 1, 2);
+    Check8 = check(vdai_frame, "Check8", "Tolvaris");
+    g->addWidget(Check8, 13, 0, 1, 2);
+    startbutton = button(vdai_frame, "startbutton", "START");
+    startbutton->setMinimumHeight(40);
+    g->addWidget(startbutton, 14, 0, 1, 2);
+    g->setRowStretch(15, 1);
+    row_->addWidget(vdai_frame, 1);
+}
+
+void ReadoutTab::place_archive(QWidget* panel) {
+    row_->addWidget(panel, 1);
+}
+
+}  // namespace velko

@@ -1,0 +1,38 @@
+#pragma once
+// Tab 0 "Auslesen": how to read out, the adapter's port and speed, the read-out
+// code, the machine's name and the start button; the stored printouts beside.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace velko {
+
+class ReadoutTab : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ReadoutTab(QWidget* parent = nullptr);
+    // The stored printouts, beside the adapter settings.
+    void place_archive(QWidget* panel);
+
+    QGroupBox* vdai_frame = nullptr;
+    QComboBox* comcombo = nullptr;
+    QComboBox* baudcombo = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QCheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr,
+              *Check5 = nullptr, *Check6 = nullptr, *Check7 = nullptr, *Check16 = nullptr,
+              *Check17 = nullptr;
+    QCheckBox* Check8 = nullptr;
+    QPushButton* startbutton = nullptr;
+
+  private:
+    QHBoxLayout* row_ = nullptr;
+};
+
+}  // namespace velko

@@ -1,0 +1,131 @@
+// The port list, the speed list, applying them to the port, and device mode.
+#include "serial/port_setup.h"
+
+#include <QSignalBlocker>
+#include <memory>
+#include <utility>
+
+#include "platform/check_box.h"
+#include "platform/qt_text.h"
+#include "readout/code_boxes.h"
+#include "readout/readout_tab.h"
+#include "serial/com_mapping.h"
+#include "serial/port_settings.h"
+
+namespace velko {
+
+PortSetup::PortSetup(ReadoutTab& readout, CommPort& port, Settings& settings, CodeBoxes& code,
+                     bool& verbunden, std::function<void(bool)> enable_device_tab, QObject* parent)
+    : QObject(parent),
+      readout_(readout),
+      MSComm1(port),
+      settings_(settings),
+      code_(code),
+      verbunden_(verbunden),
+      enable_device_tab_(std::move(enable_device_tab)) {
+    connect_port_combo(readout_.comcombo, &PortSetup::comcombo_Change);
+    connect_port_combo(readout_.baudcombo, &PortSetup::baudcombo_Change);
+    connect(readout_.Check8, &QCheckBox::stateChanged, this, [this] { Check8_Click(); });
+}
+
+// Change (text set by typing or by the program) and click (an entry chosen,
+// also the one already shown) both apply the port, once per user action: Qt
+// reports a newly chosen entry as a text change, an index change and an
+// activation, in that order.
+void PortSetup::connect_port_combo(QComboBox* combo, void (PortSetup::*handler)()) {
+    combo->setInsertPolicy(QComboBox::NoInsert);  // typed texts are not added to the list
+    auto chosen_anew = std::make_shared<bool>(false);
+    connect(combo, &QComboBox::editTextChanged, this, [this, handler] { (this->*handler)(); });
+    connect(combo, &QComboBox::currentIndexChanged, this, [chosen_anew] { *chosen_anew = true; });
+    connect(combo, &QComboBox::activated, this, [this, handler, chosen_anew] {
+        if (std::exchange(*chosen_anew, false))
+            return;  // its text change applied it already
+        (this->*handler)();
+    });
+}
+
+void PortSetup::port_probe() {
+    // Adding entries is no change of the text: the design text stays until set.
+    const QSignalBlocker quiet(readout_.comcombo);
+    const QString design_text = readout_.comcombo->currentText();
+    for (int n = 1; n <= kComPorts; ++n) {
+        OpenResult r = OpenResult::not_found;
+        if (MSComm1.set_port_number(n))
+            r = MSComm1.open();
+        // Only "no such port" keeps a number out; a busy port is listed.
+        if (r != OpenResult::not_found)
+            readout_.comcombo->addItem(QString("COM %1").arg(n));
+        MSComm1.close();
+    }
+    readout_.comcombo->setEditText(design_text);
+}
+
+void PortSetup::fill_speed_list() {
+    {
+        const QSignalBlocker quiet(readout_.baudcombo);
+        const QString design_text = readout_.baudcombo->currentText();
+        readout_.baudcombo->addItems({"9600", "4800", "110"});
+        readout_.baudcombo->setEditText(design_text);
+    }
+    readout_.baudcombo->setEditText("9600");
+}
+
+void PortSetup::comcombo_Change() {
+    com_changed();
+}
+
+void PortSetup::baudcombo_Change() {
+    com_changed();
+    code_.code_bilden_scratch();
+}
+
+void PortSetup::com_changed() {
+    settings_.comport =
+        static_cast<std::int16_t>(comport_from_text(from_q(readout_.comcombo->currentText())));
+    settings_.baudrate = from_q(readout_.baudcombo->currentText());
+    const bool usable = readout_boxes_enabled(settings_.baudrate);
+    for (QWidget* w :
+         {static_cast<QWidget*>(readout_.Check1), static_cast<QWidget*>(readout_.Check2),
+          static_cast<QWidget*>(readout_.Check3), static_cast<QWidget*>(readout_.Check4),
+          static_cast<QWidget*>(readout_.Check5), static_cast<QWidget*>(readout_.Check6),
+          static_cast<QWidget*>(readout_.Check7), static_cast<QWidget*>(readout_.Text2)})
+        w->setEnabled(usable);
+    if (settings_.baudrate == "4800")
+        readout_.startbutton->setText(QString::fromUtf8("START (mit Löschen)"));
+    else if (settings_.baudrate != "110")
+        code_.code_bilden_scratch();
+    else
+        readout_.startbutton->setText("START");
+
+    // From here failures are absorbed: a refused number or setting keeps the old one.
+    MSComm1.close();
+    MSComm1.set_port_number(settings_.comport);
+    MSComm1.set_rts(false);
+    MSComm1.set_dtr(true);
+    MSComm1.set_settings(settings_string_for(settings_.baudrate));
+    MSComm1.open();
+}
+
+void PortSetup::tolvaris_modus_setzen() {
+    if (ticked(readout_.Check8)) {
+        settings_.tolvaris_modus = true;
+        readout_.baudcombo->setEnabled(false);
+        readout_.baudcombo->setEditText("115200");
+    } else {
+        settings_.tolvaris_modus = false;
+        if (verbunden_) {
+            MSComm1.write("\xDF");
+            verbunden_ = false;
+        }
+        readout_.baudcombo->setEnabled(true);
+        readout_.baudcombo->setEditText("9600");
+    }
+    com_changed();
+}
+
+void PortSetup::Check8_Click() {
+    tolvaris_modus_setzen();
+    enable_device_tab_(ticked(readout_.Check8));
+}
+
+}  // namespace velko

@@ -1,0 +1,44 @@
+#pragma once
+// The adapter's port and speed as the read-out tab sets them: the lists of
+// ports and speeds, applying a choice to the port, and device mode.
+#include <QComboBox>
+#include <QObject>
+#include <functional>
+
+#include "serial/comm_port.h"
+#include "settings/settings.h"
+
+namespace velko {
+
+class ReadoutTab;
+class CodeBoxes;
+
+class PortSetup : public QObject {
+    Q_OBJECT
+  public:
+    // Leaving device mode while `verbunden` says goodbye to the device first.
+    // `enable_device_tab` follows the device-mode box.
+    PortSetup(ReadoutTab& readout, CommPort& port, Settings& settings, CodeBoxes& code,
+              bool& verbunden, std::function<void(bool)> enable_device_tab,
+              QObject* parent = nullptr);
+
+    void port_probe();
+    void fill_speed_list();
+    void com_changed();
+    void tolvaris_modus_setzen();
+    void Check8_Click();
+    void comcombo_Change();
+    void baudcombo_Change();
+
+  private:
+    void connect_port_combo(QComboBox* combo, void (PortSetup::*handler)());
+
+    ReadoutTab& readout_;
+    CommPort& MSComm1;
+    Settings& settings_;
+    CodeBoxes& code_;
+    bool& verbunden_;
+    std::function<void(bool)> enable_device_tab_;
+};
+
+}  // namespace velko

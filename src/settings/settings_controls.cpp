@@ -1,0 +1,176 @@
+// Loading and saving velko.ini and velkos.ini through the controls.
+#include "settings/settings_controls.h"
+
+#include "archive/name_tab.h"
+#include "device/device_tab.h"
+#include "platform/check_box.h"
+#include "platform/file_io.h"
+#include "platform/folder_files.h"
+#include "platform/qt_text.h"
+#include "printing/print_tab.h"
+#include "readout/code_boxes.h"
+#include "readout/readout_tab.h"
+#include "settings/velko_ini.h"
+#include "settings/velkos_ini.h"
+
+namespace velko {
+namespace {
+
+QString number_text(std::int16_t v) {
+    return QString::number(v);
+}
+
+}  // namespace
+
+SettingsControls::SettingsControls(Settings& settings, const std::string& start_folder,
+                                   ReadoutTab& readout, PrintTab& print, NameTab& names,
+                                   DeviceTab& device, CodeBoxes& code)
+    : settings_(settings),
+      start_folder_(start_folder),
+      readout_(readout),
+      print_(print),
+      names_(names),
+      device_(device),
+      code_(code) {}
+
+std::string SettingsControls::file(const std::string& name) const {
+    return file_in_folder(start_folder_, name);
+}
+
+void SettingsControls::ini_s_lesen() {
+    auto bytes = read_whole_file(file("velkos.ini"));
+    if (!bytes)
+        return;
+    names_.List2->clear();
+    for (const std::string& entry : parse_velkos_ini(*bytes)) {
+        names_.List2->addItem(to_q(entry));
+    }
+}
+
+bool SettingsControls::ini_s_schreiben(std::string* error) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < names_.List2->count(); ++i)
+        entries.push_back(from_q(names_.List2->item(i)->text()));
+    auto r = write_file_atomically(file("velkos.ini"), format_velkos_ini(entries));
+    if (!r.ok && error)
+        *error = "velkos.ini: " + r.error;
+    return r.ok;
+}
+
+void SettingsControls::ini_lesen() {
+    ini_s_lesen();
+    std::optional<Settings> v;
+    if (auto bytes = read_whole_file(file("velko.ini")))
+        v = parse_velko_ini(*bytes, settings_);
+    if (!v) {
+        // A file that was just written and still cannot be read must not send
+        // us round again: the window then keeps the defaults it was given.
+        if (making_defaults_)
+            apply_settings(default_settings());
+        else
+            ini_default_schreiben();
+        return;
+    }
+    apply_settings(*v);
+}
+
+Settings SettingsControls::default_settings() const {
+    // The card folder and drive are no settings of their own to reset.
+    Settings d;
+    d.kartenordner = settings_.kartenordner;
+    d.card_drive = settings_.card_drive;
+    return d;
+}
+
+// Values with a control go through it, so that its event applies them; the
+// others are taken as they are.
+void SettingsControls::apply_settings(const Settings& v) {
+    readout_.comcombo->setEditText(QString("COM %1").arg(v.comport));
+    readout_.baudcombo->setEditText(to_q(v.baudrate));
+    settings_.printer_name = v.printer_name;
+    settings_.font_name = v.font_name;
+    settings_.display_font_size = v.display_font_size;
+    print_.anzeigeschriftgroessetextbox->setText(number_text(v.display_font_size));
+    settings_.printer_font_size = v.printer_font_size;
+    print_.druckerschriftgroessetextbox->setText(number_text(v.printer_font_size));
+    settings_.print_multicolumn = v.print_multicolumn;
+    print_.Check9->setCheckState(v.print_multicolumn >= 1 ? Qt::Checked : Qt::Unchecked);
+    settings_.print_columns = v.print_columns;
+    print_.spaltentextbox->setText(number_text(v.print_columns));
+    settings_.print_lines = v.print_lines;
+    print_.zeilentextbox->setText(number_text(v.print_lines));
+    settings_.column_gap = v.column_gap;
+    print_.spaltenleertextbox->setText(number_text(v.column_gap));
+    settings_.binding_margin = v.binding_margin;
+    print_.heftrandtextbox->setText(number_text(v.binding_margin));
+    settings_.schluesselcode = v.schluesselcode;
+    settings_.codebuchstaben = v.codebuchstaben;
+    settings_.automatenbezeichnung = v.automatenbezeichnung;
+    readout_.Text1->setText(to_q(v.automatenbezeichnung));
+    names_.Check12->setCheckState(v.name_machine_no > 0 ? Qt::Checked : Qt::Unchecked);
+    names_.Check13->setCheckState(v.name_hall_no > 0 ? Qt::Checked : Qt::Unchecked);
+    names_.Check14->setCheckState(v.name_machine_name > 0 ? Qt::Checked : Qt::Unchecked);
+    names_.Check15->setCheckState(v.name_own_text > 0 ? Qt::Checked : Qt::Unchecked);
+    readout_.Check8->setCheckState(v.tolvaris_modus ? Qt::Checked : Qt::Unchecked);
+    settings_.kartenordner = v.kartenordner;
+    // A drive the list does not offer is kept and written back.
+    settings_.card_drive = v.card_drive;
+    const int i = device_.tolvaris_laufwerkauswahl->findText(to_q(v.card_drive));
+    if (i >= 0)
+        device_.tolvaris_laufwerkauswahl->setCurrentIndex(i);
+    readout_.Text2->setText(to_q(settings_.schluesselcode));
+    code_.code_einstellen();
+    readout_.Text3->setText(to_q(settings_.schluesselcode + settings_.codebuchstaben));
+}
+
+bool SettingsControls::ini_schreiben(std::string* error) {
+    std::string s_error;
+    bool ok = ini_s_schreiben(&s_error);
+    code_.code_bilden(settings_.schluesselcode, settings_.codebuchstaben);
+    settings_.print_multicolumn = ticked(print_.Check9) ? 1 : 0;
+    Settings v = settings_;
+    v.automatenbezeichnung = from_q(readout_.Text1->text());
+    v.name_machine_no = ticked(names_.Check12) ? 1 : 0;
+    v.name_hall_no = ticked(names_.Check13) ? 1 : 0;
+    v.name_machine_name = ticked(names_.Check14) ? 1 : 0;
+    v.name_own_text = ticked(names_.Check15) ? 1 : 0;
+    v.tolvaris_modus = ticked(readout_.Check8);
+    if (device_.tolvaris_laufwerkauswahl->currentIndex() >= 0)
+        v.card_drive = from_q(device_.tolvaris_laufwerkauswahl->currentText());
+    auto r = write_file_atomically(file("velko.ini"), format_velko_ini(v));
+    if (error) {
+        *error = s_error;
+        if (!r.ok)
+            *error += (error->empty() ? "" : "\n") + std::string("velko.ini: ") + r.error;
+    }
+    return ok && r.ok;
+}
+
+void SettingsControls::ini_default_schreiben() {
+    const Settings d = default_settings();
+    settings_.comport = d.comport;
+    settings_.baudrate = d.baudrate;
+    settings_.printer_name = d.printer_name;
+    settings_.font_name = d.font_name;
+    settings_.display_font_size = d.display_font_size;
+    settings_.printer_font_size = d.printer_font_size;
+    readout_.Check8->setCheckState(Qt::Unchecked);
+    print_.Check9->setCheckState(Qt::Unchecked);
+    settings_.print_columns = d.print_columns;
+    settings_.print_lines = d.print_lines;
+    settings_.column_gap = d.column_gap;
+    settings_.binding_margin = d.binding_margin;
+    readout_.Text1->setText(to_q(d.automatenbezeichnung));
+    settings_.schluesselcode = d.schluesselcode;
+    readout_.Text2->setText(to_q(settings_.schluesselcode));
+    settings_.codebuchstaben = "lES";
+    code_.code_einstellen();
+    for (QCheckBox* c : {names_.Check12, names_.Check13, names_.Check14, names_.Check15})
+        c->setCheckState(Qt::Unchecked);
+    making_defaults_ = true;
+    ini_schreiben();
+    ini_lesen();
+    making_defaults_ = false;
+}
+
+}  // namespace velko

@@ -1,0 +1,44 @@
+#pragma once
+// The settings as the controls show them: velko.ini and the search terms of
+// velkos.ini loaded into the controls of the tabs and read back from them.
+#include <string>
+
+#include "settings/settings.h"
+
+namespace velko {
+
+class ReadoutTab;
+class PrintTab;
+class NameTab;
+class DeviceTab;
+class CodeBoxes;
+
+class SettingsControls {
+  public:
+    // The files lie in `start_folder`; `settings` holds the values that have
+    // no control of their own.
+    SettingsControls(Settings& settings, const std::string& start_folder, ReadoutTab& readout,
+                     PrintTab& print, NameTab& names, DeviceTab& device, CodeBoxes& code);
+
+    void ini_lesen();
+    bool ini_schreiben(std::string* error = nullptr);
+    void ini_default_schreiben();
+    void ini_s_lesen();
+    bool ini_s_schreiben(std::string* error = nullptr);
+    void apply_settings(const Settings& v);
+    Settings default_settings() const;
+
+  private:
+    std::string file(const std::string& name) const;
+
+    Settings& settings_;
+    const std::string& start_folder_;
+    ReadoutTab& readout_;
+    PrintTab& print_;
+    NameTab& names_;
+    DeviceTab& device_;
+    CodeBoxes& code_;
+    bool making_defaults_ = false;
+};
+
+}  // namespace velko
