@@ -15,6 +15,7 @@
 #include "app/form1.h"
 #include "archive/printout_file.h"
 #include "platform/file_io.h"
+#include "platform/file_writer.h"
 #include "platform/sim_clock.h"
 #include "support/fake_platform.h"
 #include "support/fake_serial_port.h"
@@ -65,13 +66,9 @@ class Window {
     test::FakePortLocator ports_;
     test::FakePrinters printers_;
     test::FakeDialogs dialogs_;
-    Platform platform_{clock_,
-                       port_,
-                       ports_,
-                       printers_,
-                       dialogs_,
-                       [] {},
-                       [] { return std::string("20061205_143005"); }};
+    DiskFileWriter files_;
+    Platform platform_{clock_,   port_,  ports_, printers_,
+                       dialogs_, files_, [] {},  [] { return std::string("20061205_143005"); }};
     std::unique_ptr<Form1> form_;
 };
 

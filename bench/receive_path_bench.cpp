@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/form1.h"
+#include "platform/file_writer.h"
 #include "platform/sim_clock.h"
 #include "support/fake_platform.h"
 #include "support/fake_serial_port.h"
@@ -44,13 +45,9 @@ void BM_ReceivePath(benchmark::State& state) {
         locator.map[1] = "/dev/fake1";
         test::FakePrinters printers;
         test::FakeDialogs dialogs;
-        Platform platform{clock,
-                          port,
-                          locator,
-                          printers,
-                          dialogs,
-                          [] {},
-                          [] { return std::string("20061205_143005"); }};
+        DiskFileWriter files;
+        Platform platform{clock,   port,  locator, printers,
+                          dialogs, files, [] {},   [] { return std::string("20061205_143005"); }};
         Form1 form(platform);
         form.Form_Load();
         std::int64_t t = clock.now_ms() + 50;

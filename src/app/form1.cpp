@@ -17,10 +17,25 @@
 namespace velko {
 
 Form1::Form1(Platform& p, QWidget* parent)
-    : QWidget(parent), platform(p), clock(p.clock), MSComm1(p.serial, p.ports) {
+    : QWidget(parent),
+      platform(p),
+      clock(p.clock),
+      MSComm1(p.serial, p.ports),
+      reader(clock, MSComm1),
+      receive(clock, MSComm1, reader, settings),
+      start(clock, MSComm1, receive, settings),
+      watcher(clock, MSComm1, settings),
+      store(clock, p.files, {}),
+      rescue(clock, p.dialogs, store, start_folder),
+      Timer5(clock.make_timer(500, [] {})),
+      Timer6(clock.make_timer(50, [this] {
+          if (device_state.takt_aktiv)
+              ++device_state.taktzaehler;
+      })) {
     create_controls();
     bind_controls();
-    create_timers();
+    bind_engine();
+    bind_store();
     connect_events();
 }
 
@@ -71,34 +86,113 @@ void Form1::create_controls() {
 // The rules that span several tabs. A value set from the program raises the
 // same event as a user's action; loading the settings relies on that.
 void Form1::bind_controls() {
-    code = std::make_unique<CodeBoxes>(*readout, *device, *names, settings, store_scrambled);
-    port_setup = std::make_unique<PortSetup>(*readout, MSComm1, settings, *code, verbunden,
-                                             [this](bool on) { SSTab1->setTabEnabled(3, on); });
-    ini = std::make_unique<SettingsControls>(settings, start_folder, *readout, *print, *names,
-                                             *device, *code);
+    code = std::make_unique<CodeBoxes>(*readout, *device, *names, settings, store.store_scrambled);
+    port_setup =
+        std::make_unique<PortSetup>(*readout, MSComm1, settings, *code, device_state.verbunden,
+                                    [this](bool on) { SSTab1->setTabEnabled(3, on); });
+    // A port opened anew is watched for a plug-in; bytes left from device mode
+    // must not be glued to the next printout from the adapter.
+    port_setup->port_opened = [this] { watcher.watch(); };
+    port_setup->device_mode_left = [this] { receive.clear_leftovers(); };
+    ini = std::make_unique<SettingsControls>(settings, start_folder, platform.files, *readout,
+                                             *print, *names, *device, *code);
+}
+
+// One reader hands every chunk to the receive path; the start sequence waits
+// on its ticks; the plug-in watcher starts what the button starts.
+void Form1::bind_engine() {
+    reader.set_consumer(&receive);
+    receive.sequence_running = [this] { return start.sende_aktiv; };
+    receive.events.status = [this](const std::string& s) { set_status(s); };
+    receive.events.printout = [this](const std::string& text) { store_printout(text); };
+    receive.events.after_tick = [this] { start.on_receive_tick(); };
+    receive.events.acknowledging = [this](bool) { update_port_choice_lock(); };
+    receive.events.device_transfer_ended = [this] {
+        Timer5->stop();
+        device->Frame4->hide();
+    };
+    start.events.status = [this](const std::string& s) { set_status(s); };
+    start.events.direct_readout = [this] {
+        // Reading a machine through the Tolvaris needs the device link, which
+        // this version does not have yet; say so instead of sending half of it.
+        device->List3->insertItem(0, QString::fromUtf8("F E H L E R : Direktauslesen über den "
+                                                       "Tolvaris ist in dieser Version noch "
+                                                       "nicht möglich"));
+        start.direct_readout_done();
+    };
+    start.events.finished = [this] {
+        readout->startbutton->setEnabled(true);
+        update_port_choice_lock();
+    };
+    // A plug-in during a running start does not start a second one.
+    watcher.plugged_in = [this] {
+        if (!start.running())
+            startbutton_Click();
+    };
+}
+
+// A stored printout is selected and shown; one rescued later only selected;
+// a batch (a download) refreshes the list once.
+void Form1::bind_store() {
+    store.events.stored = [this](const std::string& name) {
+        archive->File1_refresh();
+        archive->select_file_entry(name);
+        archive->File1_Click();
+    };
+    store.events.rescued = [this](const std::string& name) {
+        archive->File1_refresh();
+        archive->select_file_entry(name);
+    };
+    store.events.batch_stored = [this](const std::vector<std::string>& names) {
+        archive->File1_refresh();
+        archive->select_file_entries(names);
+    };
+    store.events.kept = [this](const PrintoutStore::Kept& k, const std::string& error) {
+        rescue.on_kept(k, error);
+    };
+    store.events.unsaved_changed = [this](std::size_t n) {
+        archive->Label3->setText(PrintoutRescue::unsaved_note(n));
+    };
+}
+
+void Form1::store_printout(const std::string& text) {
+    names->identify_machine(text);
+    store.store(names->filenameoption_changed(platform.local_time_text()), text);
+}
+
+void Form1::startbutton_Click() {
+    code->code_bilden(settings.schluesselcode, settings.codebuchstaben);
+    readout->startbutton->setEnabled(false);
+    start.start(watcher.aufsteck_gestartet);
+    update_port_choice_lock();
+}
+
+void Form1::update_port_choice_lock() {
+    const bool busy = start.running() || receive.acknowledging();
+    readout->comcombo->setEnabled(!busy);
+    readout->baudcombo->setEnabled(!busy && !settings.tolvaris_modus);
+    readout->Check8->setEnabled(!busy);
+}
+
+void Form1::stop_engine() {
+    start.stop();
+    watcher.stop();
+    reader.stop();
+    receive.Timer2->stop();
+    Timer5->stop();
+    Timer6->stop();
 }
 
 void Form1::connect_events() {
     connect(endebutton, &QPushButton::clicked, this, [this] { endebutton_Click(); });
     connect(infobutton, &QPushButton::clicked, this, [this] { help->infobutton_Click(); });
-
-    connect_start_events();
-
+    connect(readout->startbutton, &QPushButton::clicked, this, [this] { startbutton_Click(); });
     connect(Druckbutton, &QPushButton::clicked, this, [this] { print->Druckbutton_Click(); });
 }
 
-void Form1::create_timers() {
-    Timer1 = clock.make_timer(50, [this] { Timer1_Timer(); });
-    Timer2 = clock.make_timer(500, [this] { Timer2_Timer(); });
-    Timer3 = clock.make_timer(250, [this] { Timer3_Timer(); });
-    Timer4 = clock.make_timer(500, [this] { Timer4_Timer(); });
-    Timer5 = clock.make_timer(500, [] {});
-    Timer6 = clock.make_timer(50, [this] { Timer6_Timer(); });
-}
-
 Form1::~Form1() {
-    // Stop the timers before the controls they touch go away.
-    for (auto* t : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5, &Timer6}) t->reset();
+    // Nothing may tick into controls that are going away.
+    stop_engine();
     MSComm1.close();
 }
 
@@ -119,20 +213,21 @@ void Form1::load_error_texts() {
 void Form1::Form_Load() {
     help->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand 28.02.05"));
     start_folder = QDir::currentPath().toStdString();
+    store.set_folder(start_folder);
     archive->File1_refresh();
     settings.kartenordner = utf8_to_cp1252(start_folder);  // a text of the settings file
     Timer5->stop();
-    Timer2->stop();
-    takt_aktiv = false;
+    receive.Timer2->stop();
+    device_state.takt_aktiv = false;
     programmname = "VELKO";
     load_error_texts();
-    dateigroesse = 0;
-    ausdruckanzahl = 0;
-    verbunden = false;
+    device_state.dateigroesse = 0;
+    device_state.ausdruckanzahl = 0;
+    device_state.verbunden = false;
     device->tolvaris_fehlerstatus->setText("");
-    lauftext_bereit = false;
-    store_scrambled = true;
-    kartendaten_bereit = false;
+    device_state.lauftext_bereit = false;
+    store.store_scrambled = true;
+    receive.kartendaten_bereit = false;
     print->Check9->setCheckState(Qt::Checked);
     names->Text10->setText("");
     help->hide();
@@ -153,31 +248,32 @@ void Form1::Form_Load() {
     names->machine_name.clear();
     set_status(kStatusWarten);
     archive->Label3->setText("");
-    empfang.clear();
+    receive.empfang.clear();
     ini->ini_lesen();
-    quittiert = false;
+    receive.quittiert = false;
     archive->file_scrambled = true;
-    aufsteck_bereit = true;
-    aufsteck_gestartet = false;
+    watcher.aufsteck_bereit = true;
+    watcher.aufsteck_gestartet = false;
     print->apply_display_font();
-    daten_kommen = false;
-    sende_aktiv = false;
+    receive.daten_kommen = false;
+    start.sende_aktiv = false;
     SSTab1->setCurrentIndex(0);
     print->fill_printer_list();
     print->fill_font_list();
     show();
     readout->Text1->selectAll();
     readout->Text1->setFocus();
-    Timer1->start();
-    Timer3->start();
-    Timer4->start();
-    Timer6->start();
+    // The timers run only while they have something to count: the receive tick
+    // from the first byte to the end of a transfer, the wait counter during a
+    // wait, the pacing while the device link sends. The plug-in watcher looks
+    // at the lines while the port is open.
+    watcher.watch();
 }
 
 void Form1::endebutton_Click() {
     if (ending_)
         return;
-    if (!resolve_unsaved_printouts())
+    if (!store.resolve_before_end(rescue))
         return;
     ending_ = true;
     std::string error;
@@ -189,12 +285,12 @@ void Form1::endebutton_Click() {
                               "die zuletzt gespeicherten Einstellungen.")
                 .arg(QString::fromStdString(error)));
     }
+    stop_engine();
     if (MSComm1.is_open()) {
-        if (verbunden)
+        if (device_state.verbunden)
             MSComm1.write("\xDF");
         MSComm1.close();
     }
-    for (auto* t : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5, &Timer6}) (*t)->stop();
     platform.quit();
 }
 
@@ -211,13 +307,13 @@ void Form1::resizeEvent(QResizeEvent* e) {
 void Form1::closeEvent(QCloseEvent* e) {
     // Any other way out saves nothing and sends nothing; the port goes with the
     // window. Only printouts that could not be written are not given up unasked.
-    if (!ending_ && !resolve_unsaved_printouts()) {
+    if (!ending_ && !store.resolve_before_end(rescue)) {
         e->ignore();
         return;
     }
     if (!ending_) {
         ending_ = true;
-        for (auto* t : {&Timer1, &Timer2, &Timer3, &Timer4, &Timer5, &Timer6}) (*t)->stop();
+        stop_engine();
         MSComm1.close();
         platform.quit();
     }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "app/form1.h"
+#include "platform/file_writer.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_printers.h"
@@ -17,16 +18,15 @@ int main(int argc, char** argv) {
     velko::QtPortLocator ports;
     velko::QtPrinters printers;
     velko::QtDialogs dialogs;
+    velko::DiskFileWriter files;
     velko::Platform platform{
         clock,
         serial,
         ports,
         printers,
         dialogs,
-        [&clock] {
-            clock.stop_waiting();
-            QCoreApplication::exit(0);
-        },
+        files,
+        [] { QCoreApplication::exit(0); },
         [] { return QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss").toStdString(); }};
     velko::Form1 form(platform);
     dialogs.set_parent(&form);

@@ -207,6 +207,24 @@ void ArchivePanel::select_file_entry(const std::string& cp1252_name) {
     select_only(File1, -1);
 }
 
+void ArchivePanel::select_file_entries(const std::vector<std::string>& cp1252_names) {
+    QSignalBlocker block(File1);
+    File1->clearSelection();
+    QListWidgetItem* last = nullptr;
+    for (const std::string& name : cp1252_names) {
+        const QString wanted = to_q(name);
+        for (int i = 0; i < File1->count(); ++i) {
+            if (File1->item(i)->text() == wanted) {
+                File1->item(i)->setSelected(true);
+                last = File1->item(i);
+                break;
+            }
+        }
+    }
+    if (last)
+        File1->setCurrentItem(last, QItemSelectionModel::Select);
+}
+
 void ArchivePanel::File1_Click() {
     const int row = File1->currentRow();
     if (row >= 0)

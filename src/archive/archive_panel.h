@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/dialogs.h"
 
@@ -26,6 +27,8 @@ class ArchivePanel : public QGroupBox {
     void File1_refresh();
     // Selects the entry of `File1` whose text is that name (and only it).
     void select_file_entry(const std::string& cp1252_name);
+    // Selects the entries of these names (and only them), without showing one.
+    void select_file_entries(const std::vector<std::string>& cp1252_names);
     void File1_Click();
     void show_printout(int index);
     void renamebutton_Click();

@@ -8,11 +8,9 @@
 
 namespace velko {
 
-PrintoutRescue::PrintoutRescue(Clock& clock, Dialogs& dialogs, PrintoutStore& store, QString folder)
-    : dialogs_(dialogs),
-      store_(store),
-      folder_(std::move(folder)),
-      later_(clock.make_timer(0, [this] {
+PrintoutRescue::PrintoutRescue(Clock& clock, Dialogs& dialogs, PrintoutStore& store,
+                               const std::string& folder)
+    : dialogs_(dialogs), store_(store), folder_(folder), later_(clock.make_timer(0, [this] {
           later_->stop();
           ask();
       })) {}
@@ -53,7 +51,7 @@ void PrintoutRescue::ask() {
                                            "VELKO behält sie und speichert sie, sobald der Ordner "
                                            "wieder beschreibbar ist.")
                              .arg(count)
-                             .arg(folder_, QString::fromStdString(error)));
+                             .arg(folder(), QString::fromStdString(error)));
             continue;
         }
         const Refused r = refused_.front();
@@ -72,9 +70,9 @@ void PrintoutRescue::ask_about(const Refused& r) {
             "Der Ausdruck geht nicht verloren. Bitte wählen Sie jetzt einen anderen Speicherort. "
             "Wenn Sie abbrechen, behält VELKO den Ausdruck und speichert ihn, sobald der Ordner "
             "wieder beschreibbar ist.")
-            .arg(to_q(r.name), folder_, QString::fromStdString(r.error)));
+            .arg(to_q(r.name), folder(), QString::fromStdString(r.error)));
     const QString path =
-        dialogs_.save_file(QString::fromUtf8("Ausdruck speichern unter"), folder_, to_q(r.name));
+        dialogs_.save_file(QString::fromUtf8("Ausdruck speichern unter"), folder(), to_q(r.name));
     // The retry may have written it while the dialog was open.
     if (path.isEmpty() || !still_kept(r.id))
         return;
@@ -85,7 +83,7 @@ void PrintoutRescue::ask_about(const Refused& r) {
 
 std::string PrintoutRescue::where_to_save(const std::string& name) {
     return dialogs_
-        .save_file(QString::fromUtf8("Ungespeicherten Ausdruck speichern unter"), folder_,
+        .save_file(QString::fromUtf8("Ungespeicherten Ausdruck speichern unter"), folder(),
                    to_q(name))
         .toStdString();
 }

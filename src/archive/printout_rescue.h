@@ -17,8 +17,9 @@ namespace velko {
 
 class PrintoutRescue : public RescueQuestions {
   public:
-    // `folder`: the archive folder as the user knows it, for the messages.
-    PrintoutRescue(Clock& clock, Dialogs& dialogs, PrintoutStore& store, QString folder);
+    // `folder`: the archive folder (a native path), for the messages and as
+    // where the save dialogs begin.
+    PrintoutRescue(Clock& clock, Dialogs& dialogs, PrintoutStore& store, const std::string& folder);
 
     // Bound to the store's `kept` event.
     void on_kept(const PrintoutStore::Kept& kept, const std::string& error);
@@ -43,7 +44,9 @@ class PrintoutRescue : public RescueQuestions {
 
     Dialogs& dialogs_;
     PrintoutStore& store_;
-    QString folder_;
+    QString folder() const { return QString::fromStdString(folder_); }
+
+    const std::string& folder_;
     std::unique_ptr<Timer> later_;
     std::deque<Refused> refused_;
     bool asking_ = false;

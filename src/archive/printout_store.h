@@ -62,6 +62,9 @@ class PrintoutStore {
     PrintoutStore(const PrintoutStore&) = delete;
     PrintoutStore& operator=(const PrintoutStore&) = delete;
 
+    // The archive folder; the window knows it only once it is loaded.
+    void set_folder(std::filesystem::path folder) { folder_ = std::move(folder); }
+
     bool store_scrambled = true;  // new files in scrambled form, or plain
     Events events;
 

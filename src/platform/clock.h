@@ -1,6 +1,7 @@
 #pragma once
-// One clock service for the whole window: the six timers and every wait go
-// through it, so tests can run the same code in simulated time.
+// One clock service for the whole program: every timer goes through it, so
+// tests run the same code in simulated time. A wait is a state of the object
+// that waits, resumed by a tick: nothing here blocks.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,10 +26,6 @@ class Clock {
     virtual std::int64_t now_ms() const = 0;
     // A stopped timer; its handler never runs again while a tick of it is still running.
     virtual std::unique_ptr<Timer> make_timer(int interval_ms, std::function<void()> on_tick) = 0;
-    // Lets the events that are due run once, then returns.
-    virtual void do_events() = 0;
-    // Blocks until done() holds, letting events run meanwhile; sleeps, never spins.
-    virtual void wait_until(const std::function<bool()>& done) = 0;
 };
 
 }  // namespace velko

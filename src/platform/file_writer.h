@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_io.h"
-
 namespace velko {
+
+struct WriteResult {
+    bool ok = false;
+    std::string error;  // the system's reason, for a message
+};
 
 struct CreateResult {
     enum Outcome { created, taken, failed } outcome = failed;

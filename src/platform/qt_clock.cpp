@@ -1,8 +1,6 @@
 #include "platform/qt_clock.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 namespace velko {
@@ -59,17 +57,6 @@ std::int64_t QtClock::now_ms() const {
 
 std::unique_ptr<Timer> QtClock::make_timer(int interval_ms, std::function<void()> on_tick) {
     return std::make_unique<QtTimer>(interval_ms, std::move(on_tick));
-}
-
-void QtClock::do_events() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-void QtClock::wait_until(const std::function<bool()>& done) {
-    // WaitForMoreEvents sleeps in the event loop until something happens; the
-    // condition only changes in a handler, so checking after each wake is enough.
-    while (!stopping_ && !done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
 }
 
 }  // namespace velko

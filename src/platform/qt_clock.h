@@ -1,5 +1,5 @@
 #pragma once
-// The clock of the running program: Qt timers and the Qt event loop.
+// The clock of the running program: Qt timers.
 #include "platform/clock.h"
 
 namespace velko {
@@ -9,13 +9,6 @@ class QtClock : public Clock {
     QtClock();
     std::int64_t now_ms() const override;
     std::unique_ptr<Timer> make_timer(int interval_ms, std::function<void()> on_tick) override;
-    void do_events() override;
-    void wait_until(const std::function<bool()>& done) override;
-    // Ends every running wait; the program is going down.
-    void stop_waiting() { stopping_ = true; }
-
-  private:
-    bool stopping_ = false;
 };
 
 }  // namespace velko

@@ -80,30 +80,6 @@ bool SimClock::fire_one_due_by(std::int64_t t) {
     return true;
 }
 
-void SimClock::do_events() {
-    // Only what is already due runs; time does not move.
-    std::vector<SimTimer*> due;
-    for (SimTimer* t : timers_)
-        if (t->active_ && !t->running_ && t->due_ <= now_)
-            due.push_back(t);
-    for (SimTimer* t : due)
-        if (std::find(timers_.begin(), timers_.end(), t) != timers_.end() && t->active_ &&
-            !t->running_ && t->due_ <= now_)
-            t->fire();
-}
-
-void SimClock::wait_until(const std::function<bool()>& done) {
-    const std::int64_t limit = now_ + max_wait_ms_;
-    while (!done()) {
-        SimTimer* next = next_due();
-        if (!next)
-            throw SimClockStuck("wait with no running timer would never end");
-        if (next->due_ > limit)
-            throw SimClockStuck("wait exceeded the simulated limit");
-        fire_one_due_by(next->due_);
-    }
-}
-
 void SimClock::advance_to(std::int64_t t) {
     while (fire_one_due_by(t)) {
     }

@@ -1,8 +1,7 @@
 #pragma once
-// Simulated time for tests: time moves only when the test advances it or when
-// code waits; due timer ticks then fire in order, so a 57-second wait runs in
-// microseconds and exactly.
-#include <stdexcept>
+// Simulated time for tests: time moves only when the test advances it; due
+// timer ticks then fire in order, so a 57-second wait runs in microseconds
+// and exactly.
 #include <vector>
 
 #include "platform/clock.h"
@@ -11,14 +10,11 @@ namespace velko {
 
 class SimClock : public Clock {
   public:
-    // A wait that would need more simulated time than this is a fault in a test.
-    explicit SimClock(std::int64_t max_wait_ms = 24LL * 3600 * 1000) : max_wait_ms_(max_wait_ms) {}
+    SimClock() = default;
     ~SimClock() override;
 
     std::int64_t now_ms() const override { return now_; }
     std::unique_ptr<Timer> make_timer(int interval_ms, std::function<void()> on_tick) override;
-    void do_events() override;
-    void wait_until(const std::function<bool()>& done) override;
 
     // Fires every tick due up to now + ms, in time order, and leaves the clock there.
     void advance_by(std::int64_t ms);
@@ -33,14 +29,8 @@ class SimClock : public Clock {
     bool fire_one_due_by(std::int64_t t);
 
     std::int64_t now_ = 0;
-    std::int64_t max_wait_ms_;
     std::uint64_t sequence_ = 0;
     std::vector<SimTimer*> timers_;
-};
-
-class SimClockStuck : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
 };
 
 }  // namespace velko

@@ -104,6 +104,8 @@ void PortSetup::com_changed() {
     MSComm1.set_dtr(true);
     MSComm1.set_settings(settings_string_for(settings_.baudrate));
     MSComm1.open();
+    if (port_opened)
+        port_opened();
 }
 
 void PortSetup::tolvaris_modus_setzen() {
@@ -113,6 +115,8 @@ void PortSetup::tolvaris_modus_setzen() {
         readout_.baudcombo->setEditText("115200");
     } else {
         settings_.tolvaris_modus = false;
+        if (device_mode_left)
+            device_mode_left();
         if (verbunden_) {
             MSComm1.write("\xDF");
             verbunden_ = false;

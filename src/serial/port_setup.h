@@ -30,6 +30,11 @@ class PortSetup : public QObject {
     void comcombo_Change();
     void baudcombo_Change();
 
+    // After com_changed: the port may be open anew.
+    std::function<void()> port_opened;
+    // Device mode was switched off.
+    std::function<void()> device_mode_left;
+
   private:
     void connect_port_combo(QComboBox* combo, void (PortSetup::*handler)());
 

@@ -23,10 +23,11 @@ QString number_text(std::int16_t v) {
 }  // namespace
 
 SettingsControls::SettingsControls(Settings& settings, const std::string& start_folder,
-                                   ReadoutTab& readout, PrintTab& print, NameTab& names,
-                                   DeviceTab& device, CodeBoxes& code)
+                                   FileWriter& files, ReadoutTab& readout, PrintTab& print,
+                                   NameTab& names, DeviceTab& device, CodeBoxes& code)
     : settings_(settings),
       start_folder_(start_folder),
+      files_(files),
       readout_(readout),
       print_(print),
       names_(names),
@@ -51,7 +52,7 @@ bool SettingsControls::ini_s_schreiben(std::string* error) {
     std::vector<std::string> entries;
     for (int i = 0; i < names_.List2->count(); ++i)
         entries.push_back(from_q(names_.List2->item(i)->text()));
-    auto r = write_file_atomically(file("velkos.ini"), format_velkos_ini(entries));
+    auto r = files_.replace(file("velkos.ini"), format_velkos_ini(entries));
     if (!r.ok && error)
         *error = "velkos.ini: " + r.error;
     return r.ok;
@@ -137,7 +138,7 @@ bool SettingsControls::ini_schreiben(std::string* error) {
     v.tolvaris_modus = ticked(readout_.Check8);
     if (device_.tolvaris_laufwerkauswahl->currentIndex() >= 0)
         v.card_drive = from_q(device_.tolvaris_laufwerkauswahl->currentText());
-    auto r = write_file_atomically(file("velko.ini"), format_velko_ini(v));
+    auto r = files_.replace(file("velko.ini"), format_velko_ini(v));
     if (error) {
         *error = s_error;
         if (!r.ok)

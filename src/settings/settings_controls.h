@@ -3,6 +3,7 @@
 // velkos.ini loaded into the controls of the tabs and read back from them.
 #include <string>
 
+#include "platform/file_writer.h"
 #include "settings/settings.h"
 
 namespace velko {
@@ -15,10 +16,11 @@ class CodeBoxes;
 
 class SettingsControls {
   public:
-    // The files lie in `start_folder`; `settings` holds the values that have
-    // no control of their own.
-    SettingsControls(Settings& settings, const std::string& start_folder, ReadoutTab& readout,
-                     PrintTab& print, NameTab& names, DeviceTab& device, CodeBoxes& code);
+    // The files lie in `start_folder` and are written through `files`;
+    // `settings` holds the values that have no control of their own.
+    SettingsControls(Settings& settings, const std::string& start_folder, FileWriter& files,
+                     ReadoutTab& readout, PrintTab& print, NameTab& names, DeviceTab& device,
+                     CodeBoxes& code);
 
     void ini_lesen();
     bool ini_schreiben(std::string* error = nullptr);
@@ -33,6 +35,7 @@ class SettingsControls {
 
     Settings& settings_;
     const std::string& start_folder_;
+    FileWriter& files_;
     ReadoutTab& readout_;
     PrintTab& print_;
     NameTab& names_;

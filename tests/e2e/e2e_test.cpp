@@ -17,6 +17,7 @@
 
 #include "app/form1.h"
 #include "e2e/e2e_support.h"
+#include "platform/file_writer.h"
 #include "platform/qt_clock.h"
 #include "serial/qt_serial_port.h"
 #include "sim/pty_runner.h"
@@ -123,14 +124,15 @@ class RealTimeWindow : public ::testing::Test {
     PtyLocator locator_;
     FakePrinters printers_;
     FakeDialogs dialogs_;
-    Platform platform_{
-        clock_,
-        serial_,
-        locator_,
-        printers_,
-        dialogs_,
-        [] {},
-        [] { return QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss").toStdString(); }};
+    DiskFileWriter files_;
+    Platform platform_{clock_,
+                       serial_,
+                       locator_,
+                       printers_,
+                       dialogs_,
+                       files_,
+                       [] {},
+                       [] { return QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss").toStdString(); }};
     std::unique_ptr<Form1> form_;
 
     std::unique_ptr<sim::AdapterMachine> machine_;
@@ -195,7 +197,7 @@ TEST_F(RealTimeWindow, UnplugClosesThePortAndLeavesTheProgramIdle) {
     ASSERT_TRUE(run_event_loop_until([&] { return runner_->pc_connected(); }, 2000));
     runner_->request_printout();
     // Part of the printout is on its way when the cable comes off.
-    ASSERT_TRUE(run_event_loop_until([&] { return form.empfang.size() > 300; }, 5000));
+    ASSERT_TRUE(run_event_loop_until([&] { return form.receive.empfang.size() > 300; }, 5000));
     stop_sim();
     runner_->close();
 

@@ -110,7 +110,9 @@ TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachWithColumnsGapsAndMargin) {
     FakePortLocator locator;
     QtPrinters printers;
     FakeDialogs dialogs;
-    Platform platform{clock, port, locator, printers, dialogs, [] {}, [] { return std::string(); }};
+    DiskFileWriter files;
+    Platform platform{clock,   port,  locator, printers,
+                      dialogs, files, [] {},   [] { return std::string(); }};
     Form1 f(platform);
     f.settings.printer_name = "PDF";
     f.settings.font_name = kMono;

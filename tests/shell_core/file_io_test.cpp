@@ -15,10 +15,7 @@ class FileIo : public ::testing::Test {
         dir = fs::temp_directory_path() / ("velko-io-" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }
-    void TearDown() override {
-        set_write_failure_for_tests(std::nullopt);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
 };
 
@@ -27,17 +24,6 @@ TEST_F(FileIo, WritesAndReadsBytesUnchanged) {
     ASSERT_TRUE(write_file_atomically(dir / "a.txt", bytes).ok);
     EXPECT_EQ(read_whole_file(dir / "a.txt"), bytes);
     EXPECT_FALSE(read_whole_file(dir / "missing.txt"));
-}
-
-TEST_F(FileIo, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
-    ASSERT_TRUE(write_file_atomically(dir / "velko.ini", "old").ok);
-    set_write_failure_for_tests("Datenträger voll");
-    auto r = write_file_atomically(dir / "velko.ini", "new");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "Datenträger voll");
-    set_write_failure_for_tests(std::nullopt);
-    EXPECT_EQ(read_whole_file(dir / "velko.ini"), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(FileIo, AMissingFolderIsAnErrorNotACrash) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/sim_clock.h"
@@ -34,42 +36,44 @@ TEST(SimClock, StartingARunningTimerKeepsItsPhase) {
     EXPECT_EQ(ticks, 1);
 }
 
-TEST(SimClock, WaitRunsTimersUntilTheConditionHolds) {
+// A modal dialog runs the event loop inside a handler: other timers go on,
+// the handler's own timer does not fire into itself.
+TEST(SimClock, AdvancingInsideAHandlerRunsTheOthersButNotItself) {
     SimClock c;
-    double counter = 0;
-    auto t = c.make_timer(500, [&] { counter += 0.5; });
-    t->start();
-    c.wait_until([&] { return counter > 4.0; });
-    EXPECT_EQ(c.now_ms(), 4500);
-}
-
-TEST(SimClock, AHandlerIsNotReEnteredByAWaitInsideIt) {
-    SimClock c;
-    int depth = 0, max_depth = 0, ticks = 0;
-    double counter = 0;
-    auto counting = c.make_timer(100, [&] { counter += 1; });
+    int depth = 0, max_depth = 0, ticks = 0, others = 0;
+    auto other = c.make_timer(100, [&] { ++others; });
     std::unique_ptr<Timer> outer;
     outer = c.make_timer(50, [&] {
         ++ticks;
         max_depth = std::max(max_depth, ++depth);
         if (ticks == 1)
-            c.wait_until([&] { return counter >= 3; });
+            c.advance_by(300);
         --depth;
     });
-    counting->start();
+    other->start();
     outer->start();
     c.advance_by(600);
     EXPECT_EQ(max_depth, 1);
+    EXPECT_EQ(others, 6);
     EXPECT_GT(ticks, 1);
 }
 
-TEST(SimClock, AWaitThatCanNeverEndIsReported) {
+TEST(SimClock, ANewIntervalCountsFromTheNextStart) {
     SimClock c;
-    EXPECT_THROW(c.wait_until([] { return false; }), SimClockStuck);
-    SimClock limited(1000);
-    auto t = limited.make_timer(100, [] {});
+    std::vector<std::int64_t> at;
+    std::unique_ptr<Timer> t;
+    t = c.make_timer(0, [&] {
+        at.push_back(c.now_ms());
+        t->set_interval_ms(70);
+        if (at.size() < 3)
+            t->start();
+    });
+    c.advance_by(10);
+    EXPECT_TRUE(at.empty());
     t->start();
-    EXPECT_THROW(limited.wait_until([] { return false; }), SimClockStuck);
+    c.advance_by(500);
+    EXPECT_EQ(at, (std::vector<std::int64_t>{10, 80, 150}));
+    EXPECT_FALSE(t->is_active());
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ Form1& FormTest::form() {
     return *form_;
 }
 
+bool FormTest::run_start(std::int64_t limit_ms) {
+    form().startbutton_Click();
+    return clock.run_until([this] { return !form().start.running(); }, limit_ms);
+}
+
 Form1& FormTest::load() {
     form().Form_Load();
     return *form_;

@@ -1,6 +1,7 @@
 #pragma once
 // Everything a window test needs: a temporary working folder, simulated time,
-// a fake port with COM 1 present, fake printers and dialogs, and the window.
+// a fake port with COM 1 present, fake printers and dialogs, files written
+// through a writer the test can make fail, and the window.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include "platform/check_box.h"
 #include "platform/sim_clock.h"
 #include "settings/velko_ini.h"
+#include "support/failing_file_writer.h"
 #include "support/fake_platform.h"
 #include "support/fake_serial_port.h"
 
@@ -29,16 +31,27 @@ class FormTest : public ::testing::Test {
     // Constructs the window (if not yet) and runs the start-up.
     Form1& load();
     Form1& form();
+    // Presses START and lets the start sequence run to its end; false if it
+    // did not end within the limit.
+    bool run_start(std::int64_t limit_ms = 120'000);
 
     SimClock clock;
     FakeSerialPort port{clock};
     FakePortLocator locator;
     FakePrinters printers;
     FakeDialogs dialogs;
+    DiskFileWriter disk;
+    FailingFileWriter files{disk};
     int quits = 0;
     std::string time_text = "20061205_143005";
-    Platform platform{
-        clock, port, locator, printers, dialogs, [this] { ++quits; }, [this] { return time_text; }};
+    Platform platform{clock,
+                      port,
+                      locator,
+                      printers,
+                      dialogs,
+                      files,
+                      [this] { ++quits; },
+                      [this] { return time_text; }};
 
   private:
     QTemporaryDir dir_;

@@ -99,16 +99,16 @@ TEST_F(Code, TheHiddenCodeStoresPrintoutsPlain) {
     Form1& f = load();
     f.names->Text7->setText(QString::fromUtf8("@57§"));
     EXPECT_EQ(f.readout->Text1->text(), QString::fromUtf8("@57§"));
-    EXPECT_FALSE(f.store_scrambled);
+    EXPECT_FALSE(f.store.store_scrambled);
     f.readout->Text1->setText("Automat1");
-    EXPECT_FALSE(f.store_scrambled);  // nothing switches it back during a run
+    EXPECT_FALSE(f.store.store_scrambled);  // nothing switches it back during a run
 }
 
 TEST_F(Code, LoadingASavedHiddenCodeSwitchesScramblingOffAgain) {
     Settings v;
     v.automatenbezeichnung = "@57\xA7";
     write_file("velko.ini", format_velko_ini(v));
-    EXPECT_FALSE(load().store_scrambled);
+    EXPECT_FALSE(load().store.store_scrambled);
 }
 
 TEST_F(Code, TheDeleteOptionThroughTheDeviceTabSetsTheCaptionAtSlowSpeeds) {

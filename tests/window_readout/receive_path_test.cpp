@@ -54,7 +54,7 @@ TEST_F(ReceivePath, BurstsAreStoredAsOneScrambledFileAfterTheSilence) {
         EXPECT_EQ(static_cast<unsigned char>(bytes[i]),
                   static_cast<unsigned char>(text[i - 1]) ^ (i % 255));
     EXPECT_EQ(bytes.substr(101), "\r\n");
-    EXPECT_EQ(f.empfang, "");
+    EXPECT_EQ(f.receive.empfang, "");
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
 }
 
@@ -73,7 +73,7 @@ TEST_F(ReceivePath, TwentyCharactersAreNoPrintout) {
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: EMPFANGE DATEN: 20");
     EXPECT_EQ(run_until_file(5000), -1);
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
-    EXPECT_EQ(f.empfang, "");
+    EXPECT_EQ(f.receive.empfang, "");
 }
 
 TEST_F(ReceivePath, AChunkThatStartsWithNulIsDropped) {
@@ -83,8 +83,8 @@ TEST_F(ReceivePath, AChunkThatStartsWithNulIsDropped) {
                     "abcdefghijklmnopqrstuvwxyz",
                     27));
     clock.advance_by(100);
-    EXPECT_EQ(f.empfang, "");
-    EXPECT_FALSE(f.Timer2->is_active());
+    EXPECT_EQ(f.receive.empfang, "");
+    EXPECT_FALSE(f.receive.Timer2->is_active());
 }
 
 TEST_F(ReceivePath, SohIsAnsweredWithTheCodeAndSynEchoedOnEveryLaterTick) {
@@ -98,7 +98,7 @@ TEST_F(ReceivePath, SohIsAnsweredWithTheCodeAndSynEchoedOnEveryLaterTick) {
     EXPECT_EQ(port.writes()[0].bytes, " S13572468lES     ");
     EXPECT_EQ(port.writes()[1].bytes, "\x16");
     EXPECT_EQ(port.writes()[2].bytes, "\x16");
-    EXPECT_EQ(f.antwort, " S13572468lES     ");
+    EXPECT_EQ(f.receive.antwort, " S13572468lES     ");
 }
 
 TEST_F(ReceivePath, At4800TheDialogIsDroppedAndEveryChunkAcknowledged) {
@@ -119,8 +119,11 @@ TEST_F(ReceivePath, At4800TheDialogIsDroppedAndEveryChunkAcknowledged) {
     ASSERT_NE(run_until_file(10000), -1);
     EXPECT_EQ(port.written(), "@@@");
     EXPECT_EQ(read_file(printout_files()[0]), stored_printout(a + b, true));
-    EXPECT_TRUE(f.quittiert);
-    EXPECT_TRUE(f.Timer1->is_active());
+    EXPECT_TRUE(f.receive.quittiert);
+    // The receive tick is back: what comes next is received.
+    port.send_now("weiter");
+    clock.advance_by(100);
+    EXPECT_EQ(f.receive.empfang, "weiter");
 }
 
 TEST_F(ReceivePath, InDeviceModeWithoutACommandTheTextStaysInTheBuffer) {
@@ -128,14 +131,14 @@ TEST_F(ReceivePath, InDeviceModeWithoutACommandTheTextStaysInTheBuffer) {
     f.readout->Check8->setCheckState(Qt::Checked);
     port.send_now(text_of(40));
     clock.advance_by(5000);
-    EXPECT_EQ(f.empfang, text_of(40));
+    EXPECT_EQ(f.receive.empfang, text_of(40));
     EXPECT_TRUE(printout_files().empty());
 }
 
 TEST_F(ReceivePath, ATransferEndingDuringAStartKeepsTheCountInTheTitle) {
     Form1& f = load();
     f.readout->baudcombo->setEditText("110");
-    f.startbutton_Click();  // at 110 the start leaves sende_aktiv set
+    ASSERT_TRUE(run_start());  // at 110 the start leaves sende_aktiv set
     port.send_now(text_of(30));
     ASSERT_NE(run_until_file(5000), -1);
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: EMPFANGE DATEN: 30");
@@ -143,10 +146,10 @@ TEST_F(ReceivePath, ATransferEndingDuringAStartKeepsTheCountInTheTitle) {
 
 TEST_F(ReceivePath, APrintoutThatCannotBeWrittenIsKeptAndWrittenLater) {
     Form1& f = load();
-    set_write_failure_for_tests("Datenträger voll");
+    files.fail("Datenträger voll");
     port.send_now(text_of(50));
     clock.advance_by(3000);
-    set_write_failure_for_tests(std::nullopt);
+    files.heal();
     EXPECT_TRUE(printout_files().empty());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("Datenträger voll"));
@@ -160,20 +163,20 @@ TEST_F(ReceivePath, APrintoutThatCannotBeWrittenIsKeptAndWrittenLater) {
 TEST_F(ReceivePath, AnUnsavedPrintoutCanBeSavedElsewhereAtTheEnd) {
     Form1& f = load();
     // Only printout files fail; the settings can still be saved.
-    set_write_failure_for_tests("schreibgeschützt", (folder() / "2").string());
+    files.fail("schreibgeschützt", (folder() / "2").string());
     port.send_now(text_of(50));
     clock.advance_by(3000);
     fs::create_directory(folder() / "anderswo");
     dialogs.save_as = QString::fromStdString((folder() / "anderswo" / "gerettet.txt").string());
     f.endebutton_Click();
-    set_write_failure_for_tests(std::nullopt);
+    files.heal();
     EXPECT_EQ(read_file("anderswo/gerettet.txt"), stored_printout(text_of(50), true));
     EXPECT_EQ(quits, 1);
 }
 
 TEST_F(ReceivePath, EndingWithAnUnsavedPrintoutAsksFirst) {
     Form1& f = load();
-    set_write_failure_for_tests("schreibgeschützt", (folder() / "2").string());
+    files.fail("schreibgeschützt", (folder() / "2").string());
     port.send_now(text_of(50));
     clock.advance_by(3000);
     dialogs.answer_ok = false;  // the user does not want to lose it
@@ -182,7 +185,7 @@ TEST_F(ReceivePath, EndingWithAnUnsavedPrintoutAsksFirst) {
     EXPECT_TRUE(f.MSComm1.is_open());
     dialogs.answer_ok = true;
     f.endebutton_Click();
-    set_write_failure_for_tests(std::nullopt);
+    files.heal();
     EXPECT_EQ(quits, 1);
 }
 
@@ -195,14 +198,13 @@ namespace {
 TEST_F(ReceivePath, HandedInCardDataIsTakenAsOneChunkInsteadOfThePorts) {
     Form1& f = load();
     port.send_now("vom Port");
-    f.kartendaten = "von der Karte, lang genug fuer einen Ausdruck";
-    f.kartendaten_bereit = true;
+    f.receive.hand_in_card_data("von der Karte, lang genug fuer einen Ausdruck");
     clock.advance_by(50);
-    EXPECT_EQ(f.empfang, "von der Karte, lang genug fuer einen Ausdruck");
-    EXPECT_EQ(f.kartendaten, "");
+    EXPECT_EQ(f.receive.empfang, "von der Karte, lang genug fuer einen Ausdruck");
+    EXPECT_EQ(f.receive.kartendaten, "");
     port.send_now("danach");
     clock.advance_by(50);  // what the port gave in the same tick was dropped
-    EXPECT_EQ(f.empfang, "von der Karte, lang genug fuer einen Ausdruckdanach");
+    EXPECT_EQ(f.receive.empfang, "von der Karte, lang genug fuer einen Ausdruckdanach");
 }
 
 }  // namespace
@@ -226,7 +228,7 @@ TEST_F(ReceivePath, At4800APrintoutCutShortByAnUnplugIsStillStored) {
     };
     ASSERT_NE(run_until_file(8000), -1);
     EXPECT_EQ(read_file(printout_files()[0]), stored_printout(part, true));
-    EXPECT_EQ(f.empfang, "");
+    EXPECT_EQ(f.receive.empfang, "");
 }
 
 }  // namespace

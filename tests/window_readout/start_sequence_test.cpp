@@ -1,4 +1,6 @@
 // Starting a read-out, in simulated time: what reaches the port and when.
+#include <QTest>
+
 #include "support/form_fixture.h"
 
 namespace velko::test {
@@ -24,20 +26,23 @@ class StartSequence : public FormTest {
 
 TEST_F(StartSequence, At9600ItSendsEnqThenTheCommandFrame) {
     Form1& f = ready();
-    f.startbutton_Click();
+    ASSERT_EQ(f.readout->startbutton->text(), "START");
+    QTest::mouseClick(f.readout->startbutton, Qt::LeftButton);
+    EXPECT_FALSE(f.readout->startbutton->isEnabled());
+    ASSERT_TRUE(clock.run_until([&] { return !f.start.running(); }, 20'000));
     ASSERT_EQ(port.writes().size(), 2u);
     EXPECT_EQ(port.writes()[0].bytes, "\x05");
     const std::string frame = {0x1B, 'S', '1', '3', '5', '7', '2', '4', '6', '8',
                                'l',  'E', 'S', ' ', ' ', ' ', ' ', ' ', 0x0A};
     EXPECT_EQ(port.writes()[1].bytes, frame);
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten");
-    EXPECT_FALSE(f.sende_aktiv);
+    EXPECT_FALSE(f.start.sende_aktiv);
     EXPECT_TRUE(f.readout->startbutton->isEnabled());
 }
 
 TEST_F(StartSequence, WithoutLineSignalsTheAdapterIsResetThroughDtr) {
-    Form1& f = ready();
-    f.startbutton_Click();
+    ready();
+    ASSERT_TRUE(run_start());
     EXPECT_EQ(when("dtr off"), 0);
     EXPECT_EQ(when("dtr on"), 4500);
     EXPECT_EQ(port.writes()[0].at_ms - t0, 6000);         // ENQ after DTR on for 1.5 s
@@ -47,17 +52,17 @@ TEST_F(StartSequence, WithoutLineSignalsTheAdapterIsResetThroughDtr) {
 TEST_F(StartSequence, WithLineSignalsItOnlyWakesTheAdapter) {
     port.set_dsr(true);
     Form1& f = ready();
-    f.aufsteck_gestartet = false;
-    f.startbutton_Click();
+    f.watcher.aufsteck_gestartet = false;
+    ASSERT_TRUE(run_start());
     EXPECT_EQ(when("dtr off"), -1);
     EXPECT_EQ(port.writes()[0].at_ms - t0, 2000);
 }
 
 TEST_F(StartSequence, AnAnswerToEnqEndsTheWaitEarly) {
     port.set_cd(true);
-    Form1& f = ready();
+    ready();
     port.send_at(t0 + 2000 + 200, "\x16");
-    f.startbutton_Click();
+    ASSERT_TRUE(run_start());
     const auto frame_at = port.writes().back().at_ms - t0;
     EXPECT_GE(frame_at, 2200);
     EXPECT_LE(frame_at, 2300);
@@ -66,13 +71,15 @@ TEST_F(StartSequence, AnAnswerToEnqEndsTheWaitEarly) {
 TEST_F(StartSequence, AShortKeyCodeGetsBlanksBeforeTheLineFeed) {
     Form1& f = ready();
     f.readout->Text2->setText("135724");
-    f.startbutton_Click();
+    ASSERT_TRUE(run_start());
     EXPECT_EQ(port.writes().back().bytes, "\x1BS135724lES       \n");
 }
 
 TEST_F(StartSequence, At4800WithoutEchoTheDialogTakes57Seconds) {
     Form1& f = ready("4800");
-    f.startbutton_Click();
+    ASSERT_EQ(f.readout->startbutton->text(), QString::fromUtf8("START (mit Löschen)"));
+    QTest::mouseClick(f.readout->startbutton, Qt::LeftButton);
+    ASSERT_TRUE(clock.run_until([&] { return !f.start.running(); }, 120'000));
     ASSERT_EQ(port.writes().size(), 38u);
     std::string sent;
     for (const auto& w : port.writes()) {
@@ -81,30 +88,30 @@ TEST_F(StartSequence, At4800WithoutEchoTheDialogTakes57Seconds) {
     }
     EXPECT_EQ(sent, "OK\rOK\r*ZEIT*:19720514081530\rOK\rEINSAT\r");
     EXPECT_EQ(clock.now_ms() - t0, 57000);
-    EXPECT_FALSE(f.quittiert);
+    EXPECT_FALSE(f.receive.quittiert);
 }
 
 TEST_F(StartSequence, At4800TheEchoPacesTheDialog) {
-    Form1& f = ready("4800");
+    ready("4800");
     // The machine echoes each character 100 ms after it arrived.
     port.on_write = [this](const std::string& b) { port.send_at(clock.now_ms() + 100, b); };
-    f.startbutton_Click();
+    ASSERT_TRUE(run_start());
     EXPECT_EQ(port.writes().size(), 38u);
     EXPECT_LT(clock.now_ms() - t0, 38 * 400);
 }
 
 TEST_F(StartSequence, At110NothingIsSentAndTheStatusStays) {
     Form1& f = ready("110");
-    f.startbutton_Click();
+    ASSERT_TRUE(run_start());
     EXPECT_TRUE(port.writes().empty());
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: SENDE Codes (-)");
-    EXPECT_TRUE(f.sende_aktiv);
+    EXPECT_TRUE(f.start.sende_aktiv);
 }
 
 TEST_F(StartSequence, AClosedPortSendsNothing) {
     Form1& f = ready();
     port.remove_device("/dev/fake1");
-    f.startbutton_Click();
+    ASSERT_TRUE(run_start());
     EXPECT_TRUE(port.writes().empty());
     EXPECT_TRUE(f.readout->startbutton->isEnabled());
     EXPECT_EQ(clock.now_ms(), t0);
@@ -114,27 +121,30 @@ TEST_F(StartSequence, InDeviceModeItSaysTheDeviceReadOutIsNotThereYet) {
     Form1& f = ready();
     f.readout->Check8->setCheckState(Qt::Checked);
     port.clear_log();
-    f.startbutton_Click();
+    ASSERT_TRUE(run_start());
     EXPECT_TRUE(port.writes().empty());
     ASSERT_GE(f.device->List3->count(), 1);
     EXPECT_TRUE(f.device->List3->item(0)->text().startsWith("F E H L E R"));
-    EXPECT_FALSE(f.sende_aktiv);
+    EXPECT_FALSE(f.start.sende_aktiv);
 }
 
 TEST_F(StartSequence, ThePlugInWatcherStartsOncePerPlugIn) {
     Form1& f = ready();
     port.set_dsr(true);
-    clock.advance_by(300);  // the watcher sees it and runs the whole sequence
+    clock.advance_by(300);  // the watcher sees it and starts the sequence
+    ASSERT_TRUE(f.start.running());
+    ASSERT_TRUE(clock.run_until([&] { return !f.start.running(); }, 20'000));
     EXPECT_EQ(port.writes().size(), 2u);
-    EXPECT_TRUE(f.aufsteck_gestartet);
+    EXPECT_TRUE(f.watcher.aufsteck_gestartet);
     clock.advance_by(5000);  // still plugged in: no second start
     EXPECT_EQ(port.writes().size(), 2u);
     port.set_dsr(false);
     clock.advance_by(300);
-    EXPECT_TRUE(f.aufsteck_bereit);
-    EXPECT_FALSE(f.aufsteck_gestartet);
+    EXPECT_TRUE(f.watcher.aufsteck_bereit);
+    EXPECT_FALSE(f.watcher.aufsteck_gestartet);
     port.set_cd(true);
     clock.advance_by(300);
+    ASSERT_TRUE(clock.run_until([&] { return !f.start.running(); }, 20'000));
     EXPECT_EQ(port.writes().size(), 4u);
 }
 
@@ -142,9 +152,11 @@ TEST_F(StartSequence, AButtonStartAfterAPlugInResetsTheAdapterAnyway) {
     Form1& f = ready();
     port.set_dsr(true);
     clock.advance_by(300);
+    ASSERT_TRUE(clock.run_until([&] { return !f.start.running(); }, 20'000));
+    ASSERT_TRUE(f.watcher.aufsteck_gestartet);
     port.clear_log();
     t0 = clock.now_ms();
-    f.startbutton_Click();
+    ASSERT_TRUE(run_start());
     EXPECT_EQ(when("dtr off"), 0);
 }
 
@@ -155,7 +167,7 @@ TEST_F(StartSequence, InDeviceModeAPlugInOnlyRearmsTheWatcher) {
     port.set_dsr(true);
     clock.advance_by(300);
     EXPECT_TRUE(port.writes().empty());
-    EXPECT_FALSE(f.aufsteck_bereit);
+    EXPECT_FALSE(f.watcher.aufsteck_bereit);
 }
 
 }  // namespace
@@ -170,7 +182,7 @@ TEST_F(StartSequence, APlugInStartAt4800IsPacedByTheEchoToo) {
     Form1& f = ready("4800");
     port.on_write = [this](const std::string& b) { port.send_at(clock.now_ms() + 100, b); };
     port.set_dsr(true);
-    clock.run_until([&] { return port.writes().size() >= 38 && !f.sende_aktiv; }, 120000);
+    clock.run_until([&] { return port.writes().size() >= 38 && !f.start.sende_aktiv; }, 120000);
     ASSERT_EQ(port.writes().size(), 38u);
     EXPECT_LT(port.writes().back().at_ms - port.writes().front().at_ms, 38 * 400);
 }
@@ -182,7 +194,7 @@ TEST_F(StartSequence, APlugInStartAt9600AnswersSohBeforeTheFrame) {
             port.send_at(clock.now_ms() + 100, "\x01");
     };
     port.set_cd(true);
-    clock.run_until([&] { return port.writes().size() >= 3 && !f.sende_aktiv; }, 20000);
+    clock.run_until([&] { return port.writes().size() >= 3 && !f.start.sende_aktiv; }, 20000);
     ASSERT_EQ(port.writes().size(), 3u);
     EXPECT_EQ(port.writes()[0].bytes, "\x05");
     EXPECT_EQ(port.writes()[1].bytes, " S13572468lES     ");

@@ -161,10 +161,10 @@ TEST_F(Controls, TheTabKeyVisitsTheControlsInTheOrderOfTheDesign) {
 
 TEST_F(Controls, TheSixTimersHaveTheirIntervals) {
     Form1& f = load();
-    EXPECT_EQ(f.Timer1->interval_ms(), 50);
-    EXPECT_EQ(f.Timer2->interval_ms(), 500);
-    EXPECT_EQ(f.Timer3->interval_ms(), 250);
-    EXPECT_EQ(f.Timer4->interval_ms(), 500);
+    EXPECT_EQ(f.reader.Timer1->interval_ms(), 50);
+    EXPECT_EQ(f.receive.Timer2->interval_ms(), 500);
+    EXPECT_EQ(f.watcher.Timer3->interval_ms(), 250);
+    EXPECT_EQ(f.start.Timer4->interval_ms(), 500);
     EXPECT_EQ(f.Timer5->interval_ms(), 500);
     EXPECT_EQ(f.Timer6->interval_ms(), 50);
 }

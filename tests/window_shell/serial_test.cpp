@@ -97,14 +97,14 @@ TEST_F(SerialSetup, DeviceModeFixesTheSpeedAndEnablesTheDeviceTab) {
 TEST_F(SerialSetup, LeavingDeviceModeWhileConnectedSendsOneByteAt115200First) {
     Form1& f = load();
     f.readout->Check8->setCheckState(Qt::Checked);
-    f.verbunden = true;
+    f.device_state.verbunden = true;
     port.clear_log();
     f.readout->Check8->setCheckState(Qt::Unchecked);
     ASSERT_FALSE(port.writes().empty());
     EXPECT_EQ(port.writes()[0].bytes, "\xDF");
     EXPECT_EQ(port.writes()[0].baud, 115200);
     EXPECT_EQ(port.written(), "\xDF");
-    EXPECT_FALSE(f.verbunden);
+    EXPECT_FALSE(f.device_state.verbunden);
     EXPECT_EQ(port.settings().baud, 9600);
     EXPECT_EQ(port.line_events().front().what, "close");  // the byte went out before the reopen
 }
@@ -114,7 +114,7 @@ TEST_F(SerialSetup, AnUnpluggedPortIsClosedAndTheNextChangeOpensItAgain) {
     port.remove_device("/dev/fake1");
     EXPECT_FALSE(f.MSComm1.is_open());
     clock.advance_by(1000);  // ticks on a closed port read nothing and do not fail
-    EXPECT_EQ(f.empfang, "");
+    EXPECT_EQ(f.receive.empfang, "");
     port.add_device("/dev/fake1");
     f.port_setup->com_changed();
     EXPECT_TRUE(f.MSComm1.is_open());

@@ -1,5 +1,6 @@
 // Start-up and shutdown of the window, in simulated time with a fake port.
 #include <QCloseEvent>
+#include <QTest>
 
 #include "platform/file_io.h"
 #include "support/form_fixture.h"
@@ -30,16 +31,18 @@ TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     EXPECT_EQ(f.SSTab1->currentIndex(), 0);
     EXPECT_FALSE(ticked(f.print->Check9));  // the defaults say single column
     EXPECT_TRUE(f.isVisible());
-    EXPECT_TRUE(f.Timer1->is_active());
-    EXPECT_FALSE(f.Timer2->is_active());
-    EXPECT_TRUE(f.Timer3->is_active());
-    EXPECT_TRUE(f.Timer4->is_active());
+    // Only the plug-in watcher runs while nothing happens (the port is open);
+    // the others run while they have something to count.
+    EXPECT_FALSE(f.reader.Timer1->is_active());
+    EXPECT_FALSE(f.receive.Timer2->is_active());
+    EXPECT_TRUE(f.watcher.Timer3->is_active());
+    EXPECT_FALSE(f.start.Timer4->is_active());
     EXPECT_FALSE(f.Timer5->is_active());
-    EXPECT_TRUE(f.Timer6->is_active());
+    EXPECT_FALSE(f.Timer6->is_active());
     EXPECT_EQ(f.names->Text10->text(), "");
     EXPECT_EQ(f.archive->Label3->text(), "");
-    EXPECT_TRUE(f.store_scrambled);
-    EXPECT_TRUE(f.aufsteck_bereit);
+    EXPECT_TRUE(f.store.store_scrambled);
+    EXPECT_TRUE(f.watcher.aufsteck_bereit);
     EXPECT_EQ(f.fehlertexte[0], "");
     EXPECT_EQ(f.fehlertexte[100], " ");
     EXPECT_EQ(f.print->Label15->text().count("  z.B."), 1);
@@ -65,7 +68,7 @@ TEST_F(StartUp, TheCloseBoxSavesNothingAndSendsNothing) {
     form().readout->Text1->setText("Anders");
     form().names->Text10->setText("C = D");
     form().names->Command10_Click();
-    form().verbunden = true;
+    form().device_state.verbunden = true;
     port.clear_log();
     form().close();
     EXPECT_EQ(read_file("velko.ini"), ini);
@@ -80,9 +83,10 @@ TEST_F(StartUp, BeendenSavesSaysGoodbyeToTheDeviceAndEnds) {
     form().readout->Text1->setText("Halle 3");
     form().names->Text10->setText("Bistro = ALPHA 7");
     form().names->Command10_Click();
-    form().verbunden = true;
+    form().device_state.verbunden = true;
     port.clear_log();
-    form().endebutton_Click();
+    ASSERT_EQ(form().endebutton->text(), "Beenden");
+    QTest::mouseClick(form().endebutton, Qt::LeftButton);
     auto lines = split_ini_lines(*read_file("velko.ini"));
     EXPECT_EQ(lines.at(11), "Halle 3");
     EXPECT_EQ(read_file("velkos.ini"), "\"Bistro = ALPHA 7\"\r\n");
@@ -94,9 +98,9 @@ TEST_F(StartUp, BeendenSavesSaysGoodbyeToTheDeviceAndEnds) {
 
 TEST_F(StartUp, SettingsThatCannotBeSavedAreReportedAndTheProgramStillEnds) {
     load();
-    set_write_failure_for_tests("Schreibgeschützt");
+    files.fail("Schreibgeschützt");
     form().endebutton_Click();
-    set_write_failure_for_tests(std::nullopt);
+    files.heal();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("Einstellungen konnten nicht gespeichert werden"));
     EXPECT_TRUE(dialogs.messages[0].contains("Schreibgeschützt"));
@@ -105,15 +109,15 @@ TEST_F(StartUp, SettingsThatCannotBeSavedAreReportedAndTheProgramStillEnds) {
 }
 
 TEST_F(StartUp, DefaultsThatCannotBeWrittenDoNotLoopAndStillApply) {
-    set_write_failure_for_tests("voll");
+    files.fail("voll");
     Form1& f = load();
-    set_write_failure_for_tests(std::nullopt);
+    files.heal();
     EXPECT_FALSE(read_file("velko.ini"));
     EXPECT_EQ(f.readout->Text1->text(), "Automat1");
     EXPECT_EQ(f.readout->comcombo->currentText(), "COM 1");
     EXPECT_EQ(f.readout->baudcombo->currentText(), "9600");
     EXPECT_EQ(f.readout->Text3->text(), "13572468lES     ");
-    EXPECT_TRUE(f.Timer1->is_active());
+    EXPECT_TRUE(f.watcher.Timer3->is_active());  // start-up went on to its last step
 }
 
 }  // namespace
@@ -124,7 +128,7 @@ namespace {
 
 TEST_F(StartUp, TheCloseBoxAsksBeforeGivingUpAPrintoutThatCouldNotBeWritten) {
     Form1& f = load();
-    set_write_failure_for_tests("voll", (folder() / "2").string());
+    files.fail("voll", (folder() / "2").string());
     port.send_now(std::string(40, 'x'));
     clock.advance_by(3000);
     dialogs.answer_ok = false;
@@ -133,7 +137,7 @@ TEST_F(StartUp, TheCloseBoxAsksBeforeGivingUpAPrintoutThatCouldNotBeWritten) {
     EXPECT_EQ(quits, 0);
     dialogs.answer_ok = true;
     f.close();
-    set_write_failure_for_tests(std::nullopt);
+    files.heal();
     EXPECT_EQ(quits, 1);
 }
 
