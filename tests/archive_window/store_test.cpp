@@ -1,5 +1,6 @@
 // A received printout lands in the list selected and shown; it is never
 // written over another, and a folder that refuses it does not lose it.
+#include <QSignalSpy>
 #include <filesystem>
 
 #include "archive/printout_file.h"
@@ -116,6 +117,46 @@ TEST_F(StorePrintout, AFullDiskLeavesNoHalfFileAndKeepsThePrintout) {
     clock.advance_by(10000);
     EXPECT_EQ(read_file("20061205_143005.txt"), stored_printout(big, true));
     EXPECT_EQ(f.archive->Label3->text(), "");
+}
+
+}  // namespace
+}  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+// Another PC writes into the same shared folder: a file of the chosen name
+// appears after the name was found free and before the printout is written.
+TEST_F(StorePrintout, AFileAppearingUnderTheChosenNameIsNeverOverwritten) {
+    Form1& f = load();
+    files.before_create = [&](const std::filesystem::path& p) {
+        if (p.filename() == "20061205_143005.txt" && !std::filesystem::exists(p))
+            write_file("20061205_143005.txt", "vom anderen PC\n");
+    };
+    receive(clock, port, kPrintout);
+    EXPECT_EQ(read_file("20061205_143005.txt"), "vom anderen PC\n");
+    EXPECT_EQ(read_file("20061205_143005_01.txt"), stored_printout(kPrintout, true));
+    ASSERT_NE(f.archive->File1->currentItem(), nullptr);
+    EXPECT_EQ(f.archive->File1->currentItem()->text(), "20061205_143005_01.txt");
+    EXPECT_EQ(entries_of(f.List1), QStringList({"Kasse gesamt   1234,50", "Spiele 4711"}));
+}
+
+// A device download stores many printouts at once: the folder is read once
+// for all of them, and they are selected, not shown.
+TEST_F(StorePrintout, ABatchRefreshesTheListOnceAndSelectsEveryNewEntry) {
+    write_file("alt.txt", "alt\n");
+    Form1& f = load();
+    f.archive->show_printout(0);
+    const QStringList shown = entries_of(f.List1);
+    QSignalSpy refreshes(f.archive->File1->model(), &QAbstractItemModel::modelReset);
+    f.store.begin_batch();
+    for (const char* name : {"b.txt", "c.txt", "d.txt"}) f.store.store(name, kPrintout);
+    EXPECT_EQ(refreshes.count(), 0);
+    f.store.end_batch();
+    EXPECT_EQ(refreshes.count(), 1);
+    EXPECT_EQ(entries_of(f.archive->File1), QStringList({"alt.txt", "b.txt", "c.txt", "d.txt"}));
+    EXPECT_EQ(selected_rows(f.archive->File1), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(entries_of(f.List1), shown);
 }
 
 }  // namespace

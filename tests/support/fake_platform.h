@@ -51,6 +51,8 @@ class FakeDialogs : public Dialogs {
   public:
     void error(const QString& title, const QString& text) override {
         messages.push_back(title + ": " + text);
+        if (while_open)
+            while_open();
     }
     void info(const QString& title, const QString& text) override {
         messages.push_back(title + ": " + text);
@@ -59,10 +61,16 @@ class FakeDialogs : public Dialogs {
         messages.push_back(title + ": " + text);
         return answer_ok;
     }
-    QString save_file(const QString&, const QString&, const QString&) override { return save_as; }
+    QString save_file(const QString&, const QString&, const QString&) override {
+        if (while_open)
+            while_open();
+        return save_as;
+    }
     QStringList messages;
     bool answer_ok = true;
     QString save_as;  // empty: the user cancels
+    // Runs while a dialog is open, as the event loop of a modal dialog does.
+    std::function<void()> while_open;
 };
 
 }  // namespace velko::test

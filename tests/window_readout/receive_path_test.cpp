@@ -1,5 +1,7 @@
 // Receiving printouts through the fake port, in simulated time.
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "archive/printout_file.h"
 #include "platform/file_io.h"
@@ -229,6 +231,75 @@ TEST_F(ReceivePath, At4800APrintoutCutShortByAnUnplugIsStillStored) {
     ASSERT_NE(run_until_file(8000), -1);
     EXPECT_EQ(read_file(printout_files()[0]), stored_printout(part, true));
     EXPECT_EQ(f.receive.empfang, "");
+}
+
+}  // namespace
+}  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+TEST_F(ReceivePath, At4800PortAndSpeedAreLockedDuringTheAcknowledgedTransfer) {
+    Form1& f = load();
+    f.readout->baudcombo->setEditText("4800");
+    port.send_at(clock.now_ms() + 100, "EINSAT\r\x11");
+    bool locked_during = false;
+    port.on_write = [&](const std::string& bytes) {
+        if (bytes != "@")
+            return;
+        locked_during = !f.readout->comcombo->isEnabled() && !f.readout->baudcombo->isEnabled() &&
+                        !f.readout->Check8->isEnabled();
+        if (port.writes().size() == 1)
+            port.send_at(clock.now_ms() + 100, text_of(30));
+    };
+    ASSERT_NE(run_until_file(8000), -1);
+    EXPECT_TRUE(locked_during);
+    EXPECT_TRUE(f.readout->comcombo->isEnabled());
+    EXPECT_TRUE(f.readout->baudcombo->isEnabled());
+}
+
+// The message about a refused printout is a modal dialog: its event loop runs
+// the timers, and the receive path must go on inside it.
+TEST_F(ReceivePath, APrintoutArrivingWhileTheDialogIsOpenIsReceivedAndKept) {
+    Form1& f = load();
+    files.fail("Datenträger voll", folder() / "2");
+    bool received_while_open = false, second_sent = false;
+    dialogs.while_open = [&] {
+        if (std::exchange(second_sent, true))
+            return;
+        port.send_now(text_of(60));
+        clock.advance_by(3000);
+        received_while_open = f.store.unsaved().size() == 2 && f.receive.empfang.empty();
+    };
+    port.send_now(text_of(50));
+    clock.advance_by(3000);
+    EXPECT_TRUE(received_while_open);
+    files.heal();
+    clock.advance_by(10'000);
+    ASSERT_EQ(printout_files().size(), 2u);
+    std::vector<std::string> stored;
+    for (const auto& name : printout_files()) stored.push_back(*read_file(name));
+    std::sort(stored.begin(), stored.end());
+    std::vector<std::string> sent = {stored_printout(text_of(50), true),
+                                     stored_printout(text_of(60), true)};
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(stored, sent);
+    EXPECT_EQ(f.archive->Label3->text(), "");
+}
+
+// Bytes that arrived in device mode with no command pending must not be
+// glued to the front of the next printout from the adapter.
+TEST_F(ReceivePath, LeavingDeviceModeDropsWhatNoDeviceCommandTook) {
+    Form1& f = load();
+    f.readout->Check8->setCheckState(Qt::Checked);
+    port.send_now(text_of(40));
+    clock.advance_by(5000);
+    ASSERT_EQ(f.receive.empfang, text_of(40));
+    f.readout->Check8->setCheckState(Qt::Unchecked);
+    port.send_now("Der naechste Automat druckt");
+    ASSERT_NE(run_until_file(5000), -1);
+    ASSERT_EQ(printout_files().size(), 1u);
+    EXPECT_EQ(read_file(printout_files()[0]), stored_printout("Der naechste Automat druckt", true));
 }
 
 }  // namespace

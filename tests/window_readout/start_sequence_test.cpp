@@ -204,3 +204,35 @@ TEST_F(StartSequence, APlugInStartAt9600AnswersSohBeforeTheFrame) {
 
 }  // namespace
 }  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+// Choosing another port or speed, or device mode, would reopen the port
+// under a running sequence.
+TEST_F(StartSequence, PortSpeedAndDeviceModeAreLockedWhileItRuns) {
+    Form1& f = ready();
+    const int opens = port.opens();
+    f.startbutton_Click();
+    EXPECT_FALSE(f.readout->comcombo->isEnabled());
+    EXPECT_FALSE(f.readout->baudcombo->isEnabled());
+    EXPECT_FALSE(f.readout->Check8->isEnabled());
+    ASSERT_TRUE(clock.run_until([&] { return !f.start.running(); }, 20'000));
+    EXPECT_TRUE(f.readout->comcombo->isEnabled());
+    EXPECT_TRUE(f.readout->baudcombo->isEnabled());
+    EXPECT_TRUE(f.readout->Check8->isEnabled());
+    EXPECT_EQ(port.opens(), opens);
+    EXPECT_EQ(port.writes().size(), 2u);
+}
+
+TEST_F(StartSequence, InDeviceModeTheSpeedStaysLockedAfterASequence) {
+    Form1& f = ready();
+    f.readout->Check8->setCheckState(Qt::Checked);
+    ASSERT_TRUE(run_start());
+    EXPECT_FALSE(f.readout->baudcombo->isEnabled());
+    EXPECT_TRUE(f.readout->comcombo->isEnabled());
+    EXPECT_TRUE(f.readout->Check8->isEnabled());
+}
+
+}  // namespace
+}  // namespace velko::test
