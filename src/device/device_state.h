@@ -1,18 +1,19 @@
 #pragma once
-// What the program knows of the Tolvaris between two device operations. The
-// device link will own this; until it exists, nothing but device mode and the
-// end of the program reads it.
+// What the program knows of the Tolvaris from its last status query.
 #include <cstdint>
 
 namespace velko {
 
 struct DeviceState {
-    bool verbunden = false;  // the device answered the connection test
+    // Kept here until the window uses the device link, which owns them.
+    bool verbunden = false;
     bool takt_aktiv = false;
     std::int16_t taktzaehler = 0;
-    double speicherplatz = 0;  // card capacity in bytes
-    double dateigroesse = 0;   // size of the device's current store file
-    std::int16_t ausdruckanzahl = 0;
+
+    std::int16_t ausdruckanzahl = 0;  // printouts in the device's current store file
+    double dateigroesse = 0;          // size of that file in bytes
+    double speicherplatz = 0;         // capacity of the card in bytes
+    // Marquee changes go to the device only once it told its setting.
     bool lauftext_bereit = false;
 };
 

@@ -1,0 +1,95 @@
+#pragma once
+// The paced command link to the Tolvaris. Characters go out one at a time,
+// each followed by two ticks of `Timer6` (50 ms): the device reads slowly. A
+// command goes out framed with CR and is tried up to three times, "w001"
+// between the tries, until its answer has the length and checksum asked for.
+// While it sends, the link takes every byte the port reader delivers as the
+// answer; nobody else clears it. Each wait is a state resumed by a tick.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "device/device_answer.h"
+#include "device/device_view.h"
+#include "platform/clock.h"
+#include "serial/comm_port.h"
+#include "serial/port_reader.h"
+
+namespace velko {
+
+struct DeviceCommand {
+    DeviceCommand(std::string befehl_text = {}, int length = 0, std::string error_text = {},
+                  ExcludedRange range1 = {}, ExcludedRange range2 = {})
+        : befehl(std::move(befehl_text)),
+          antwortlaenge(length),
+          fehlertext(std::move(error_text)),
+          r1(range1),
+          r2(range2) {}
+    std::string befehl;
+    int antwortlaenge = 0;   // 0: the answer is not verified
+    std::string fehlertext;  // logged when every try failed
+    ExcludedRange r1, r2;
+};
+
+class DeviceLink : public ReceivedBytes {
+  public:
+    DeviceLink(Clock& clock, CommPort& port, PortReader& reader, DeviceView& view);
+
+    using Done = std::function<void()>;
+
+    // The line is the link's from here: every byte the port gives is answer.
+    void take_line();
+    // The line goes back to `next`; with `hand_over` the bytes that came since
+    // the last command (the start of a stream) go to it as one chunk.
+    void release_line(ReceivedBytes& next, bool hand_over);
+
+    void text_senden(std::string text, Done done);
+    void verbindung_pruefen(Done done);
+    // Sends one command. `fehler` is set false when the command goes out and
+    // true when every try failed; without a connection it keeps its value.
+    // The answer is in answer() when `done` runs.
+    void befehl_senden(DeviceCommand command, bool& fehler, Done done);
+    // Ends what runs, without calling its `done` (the program ends, or the
+    // port went away under a download).
+    void stop();
+
+    const std::string& answer() const { return buffer_; }
+    void clear_answer() { buffer_.clear(); }
+    bool busy() const { return sending_ || attempt_ > 0; }
+
+    void on_receive_tick(std::string chunk) override { buffer_ += chunk; }
+    bool wants_ticks() const override { return false; }
+    bool wants_each_chunk() const override { return true; }
+
+    bool verbunden = false;
+    bool takt_aktiv = false;
+    std::int16_t taktzaehler = 0;
+    std::unique_ptr<Timer> Timer6;  // the pacing, 50 ms, only while a character waits
+
+  private:
+    void send_next_character();
+    void on_pacing_tick();
+    void after_connection_test();
+    void try_command();
+    void after_command();
+
+    CommPort& port_;
+    PortReader& reader_;
+    DeviceView& view_;
+    std::string buffer_;
+    // What is being sent, and what comes after.
+    std::string text_;
+    std::size_t pos_ = 0;
+    bool sending_ = false;
+    Done after_text_;
+    // The command being tried.
+    DeviceCommand command_;
+    bool* fehler_ = nullptr;
+    int attempt_ = 0;
+    Done after_command_;
+    Done after_test_;
+    bool second_test_ = false;
+};
+
+}  // namespace velko
