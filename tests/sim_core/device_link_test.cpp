@@ -75,7 +75,7 @@ TEST(DeviceAnswers, EachStatusCommandHasItsFixedLayout) {
         // Manufacturer, product, revision, serial, May, 2004 (7 after 1997);
         // F 04, 2 sectors a cluster, 1 reserved, 2 FATs, 512 root entries,
         // 256 sectors, 1 sector a FAT, file from cluster 2 over 4 clusters,
-        // FAT16, file size DE0 (3552), N 0080; sum of the hex part 55 = 37.
+        // FAT16, file size DE0 (3552), N 0080; the hex figures sum to 55 = hex 37.
         {"m",
          "000002TLVSIM101A2B3C4D57"
          "040200010202000000010000010002000410"
