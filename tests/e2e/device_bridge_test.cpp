@@ -74,7 +74,7 @@ TEST_F(DeviceBridgeTest, APacedStreamArrivesAtTheLineRate) {
     EXPECT_NEAR(static_cast<double>(got.size()), 1050 * 11.52, 120);
     clock.advance_by(10'000);
     got += port.read_all();
-    EXPECT_EQ(got.size(), 2048u + 3 * 20'001);
+    EXPECT_EQ(got.size(), 2048u + 3 * 20'480);  // 20001 bytes fill 40 sectors
     EXPECT_EQ(got, machine.sent());
 }
 
@@ -88,7 +88,7 @@ TEST_F(DeviceBridgeTest, WhatTheDeviceSendsWhileThePortIsClosedIsLost) {
     clock.advance_by(10'000);
     EXPECT_GT(heard.size(), 0u);
     EXPECT_GT(bridge.lost_bytes(), 0u);
-    EXPECT_EQ(heard.size() + bridge.lost_bytes(), 2048u + 3 * 20'001)
+    EXPECT_EQ(heard.size() + bridge.lost_bytes(), 2048u + 3 * 20'480)
         << "every byte is either heard or lost";
 }
 

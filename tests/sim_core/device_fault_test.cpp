@@ -26,9 +26,9 @@ TEST(DeviceFaults, AWrongChecksumIsOneTooHigh) {
         {'m',
          "000002TLVSIM101A2B3C4D57"
          "040200010202000000010000010002000410"
-         "00000DE0"
+         "00000E01"
          "0080"
-         "38"},
+         "2C"},
         {'x', std::string(120, '0') + "01"},
     };
     for (const Case& k : cases) {
@@ -80,7 +80,7 @@ TEST(DeviceFaults, AnAnswerCutShortOrFilledUpToAGivenLength) {
         {'m', 70,
          "000002TLVSIM101A2B3C4D57"
          "040200010202000000010000010002000410"
-         "00000DE0"
+         "00000E01"
          "00"},
     };
     for (const Case& k : cases) {
@@ -145,7 +145,7 @@ TEST(DeviceFaults, CardStatusOfEachClass) {
         std::string d = line.command("d");
         line.run_for(1000);
         d += line.take();
-        EXPECT_EQ(d.size(), k.card_usable ? 2048u + 1503 : 0u);
+        EXPECT_EQ(d.size(), k.card_usable ? 2048u + 3 * 512 : 0u);
         line.command("w001");
         EXPECT_EQ(line.command("r").substr(0, 2), k.acknowledged ? "00" : k.r_start.substr(0, 2));
         line.command("l001");

@@ -68,20 +68,20 @@ TEST(DeviceAnswers, EachStatusCommandHasItsFixedLayout) {
         {"e", "7E30900122"},
         // Key code and option letters are text: nothing summed, so "00".
         {"c", "13572468lES     00"},
-        // Status 00, card error 00, 3 printouts, 97 % free (3552 of 131072
-        // bytes used), 45 read-outs (40 + 2 deleted + 3), 2 deleted, battery
+        // Status 00, card error 00, 3 printouts, 97 % free (3585 of 131072
+        // bytes used: a sector a printout), 45 read-outs (40 + 2 deleted + 3), 2 deleted, battery
         // 87 %; 3+9+7+4+5+2+8+7 = 45 = hex 2D.
         {"r", "00000003970000450002872D"},
         // Manufacturer, product, revision, serial, May, 2004 (7 after 1997);
         // F 04, 2 sectors a cluster, 1 reserved, 2 FATs, 512 root entries,
         // 256 sectors, 1 sector a FAT, file from cluster 2 over 4 clusters,
-        // FAT16, file size DE0 (3552), N 0080; the hex figures sum to 55 = hex 37.
+        // FAT16, file size E01 (3585), N 0080; the hex figures sum to 43 = hex 2B.
         {"m",
          "000002TLVSIM101A2B3C4D57"
          "040200010202000000010000010002000410"
-         "00000DE0"
+         "00000E01"
          "0080"
-         "37"},
+         "2B"},
     };
     DeviceLine line;
     for (const Case& k : cases) EXPECT_EQ(line.command(k.command), k.answer) << k.command;

@@ -13,6 +13,11 @@ std::string bytes(std::initializer_list<unsigned> v) {
     return s;
 }
 
+// The rest of a 512-byte sector after n bytes: filler.
+std::string filler_after(std::size_t n) {
+    return std::string(512 - n, '\xD5');
+}
+
 TEST(DeviceStoreEncoding, EachCharacterHasTheByteThePcDecodes) {
     struct Case {
         std::string what, text, encoded;
@@ -45,34 +50,38 @@ CardStore two_printouts() {
 TEST(DeviceStore, TheHeaderIs2048BytesWithTheFiguresAndThenFiller) {
     const std::string h = two_printouts().header();
     ASSERT_EQ(h.size(), 2048u);
-    // Layout, count, 6 payload bytes in hex, 42 read-outs, key code, options.
+    // Layout, count, two sectors of printouts (hex 400), 42 read-outs, key
+    // code, options.
     EXPECT_EQ(h.substr(0, 44),
-              "TOLVARIS01"
-              "0002"
-              "00000006"
-              "000042"
-              "13572468"
-              "lES     ");
+              std::string("TOLVARIS01") + "0002" + "00000400" + "000042" + "13572468" + "lES     ");
     EXPECT_EQ(h.substr(44), std::string(2048 - 44, '\xD5'));
 }
 
-TEST(DeviceStore, TheStreamIsTheHeaderAndThePrintoutsEachEndedByEot) {
+TEST(DeviceStore, EachPrintoutIsEndedByEotAndFillsItsLastSectorWithFiller) {
     const CardStore s = two_printouts();
-    EXPECT_EQ(s.stream().substr(2048), bytes({0x56, 0x57, 0x04, 0x58, 0x0A, 0x04}));
-    EXPECT_EQ(s.file_size(), 1u + 2048 + 6);
+    EXPECT_EQ(s.stream().substr(2048), bytes({0x56, 0x57, 0x04}) + filler_after(3) +
+                                           bytes({0x58, 0x0A, 0x04}) + filler_after(3));
+    EXPECT_EQ(s.file_size(), 1u + 2048 + 1024);
+}
+
+TEST(DeviceStore, APrintoutOfMoreThanASectorTakesTheNextOneToo) {
+    EXPECT_EQ(stored_block(std::string(511, 'A')), std::string(511, 'V') + "\x04");
+    EXPECT_EQ(stored_block(std::string(512, 'A')),
+              std::string(512, 'V') + "\x04" + filler_after(1));
 }
 
 TEST(DeviceStore, DeletedPrintoutsLeaveTheFileButNotTheCard) {
     CardStore s = two_printouts();
     s.delete_all();
     s.add("D");
-    EXPECT_EQ(s.stream().substr(2048), bytes({0x59, 0x04}));
+    EXPECT_EQ(s.stream().substr(2048), bytes({0x59, 0x04}) + filler_after(2));
     EXPECT_EQ(s.stream().substr(10, 4), "0001");
     const std::string card = s.card_image(4096);
     ASSERT_EQ(card.size(), 4096u);
-    EXPECT_EQ(card.substr(2048, 8), bytes({0x59, 0x04, 0x56, 0x57, 0x04, 0x58, 0x0A, 0x04}));
-    EXPECT_EQ(card.substr(2056), std::string(4096 - 2056, '\xD5'));
-    EXPECT_EQ(s.card_image(100).size(), 2048u + 8) << "a small card does not cut the data";
+    EXPECT_EQ(card.substr(2048), bytes({0x59, 0x04}) + filler_after(2) + bytes({0x56, 0x57, 0x04}) +
+                                     filler_after(3) + bytes({0x58, 0x0A, 0x04}) + filler_after(3) +
+                                     std::string(512, '\xD5'));
+    EXPECT_EQ(s.card_image(100).size(), 2048u + 3 * 512) << "a small card does not cut the data";
 }
 
 TEST(DeviceCardFile, KindDIsAZeroByteAndTheStream) {
@@ -81,7 +90,8 @@ TEST(DeviceCardFile, KindDIsAZeroByteAndTheStream) {
     ASSERT_EQ(f.size(), s.file_size());
     EXPECT_EQ(f[0], '\0');
     EXPECT_EQ(f.substr(1, 10), "TOLVARIS01");
-    EXPECT_EQ(f.substr(2049), bytes({0x56, 0x57, 0x04, 0x58, 0x0A, 0x04}));
+    EXPECT_EQ(f.substr(2049), bytes({0x56, 0x57, 0x04}) + filler_after(3) +
+                                  bytes({0x58, 0x0A, 0x04}) + filler_after(3));
 }
 
 TEST(DeviceCardFile, KindAIs0xFFAndEachByteXorItsPositionLessOneMod255) {

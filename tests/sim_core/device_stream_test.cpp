@@ -31,24 +31,23 @@ TEST(DeviceDownload, DSendsTheHeaderAndThenThePrintoutsThePcCanDecode) {
     const int reported = printouts_reported(line);
     const std::string d = stream_of(line, "d");
 
-    // 3 printouts of 500 characters, each with its EOT: 1503 = hex 5DF.
-    ASSERT_EQ(d.size(), 2048u + 1503);
+    // 3 printouts of 500 characters, each with its EOT in a sector of its
+    // own: 3 * 512 = hex 600.
+    ASSERT_EQ(d.size(), 2048u + 3 * 512);
     EXPECT_EQ(d.substr(0, 44),
-              "TOLVARIS01"
-              "0003"
-              "000005DF"
-              "000045"
-              "13572468"
-              "lES     ");
+              std::string("TOLVARIS01") + "0003" + "00000600" + "000045" + "13572468" + "lES     ");
     EXPECT_EQ(d.substr(44, 2048 - 44), std::string(2048 - 44, '\xD5'));
 
-    const std::string payload = d.substr(2048);
-    EXPECT_EQ(count_of(payload, '\xD5'), 0u) << "no filler among the printouts";
-    EXPECT_EQ(count_of(payload, '\x04'), 3u);
-    EXPECT_EQ(payload.back(), '\x04') << "the last printout is ended too";
-    for (char ch : payload) {
-        const auto b = static_cast<unsigned char>(ch);
-        EXPECT_TRUE(b > 20 || b == 0x04 || b == '\n') << "byte " << unsigned(b);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string sector = d.substr(2048 + 512 * k, 512);
+        EXPECT_EQ(sector[500], '\x04') << "sector " << k;
+        EXPECT_EQ(sector.substr(501), std::string(11, '\xD5')) << "sector " << k;
+        const std::string text = sector.substr(0, 500);
+        EXPECT_EQ(count_of(text, '\xD5'), 0u) << "sector " << k;
+        for (char ch : text) {
+            const auto b = static_cast<unsigned char>(ch);
+            EXPECT_TRUE(b > 20 || b == '\n') << "byte " << unsigned(b);
+        }
     }
 
     const auto printouts = decode_stream(d);
@@ -73,7 +72,7 @@ TEST(DeviceDownload, DStreamsAtTheLineRateWhenPaced) {
     // 115200 baud, 10 bits a character: 11.52 bytes a millisecond.
     EXPECT_NEAR(static_cast<double>(line.out.size()), 1000 * 11.52, 2);
     line.run_for(5000);
-    const std::size_t total = 2048 + 3 * 5001;
+    const std::size_t total = 2048 + 3 * 5120;  // 5001 bytes fill 10 sectors
     ASSERT_EQ(line.out.size(), total);
     EXPECT_NEAR(static_cast<double>(line.chunks.back().first - start), total / 11.52, 2);
 }
@@ -90,7 +89,7 @@ TEST(DeviceDownload, S002SendsTheWholeCardWithTheDeletedPrintoutsAndFiller) {
     ASSERT_EQ(printouts.size(), 5u) << "3 stored and 2 deleted";
     for (int i = 0; i < 3; ++i) EXPECT_EQ(printouts[i], line.m.store().printouts()[i]);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(printouts[3 + i], line.m.store().deleted()[i]);
-    const std::size_t data_end = 2048 + 5 * 501;
+    const std::size_t data_end = 2048 + 5 * 512;
     EXPECT_EQ(card.substr(data_end), std::string(131072 - data_end, '\xD5'));
 }
 
@@ -211,7 +210,7 @@ TEST(DeviceStop, WhileStreamingOtherCommandsAreNotHeard) {
     line.type("r\r");
     line.run_for(20'000);
     const std::string got = line.take();
-    EXPECT_EQ(got.size(), 2048u + 3 * 20'001) << "the stream alone, no r answer in it";
+    EXPECT_EQ(got.size(), 2048u + 3 * 20'480) << "the stream alone, no r answer in it";
 }
 
 }  // namespace

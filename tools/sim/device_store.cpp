@@ -48,9 +48,16 @@ std::string encode_printout(std::string_view text) {
     return out + kEot;
 }
 
+std::string stored_block(std::string_view text) {
+    std::string block = encode_printout(text);
+    const std::size_t sectors = (block.size() + kSectorSize - 1) / kSectorSize;
+    block.resize(sectors * kSectorSize, static_cast<char>(kFillerByte));
+    return block;
+}
+
 void CardStore::add(std::string_view text) {
     printouts_.push_back(storable_text(text));
-    payload_size_ += printouts_.back().size() + 1;
+    payload_size_ += stored_block(printouts_.back()).size();
     ++readouts_;
 }
 
@@ -79,7 +86,7 @@ std::string CardStore::header() const {
 std::string CardStore::stream() const {
     std::string s = header();
     s.reserve(kStoreHeaderSize + payload_size_);
-    for (const std::string& p : printouts_) s += encode_printout(p);
+    for (const std::string& p : printouts_) s += stored_block(p);
     return s;
 }
 
@@ -89,7 +96,7 @@ std::string CardStore::card_file() const {
 
 std::string CardStore::card_image(std::size_t capacity) const {
     std::string s = stream();
-    for (const std::string& p : deleted_) s += encode_printout(p);
+    for (const std::string& p : deleted_) s += stored_block(p);
     if (s.size() < capacity)
         s.resize(capacity, static_cast<char>(kFillerByte));
     return s;

@@ -3,9 +3,11 @@
 // and what the card holds beside it.
 //
 // Stream of the store file (what "d" sends, and the file after its kind byte):
-//   2048-byte header, then every printout, each ended by byte 4 (EOT).
-//   Characters 0-20 are stored as they are, characters 21-234 as the byte 21
-//   higher; byte 213 is filler and never stands for a character.
+//   2048-byte header, then every printout, each ended by byte 4 (EOT) and
+//   filled up to the end of its last 512-byte sector: the device appends to
+//   the card a sector at a time. Characters 0-20 are stored as they are,
+//   characters 21-234 as the byte 21 higher; byte 213 is filler and never
+//   stands for a character.
 // Header (the rest of the 2048 bytes is filler):
 //   0   "TOLVARIS"   8   "01" (layout)   10  printouts, 4 decimal digits
 //   14  bytes after the header, 8 hex digits
@@ -22,6 +24,7 @@
 namespace velko::sim {
 
 constexpr std::size_t kStoreHeaderSize = 2048;
+constexpr std::size_t kSectorSize = 512;
 constexpr unsigned char kFillerByte = 213;
 constexpr char kEot = '\x04';
 
@@ -30,6 +33,8 @@ constexpr char kEot = '\x04';
 std::string storable_text(std::string_view text);
 // One printout in the stream's form, with its EOT.
 std::string encode_printout(std::string_view text);
+// As it stands in the store: encoded, then filler to the end of the sector.
+std::string stored_block(std::string_view text);
 
 class CardStore {
   public:
