@@ -14,7 +14,9 @@
 //   22  read-outs in all, 6 decimal digits   28  key code (8)   36  options (8)
 // Card file, as a card reader sees TOLVARI1.TLV: one kind byte (0x00: the
 // stream above; 0xFF: plain printouts, each ended by EOT, byte k of the file
-// XOR ((k - 1) mod 255)), then the stream.
+// XOR ((k - 1) mod 255)), then the stream. The last printout ends with its EOT
+// too, so the end of the data never depends on what a reader makes of the
+// end of the file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
