@@ -1,7 +1,6 @@
 #include "sim/device_machine.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace velko::sim {
@@ -18,32 +17,6 @@ constexpr std::int64_t kEchoDelayMs = 1;
 constexpr std::size_t kUnknownCommandField = 58;
 constexpr int kKeyRefused = 0x37;
 
-std::string hex(unsigned long long v, int digits) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%0*llX", digits, v);
-    return b;
-}
-
-// Kept to its digits: the largest number they hold when it is larger.
-std::string decimal(long long v, int digits) {
-    long long top = 1;
-    for (int i = 0; i < digits; ++i) top *= 10;
-    --top;
-    char b[32];
-    std::snprintf(b, sizeof b, "%0*lld", digits, std::clamp(v, 0LL, top));
-    return b;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool is_m1(std::uint8_t code) {
     return code >= 0x01 && code <= 0x34;
 }
@@ -58,16 +31,6 @@ std::string fixed(std::string s, std::size_t n) {
 }
 
 }  // namespace
-
-std::string answer_checksum(std::string_view text, std::size_t skip_from, std::size_t skip_to) {
-    unsigned sum = 0;
-    for (std::size_t i = 1; i <= text.size(); ++i) {
-        if (i >= skip_from && i <= skip_to && skip_from > 0)
-            continue;
-        sum += static_cast<unsigned>(std::max(hex_digit(text[i - 1]), 0));
-    }
-    return hex(sum % 256, 2);
-}
 
 DeviceMachine::DeviceMachine(DeviceConfig config)
     : config_(std::move(config)),
@@ -102,10 +65,6 @@ Printout DeviceMachine::next_printout(bool for_card) {
 
 std::uint8_t DeviceMachine::setting(char which) const {
     return which >= 'A' && which <= 'D' ? settings_[which - 'A'] : 0;
-}
-
-std::size_t DeviceMachine::capacity() const {
-    return static_cast<std::size_t>(config_.card.cluster_blocks) * 256 * config_.card.clusters;
 }
 
 bool DeviceMachine::busy() const {
@@ -326,7 +285,7 @@ void DeviceMachine::on_command(const std::string& command, std::int64_t now) {
         log("printouts deleted");
     } else if (command == "w001") {
         if (is_m2(status_)) {
-            log("card error " + hex(status_, 2) + " acknowledged");
+            log("card error " + hex_text(status_, 2) + " acknowledged");
             status_ = 0x00;
         }
     } else if (!apply_setting(command)) {
@@ -379,61 +338,27 @@ bool DeviceMachine::apply_setting(const std::string& command) {
     }
 }
 
-std::string DeviceMachine::answer_to(const std::string& command) const {
-    if (command == "i")
-        return config_.version + kCr;
-    if (command == "e") {
-        std::string s;
-        for (int k = 0; k < (has_d_ ? 4 : 3); ++k) s += hex(settings_[k], 2);
-        return s + answer_checksum(s);
-    }
-    if (command == "x") {
-        std::string s;
-        for (std::uint8_t n : error_counts_) s += hex(n, 2);
-        return s + answer_checksum(s);
-    }
-    if (command == "c") {
-        const std::string s = key_code_ + options_;
-        return s + answer_checksum(s, 1, 16);
-    }
-    if (command == "r") {
-        const std::size_t cap = capacity();
-        const std::size_t used = std::min(store_.file_size(), cap);
-        const long long free_percent =
-            cap == 0 ? 0 : static_cast<long long>((cap - used) * 100 / cap);
-        std::string s = hex(status_, 2) + hex(config_.card_error, 2);
-        s += decimal(static_cast<long long>(store_.printouts().size()), 4);
-        s += decimal(free_percent, 2);
-        s += decimal(store_.readouts(), 6);
-        s += decimal(static_cast<long long>(store_.deleted().size()), 4);
-        s += decimal(config_.battery_percent, 2);
-        return s + answer_checksum(s);
-    }
-    if (command == "m") {
-        const CardIdentity& c = config_.card;
-        const std::size_t cluster_bytes = static_cast<std::size_t>(c.cluster_blocks) * 256;
-        const std::size_t file = store_.file_size();
-        std::string s = fixed(c.manufacturer, 6) + fixed(c.product, 6) + fixed(c.revision, 2);
-        s += hex(c.serial, 8) + hex(static_cast<unsigned>(c.month) & 0xF, 1) +
-             hex(static_cast<unsigned>(c.year - 1997) & 0xF, 1);
-        s += hex(c.cluster_blocks, 2);
-        s += hex(c.cluster_blocks / 2, 2);             // sectors per cluster
-        s += hex(1, 4);                                // reserved sectors
-        s += hex(2, 2);                                // FAT copies
-        s += hex(512, 4);                              // root entries
-        s += hex(capacity() / 512, 8);                 // sectors
-        s += hex((c.clusters * 2ULL + 511) / 512, 4);  // sectors per FAT
-        s += hex(2, 4);                                // the file's first cluster
-        s += hex(cluster_bytes ? (file + cluster_bytes - 1) / cluster_bytes : 0, 4);
-        s += "10";  // FAT16
-        s += hex(file, 8) + hex(c.clusters, 4);
-        return s + answer_checksum(s, 1, 24);
-    }
-    return {};
+DeviceStatus DeviceMachine::status() const {
+    DeviceStatus s;
+    s.version = config_.version;
+    s.key_code = key_code_;
+    s.options = options_;
+    std::copy(std::begin(settings_), std::end(settings_), s.settings.begin());
+    s.has_setting_d = has_d_;
+    s.error_counts = error_counts_;
+    s.card_status = status_;
+    s.card_error = config_.card_error;
+    s.printouts = static_cast<long long>(store_.printouts().size());
+    s.deleted = static_cast<long long>(store_.deleted().size());
+    s.readouts = store_.readouts();
+    s.battery_percent = config_.battery_percent;
+    s.file_size = store_.file_size();
+    s.card = config_.card;
+    return s;
 }
 
 void DeviceMachine::answer(const std::string& command, std::int64_t at) {
-    std::string a = spoiled(command[0], answer_to(command));
+    std::string a = spoiled(command[0], status_answer(command, status()));
     if (!a.empty())
         queue(std::move(a), at, false);
 }
@@ -453,7 +378,7 @@ std::string DeviceMachine::spoiled(char command, std::string a) {
                 if (command != 'i' && a.size() >= 2) {
                     const int v = std::max(hex_digit(a[a.size() - 2]), 0) * 16 +
                                   std::max(hex_digit(a.back()), 0);
-                    a.replace(a.size() - 2, 2, hex((v + 1) % 256, 2));
+                    a.replace(a.size() - 2, 2, hex_text((v + 1) % 256, 2));
                 }
                 log(std::string("answer to \"") + command + "\": wrong checksum (fault)");
                 break;

@@ -11,23 +11,7 @@
 //               left unfinished for a second is forgotten.
 //  "S"          as the first character of a command: stops a stream at once,
 //               with or without CR.
-//  answers      i: version CR
-//               e: A B C [D] as hex pairs, then a checksum (8 or 10 characters)
-//               x: 60 error counters as hex pairs (code 0-59), then a checksum
-//               c: key code (8), option letters (8), checksum "00" (the text
-//                  is not summed)
-//               r: status (hex 2), card error (hex 2), printouts (dec 4), free
-//                  per cent (dec 2), read-outs in all (dec 6), deleted
-//                  printouts (dec 4), battery per cent (dec 2), checksum
-//               m: manufacturer (6), product (6), revision (2), serial (hex 8),
-//                  month (hex 1), year - 1997 (hex 1), then in hex: F (cluster
-//                  bytes / 256), sectors per cluster (2), reserved sectors (4),
-//                  FAT copies (2), root entries (4), sectors (8), sectors per
-//                  FAT (4), first cluster of the file (4), its clusters (4),
-//                  FAT type "10" (2), file size (8), clusters N (4); checksum
-//                  over the hex figures only
-//               The checksum: each character read as one hex digit (others
-//               count 0), summed mod 256, two upper-case hex digits.
+//  answers      "i", "e", "x", "c", "r", "m": fixed layouts (device_answers.h).
 //  settings     "I", "J" + 3 and "K0" + 2: the key code; "L", "M" + 3 and
 //               "N0" + 2: the option letters; "A0", "B0", "C0", "D0" + 2 hex
 //               digits: base settings. No answer.
@@ -48,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/device_answers.h"
 #include "sim/device_store.h"
 #include "sim/line_machine.h"
 #include "sim/printout_generator.h"
@@ -55,18 +40,6 @@
 namespace velko::sim {
 
 constexpr int kDeviceBaud = 115200;
-
-// The card's identification and its FAT16 figures as "m" reports them.
-struct CardIdentity {
-    std::string manufacturer = "000002";  // 6 characters
-    std::string product = "TLVSIM";       // 6 characters
-    std::string revision = "10";          // 2 characters
-    std::uint32_t serial = 0x1A2B3C4Du;
-    int month = 5;                       // 1-12
-    int year = 2004;                     // 1997-2012
-    std::uint8_t cluster_blocks = 0x04;  // F: a cluster holds F * 256 bytes
-    std::uint16_t clusters = 0x0080;     // N: capacity F * 256 * N bytes
-};
 
 enum class AnswerFault {
     wrong_checksum,  // the checksum one too high ("i" has none: unchanged)
@@ -150,15 +123,15 @@ class DeviceMachine : public LineMachine {
     const std::string& options() const { return options_; }
     std::uint8_t setting(char which) const;  // 'A' to 'D'
     std::uint8_t card_status() const { return status_; }
-    std::size_t capacity() const;
+    std::size_t capacity() const { return config_.card.capacity(); }
     const std::vector<std::string>& commands() const { return commands_; }  // as received
     int streams_stopped() const { return streams_stopped_; }
     bool vanished() const { return vanished_; }
     const Printout& last_printout() const { return last_; }
     const DeviceConfig& config() const { return config_; }
 
-    // The answers as the device builds them, without faults.
-    std::string answer_to(const std::string& command) const;
+    // What the status commands report now.
+    DeviceStatus status() const;
 
   private:
     struct Segment {
@@ -211,10 +184,5 @@ class DeviceMachine : public LineMachine {
     int printouts_finished_ = 0;
     int streams_stopped_ = 0;
 };
-
-// The checksum of an answer: characters read as one hex digit each, summed
-// mod 256, positions from..to (from 1, inclusive) left out; two hex digits.
-std::string answer_checksum(std::string_view text, std::size_t skip_from = 0,
-                            std::size_t skip_to = 0);
 
 }  // namespace velko::sim
