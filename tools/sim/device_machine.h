@@ -21,8 +21,9 @@
 //  "w001"       the PC saw a bad answer or an error: a card error of class M2
 //               is acknowledged and the status goes back to "00". No answer.
 //  unknown      no answer; counted in the field "58" of "x".
-// A card status of class M1 (01-34 hex) means no usable card: "d", "s002" and
-// "l001" then do nothing.
+// While a stream runs, the device hears only "S", "ä" and "ß". A card status
+// of class M1 (01-34 hex) means no usable card: "d", "s002" and "l001" then do
+// nothing.
 #include <array>
 #include <cstdint>
 #include <deque>
