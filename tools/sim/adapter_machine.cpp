@@ -302,6 +302,12 @@ void AdapterMachine::unplug() {
     log("unplugged");
 }
 
+void AdapterMachine::replug(std::int64_t now) {
+    unplug();
+    config_.reads_on_plug_in = true;
+    plug_in(now);
+}
+
 void AdapterMachine::trigger_printout(std::int64_t now) {
     if (!plugged_in_ || !dtr_ || phase_ != Phase::idle) {
         log("not ready: printout not started");

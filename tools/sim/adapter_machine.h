@@ -14,12 +14,12 @@
 //   110: the machine prints on its own: on plug-in or when triggered.
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sim/line_machine.h"
 #include "sim/printout_generator.h"
 
 namespace velko::sim {
@@ -44,7 +44,7 @@ struct AdapterConfig {
     PrintoutRecipe printout;  // the first printout; later ones get the next seed and number
 };
 
-class AdapterMachine {
+class AdapterMachine : public LineMachine {
   public:
     enum class Phase {
         idle,
@@ -57,11 +57,13 @@ class AdapterMachine {
     explicit AdapterMachine(AdapterConfig config = {});
 
     // ---- the line
-    void on_bytes_from_pc(std::string_view bytes, std::int64_t now_ms);
+    void on_bytes_from_pc(std::string_view bytes, std::int64_t now_ms) override;
     // What the adapter sends, due by now. Also runs the machine's own timeouts.
-    std::string take_output_due(std::int64_t now_ms);
+    std::string take_output_due(std::int64_t now_ms) override;
     // The next moment something is due (output or a timeout); nullopt when idle.
-    std::optional<std::int64_t> next_event_ms() const;
+    std::optional<std::int64_t> next_event_ms() const override;
+    int line_speed() const override { return config_.speed; }
+    bool paced() const override { return config_.paced; }
     bool dsr() const { return plugged_in_; }
     bool cd() const { return plugged_in_; }
     // DTR off holds the adapter in reset: it forgets what it was doing and
@@ -72,19 +74,20 @@ class AdapterMachine {
     void plug_in(std::int64_t now_ms);  // lines on; reads the machine if configured to
     void unplug();                      // lines off; whatever was on its way is lost
     // The machine prints unasked now (the 110 baud way, or a key on the machine).
-    void trigger_printout(std::int64_t now_ms);
+    void trigger_printout(std::int64_t now_ms) override;
+    // Off and on again, and this time it reads the machine by itself.
+    void replug(std::int64_t now_ms) override;
 
     // ---- for tests and the log
     Phase phase() const { return phase_; }
-    bool busy() const { return phase_ != Phase::idle || !queue_.empty() || start_at_; }
+    bool busy() const override { return phase_ != Phase::idle || !queue_.empty() || start_at_; }
     const std::string& sent() const { return sent_; }  // everything released so far
     void clear_sent() { sent_.clear(); }
     int printouts_started() const { return started_; }
-    int printouts_finished() const { return finished_; }
+    int printouts_finished() const override { return finished_; }
     int refusals() const { return refusals_; }
     const Printout& last_printout() const { return last_; }
     const std::string& last_options() const { return last_options_; }
-    std::function<void(const std::string&)> on_log;
     AdapterConfig& config() { return config_; }
 
   private:
@@ -105,10 +108,6 @@ class AdapterMachine {
     void drop_output();
     Printout next_printout();
     void give_up(const std::string& why);
-    void log(const std::string& s) {
-        if (on_log)
-            on_log(s);
-    }
 
     AdapterConfig config_;
     Phase phase_ = Phase::idle;

@@ -28,6 +28,8 @@ speed_t speed_constant(int baud) {
             return B110;
         case 4800:
             return B4800;
+        case 115200:
+            return B115200;
         default:
             return B9600;
     }
@@ -85,7 +87,7 @@ std::string visible_bytes(std::string_view bytes) {
     return out;
 }
 
-PtyRunner::PtyRunner(AdapterMachine& machine, RunnerOptions options)
+PtyRunner::PtyRunner(LineMachine& machine, RunnerOptions options)
     : machine_(machine), options_(std::move(options)) {
     if (pipe(wake_) == 0) {
         set_nonblocking(wake_[0]);
@@ -128,7 +130,7 @@ void PtyRunner::log_bytes(const char* direction, std::string_view bytes) const {
 }
 
 bool PtyRunner::open(std::string* error) {
-    const int speed = machine_.config().speed;
+    const int speed = machine_.line_speed();
     if (!options_.device.empty()) {
         master_ = ::open(options_.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (master_ < 0) {
@@ -298,9 +300,7 @@ void PtyRunner::maybe_plug_in(std::int64_t now) {
         log("plug-in skipped: a transfer is running");
         return;
     }
-    machine_.unplug();
-    machine_.config().reads_on_plug_in = true;
-    machine_.plug_in(now);
+    machine_.replug(now);
 }
 
 int PtyRunner::poll_timeout(std::int64_t now) const {
@@ -313,7 +313,7 @@ int PtyRunner::poll_timeout(std::int64_t now) const {
     consider(stop_at_);
     std::int64_t wait = next ? std::max<std::int64_t>(*next - now, 0) : -1;
     // Paced output: a short wait is stretched a little so bytes leave in groups.
-    if (wait >= 0 && wait < kPacingQuantumMs && machine_.config().paced)
+    if (wait >= 0 && wait < kPacingQuantumMs && machine_.paced())
         wait = kPacingQuantumMs;
     if (!connected_ && is_pty_ && (wait < 0 || wait > kReconnectCheckMs))
         wait = kReconnectCheckMs;

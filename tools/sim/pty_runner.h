@@ -1,8 +1,9 @@
 #pragma once
-// Runs an AdapterMachine in real time on the master side of a pseudo-terminal
-// (or on an existing tty): the program under test opens the slave side as its
-// serial port. A pty has no baud rate and no line signals, so the machine
-// paces its own bytes, and "plug-in" means a printout that comes unasked.
+// Runs a machine on the line (the read-out adapter or the Tolvaris) in real
+// time on the master side of a pseudo-terminal (or on an existing tty): the
+// program under test opens the slave side as its serial port. A pty has no
+// baud rate and no line signals, so the machine paces its own bytes, and
+// "plug-in" means a printout that comes unasked.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -10,7 +11,9 @@
 #include <optional>
 #include <string>
 
+// The adapter's users have always found its machine through this header.
 #include "sim/adapter_machine.h"
+#include "sim/line_machine.h"
 
 namespace velko::sim {
 
@@ -30,7 +33,7 @@ struct RunnerOptions {
 
 class PtyRunner {
   public:
-    PtyRunner(AdapterMachine& machine, RunnerOptions options);
+    PtyRunner(LineMachine& machine, RunnerOptions options);
     ~PtyRunner();
     PtyRunner(const PtyRunner&) = delete;
     PtyRunner& operator=(const PtyRunner&) = delete;
@@ -72,7 +75,7 @@ class PtyRunner {
     void log(const std::string& s) const;
     void log_bytes(const char* direction, std::string_view bytes) const;
 
-    AdapterMachine& machine_;
+    LineMachine& machine_;
     RunnerOptions options_;
     std::mutex mutex_;
     int master_ = -1;

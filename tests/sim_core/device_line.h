@@ -1,0 +1,91 @@
+#pragma once
+// Drives a simulated Tolvaris in simulated time as the PC does: one character
+// at a time, 60 ms apart, and keeps what came back, with the time.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/device_machine.h"
+
+namespace velko::sim {
+
+struct DeviceLine {
+    explicit DeviceLine(DeviceConfig c = small_card()) : m(std::move(c)) {}
+
+    // Three printouts of 500 characters, two deleted ones, a card of 128 KiB.
+    static DeviceConfig small_card() {
+        DeviceConfig c;
+        c.printout.length = 500;
+        c.printouts = 3;
+        c.deleted_printouts = 2;
+        c.earlier_readouts = 40;
+        return c;
+    }
+
+    void pc(std::string_view bytes) { m.on_bytes_from_pc(bytes, now); }
+    // As the PC's link sends: a character, then two ticks of 50 ms at most.
+    void type(std::string_view text, std::int64_t gap_ms = 60) {
+        for (char c : text) {
+            pc(std::string(1, c));
+            run_for(gap_ms);
+        }
+    }
+    // A command with its CR; what came back by the end of the wait after the CR.
+    std::string command(std::string_view text) {
+        take();
+        type(std::string(text) + "\r");
+        return take();
+    }
+    void run_to(std::int64_t t) {
+        for (int guard = 0; guard < 10'000'000; ++guard) {
+            auto next = m.next_event_ms();
+            if (!next || *next > t)
+                break;
+            now = std::max(now, *next);
+            collect();
+        }
+        now = std::max(now, t);
+        collect();
+    }
+    void run_for(std::int64_t ms) { run_to(now + ms); }
+    std::string take() { return std::exchange(out, {}); }
+
+    void collect() {
+        std::string s = m.take_output_due(now);
+        if (s.empty())
+            return;
+        chunks.push_back({now, s});
+        out += s;
+    }
+
+    DeviceMachine m;
+    std::int64_t now = 0;
+    std::string out;
+    std::vector<std::pair<std::int64_t, std::string>> chunks;
+};
+
+// The PC's reading of a "d" or "s002" stream, written here from the stream's
+// description and not taken from the simulator: the header skipped, 213
+// skipped, bytes above 20 lowered by 21, code 4 ends a printout.
+inline std::vector<std::string> decode_stream(const std::string& stream) {
+    std::vector<std::string> printouts;
+    std::string current;
+    for (std::size_t i = 2048; i < stream.size(); ++i) {
+        unsigned b = static_cast<unsigned char>(stream[i]);
+        if (b == 213)
+            continue;
+        if (b > 20)
+            b -= 21;
+        if (b == 4) {
+            printouts.push_back(std::exchange(current, {}));
+            continue;
+        }
+        current += static_cast<char>(b);
+    }
+    if (!current.empty())
+        printouts.push_back(current);  // not ended: the PC would take it as ended by the last byte
+    return printouts;
+}
+
+}  // namespace velko::sim
