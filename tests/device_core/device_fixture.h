@@ -90,9 +90,11 @@ class ScriptedDevice {
     std::string line_;
 };
 
-class DeviceTest : public ::testing::Test {
+// The link and its operations on an open port at 115200 baud; the device
+// behind the port is the test's to choose.
+class DeviceEngine : public ::testing::Test {
   protected:
-    DeviceTest() {
+    DeviceEngine() {
         port.add_device("/dev/fake1");
         locator.map[1] = "/dev/fake1";
         settings.tolvaris_modus = true;
@@ -130,6 +132,10 @@ class DeviceTest : public ::testing::Test {
     std::array<std::string, 101> fehlertexte{};
     DeviceStatus status{link, view, state, fehlertexte};
     DeviceSettings device_settings{link, view, state, status};
+};
+
+class DeviceTest : public DeviceEngine {
+  protected:
     ScriptedDevice device{clock, port};
 };
 
