@@ -57,6 +57,7 @@ class Window {
     Form1& load() {
         form_ = std::make_unique<Form1>(platform_);
         form_->Form_Load();
+        clock_.advance_by(0);  // what follows the shown window
         return *form_;
     }
 
