@@ -97,6 +97,22 @@ void BM_File1_refresh(benchmark::State& state) {
 }
 BENCHMARK(BM_File1_refresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The same, with the list laid out as the shown window does before its next
+// paint: every entry is measured, as the names differ in width.
+void BM_File1_refresh_laid_out(benchmark::State& state) {
+    Window w;
+    fill_archive(w, static_cast<int>(state.range(0)));
+    Form1& f = w.load();
+    for (auto _ : state) {
+        f.archive->File1_refresh();
+        f.archive->File1->doItemsLayout();
+    }
+    if (f.archive->File1->count() != state.range(0))
+        state.SkipWithError("wrong count");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_File1_refresh_laid_out)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The floor: the same folder read and sorted without any window.
 void BM_plain_listing(benchmark::State& state) {
     Window w;
