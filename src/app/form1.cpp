@@ -33,7 +33,8 @@ Form1::Form1(Platform& p, QWidget* parent)
                                   if (device_state.takt_aktiv)
                                       ++device_state.taktzaehler;
                               })),
-      after_show(clock.make_timer(0, [this] { fill_lists_after_show(); })) {
+      after_show(clock.make_timer(0, [this] { fill_lists_after_show(); })),
+      caret_rest(clock) {
     create_controls();
     bind_controls();
     bind_engine();

@@ -22,6 +22,7 @@
 #include "archive/printout_store.h"
 #include "device/device_state.h"
 #include "device/device_tab.h"
+#include "platform/caret_rest.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_writer.h"
@@ -83,6 +84,7 @@ class Form1 : public QWidget, public FormState {
     std::unique_ptr<Timer> Timer5, Timer6;
     // Once, right after the window is shown: what it does not show at first.
     std::unique_ptr<Timer> after_show;
+    CaretRest caret_rest;
 
     // ---- controls, named as everywhere else
     QTabWidget* SSTab1 = nullptr;
