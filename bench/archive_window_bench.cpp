@@ -1,5 +1,6 @@
 // The stored-printout list of the window under load: File1_refresh over an
-// archive of 10,000 printouts (beside a bare listing of the same folder) and
+// archive of up to 100,000 printouts (beside a bare listing of the same
+// folder, the floor) and
 // show_printout of a typical printout and of files far beyond any printout.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -55,6 +57,7 @@ class Window {
     Form1& load() {
         form_ = std::make_unique<Form1>(platform_);
         form_->Form_Load();
+        clock_.advance_by(0);  // what follows the shown window
         return *form_;
     }
 
@@ -72,12 +75,14 @@ class Window {
     std::unique_ptr<Form1> form_;
 };
 
+// Plain writes without a sync: only fixture data, and 100,000 synced files
+// would take minutes.
 void fill_archive(Window& w, int count) {
     const std::string bytes = stored_printout(sample_printout(3000), true);
     char name[64];
     for (int i = 0; i < count; ++i) {
         std::snprintf(name, sizeof name, "2006%04d_%06d_3_0815.txt", 1000 + i % 1231, i);
-        w.write(name, bytes);
+        std::ofstream(w.folder() / name, std::ios::binary) << bytes;
     }
 }
 
@@ -90,7 +95,23 @@ void BM_File1_refresh(benchmark::State& state) {
         state.SkipWithError("wrong count");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_File1_refresh)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_File1_refresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same, with the list laid out as the shown window does before its next
+// paint: every entry is measured, as the names differ in width.
+void BM_File1_refresh_laid_out(benchmark::State& state) {
+    Window w;
+    fill_archive(w, static_cast<int>(state.range(0)));
+    Form1& f = w.load();
+    for (auto _ : state) {
+        f.archive->File1_refresh();
+        f.archive->File1->doItemsLayout();
+    }
+    if (f.archive->File1->count() != state.range(0))
+        state.SkipWithError("wrong count");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_File1_refresh_laid_out)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The floor: the same folder read and sorted without any window.
 void BM_plain_listing(benchmark::State& state) {
@@ -106,7 +127,7 @@ void BM_plain_listing(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_plain_listing)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plain_listing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A stored printout of the given size, scrambled, shown from the list.
 void BM_show_printout(benchmark::State& state) {

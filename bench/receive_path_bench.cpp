@@ -50,6 +50,7 @@ void BM_ReceivePath(benchmark::State& state) {
                           dialogs, files, [] {},   [] { return std::string("20061205_143005"); }};
         Form1 form(platform);
         form.Form_Load();
+        clock.advance_by(0);  // what follows the shown window, outside the timing
         std::int64_t t = clock.now_ms() + 50;
         for (std::size_t off = 0; off < n; off += kChunk, t += 50)
             port.send_at(t, text.substr(off, kChunk));

@@ -3,7 +3,11 @@
 #   bench/startup/run.sh BUILD_DIR [--runs N] [--idle S] [--settle S] [--keep]
 # BUILD_DIR is a configured build tree, best a Release one. The three targets
 # are built first; the programs run in a virtual X server (xvfb-run), each in
-# a temporary working folder holding a copy of data/.
+# a temporary working folder holding a copy of data/. A serial port that shows
+# DSR or CD (the console ttyS0 of some virtual machines does) is a plugged-in
+# adapter to VELKO: it starts a read-out at once, which runs in the first
+# seconds of the idle span; --settle 8 measures after it, and VELKO_COM1= to
+# VELKO_COM8= (set, empty) measure without a port.
 set -euo pipefail
 build="${1:?usage: bench/startup/run.sh BUILD_DIR [--runs N] [--idle S] [--settle S] [--keep]}"
 shift

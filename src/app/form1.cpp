@@ -28,10 +28,13 @@ Form1::Form1(Platform& p, QWidget* parent)
       store(clock, p.files, {}),
       rescue(clock, p.dialogs, store, start_folder),
       Timer5(clock.make_timer(500, [] {})),
-      Timer6(clock.make_timer(50, [this] {
-          if (device_state.takt_aktiv)
-              ++device_state.taktzaehler;
-      })) {
+      Timer6(clock.make_timer(50,
+                              [this] {
+                                  if (device_state.takt_aktiv)
+                                      ++device_state.taktzaehler;
+                              })),
+      after_show(clock.make_timer(0, [this] { fill_lists_after_show(); })),
+      caret_rest(clock) {
     create_controls();
     bind_controls();
     bind_engine();
@@ -258,9 +261,8 @@ void Form1::Form_Load() {
     receive.daten_kommen = false;
     start.sende_aktiv = false;
     SSTab1->setCurrentIndex(0);
-    print->fill_printer_list();
-    print->fill_font_list();
     show();
+    after_show->start();
     readout->Text1->selectAll();
     readout->Text1->setFocus();
     // The timers run only while they have something to count: the receive tick
@@ -268,6 +270,16 @@ void Form1::Form_Load() {
     // wait, the pacing while the device link sends. The plug-in watcher looks
     // at the lines while the port is open.
     watcher.watch();
+}
+
+// The printer and font lists sit on the print tab, out of sight at start;
+// asking the print system for its printers costs about 10 ms, which the
+// window no longer waits for. The choice made here sets the printer name as
+// before, long before anything is printed or saved.
+void Form1::fill_lists_after_show() {
+    after_show->stop();
+    print->fill_printer_list();
+    print->fill_font_list();
 }
 
 void Form1::endebutton_Click() {

@@ -22,6 +22,7 @@
 #include "archive/printout_store.h"
 #include "device/device_state.h"
 #include "device/device_tab.h"
+#include "platform/caret_rest.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_writer.h"
@@ -81,6 +82,9 @@ class Form1 : public QWidget, public FormState {
     PrintoutRescue rescue;  // what the user is told and asked about them
     // The device link's progress and pacing, stopped until it exists.
     std::unique_ptr<Timer> Timer5, Timer6;
+    // Once, right after the window is shown: what it does not show at first.
+    std::unique_ptr<Timer> after_show;
+    CaretRest caret_rest;
 
     // ---- controls, named as everywhere else
     QTabWidget* SSTab1 = nullptr;
@@ -111,6 +115,7 @@ class Form1 : public QWidget, public FormState {
     void bind_store();
     void connect_events();
     void store_printout(const std::string& text);
+    void fill_lists_after_show();
     // Port, speed and device mode stay as they are while a start sequence or
     // an acknowledged transfer uses the port.
     void update_port_choice_lock();

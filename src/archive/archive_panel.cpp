@@ -1,17 +1,11 @@
 // The stored printouts: the file list `File1`, the display `List1`, renaming
 // and deleting.
-//
-// Each entry of `File1` shows the file's name as the program spells it and
-// keeps the name as the file system has it (bytes) in kDiskName, so that a
-// file named by another program, in UTF-8 outside Windows-1252 or in plain
-// Windows-1252, is still listed, shown, renamed and deleted.
 #include "archive/archive_panel.h"
 
 #include <fcntl.h>
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cerrno>
@@ -33,8 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDiskName = Qt::UserRole;
-
 // A printout is a few kilobytes; a reconstruction file as big as the card may
 // be many megabytes. Only the beginning of a file beyond these limits is
 // shown, so that a stray huge file neither stalls the window nor fills the
@@ -48,21 +40,6 @@ bool has_txt_extension(const std::string& name) {
     const std::string_view ext(name.data() + name.size() - 4, 4);
     return ext[0] == '.' && (ext[1] | 0x20) == 't' && (ext[2] | 0x20) == 'x' &&
            (ext[3] | 0x20) == 't';
-}
-
-// UTF-8 as the file system writes it; a name that is not valid UTF-8 most
-// likely came from a Windows-1252 system and is read that way.
-QString display_name(const std::string& disk_name) {
-    if (std::all_of(disk_name.begin(), disk_name.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return QString::fromLatin1(disk_name.data(), static_cast<qsizetype>(disk_name.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString s = utf8(QByteArrayView(disk_name.data(), static_cast<qsizetype>(disk_name.size())));
-    return utf8.hasError() ? to_q(disk_name) : s;
-}
-
-std::string disk_name_of(const QListWidgetItem* item) {
-    return item->data(kDiskName).toByteArray().toStdString();
 }
 
 // At most `limit` bytes from the start of the file; nullopt when it cannot be read.
@@ -103,27 +80,14 @@ bool rename_keeping_target(const fs::path& from, const fs::path& to) {
     return !ec;
 }
 
-// The row whose file has that on-disk name; the list is sorted by it.
-int row_of_disk_name(const QListWidget* list, const std::string& disk_name) {
-    int lo = 0, hi = list->count();
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (disk_name_of(list->item(mid)) < disk_name)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo < list->count() && disk_name_of(list->item(lo)) == disk_name ? lo : -1;
-}
-
 // Selects one entry and gives it the focus, without showing it.
-void select_only(QListWidget* list, int row) {
+void select_only(FileList* list, int row) {
     QSignalBlocker block(list);
     list->clearSelection();
-    if (QListWidgetItem* item = list->item(row))
-        list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
-    else
-        list->setCurrentRow(-1);
+    const QModelIndex index = list->model()->index(row, 0);
+    list->selectionModel()->setCurrentIndex(index, index.isValid()
+                                                       ? QItemSelectionModel::ClearAndSelect
+                                                       : QItemSelectionModel::NoUpdate);
 }
 
 void show_cut_note(QLabel* label, bool cut) {
@@ -158,7 +122,7 @@ void ArchivePanel::create_controls() {
     setObjectName("archive_frame");
     setTitle("Gespeicherte Ausdrucke:");
     auto* a = new QVBoxLayout(this);
-    File1 = make<QListWidget>(this, "File1");
+    File1 = make<FileList>(this, "File1");
     File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     a->addWidget(File1, 1);
     auto* buttons = new QHBoxLayout;
@@ -186,20 +150,14 @@ void ArchivePanel::File1_refresh() {
     std::sort(names.begin(), names.end());
 
     QSignalBlocker block(File1);
-    File1->clear();
     shown_row_ = -1;
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(names.size()));
-    for (const std::string& n : names) texts.push_back(display_name(n));
-    File1->addItems(texts);
-    for (int i = 0; i < File1->count(); ++i)
-        File1->item(i)->setData(kDiskName, QByteArray::fromStdString(names[i]));
+    File1->set_names(std::move(names));
 }
 
 void ArchivePanel::select_file_entry(const std::string& cp1252_name) {
     const QString wanted = to_q(cp1252_name);
     for (int i = 0; i < File1->count(); ++i) {
-        if (File1->item(i)->text() == wanted) {
+        if (File1->text(i) == wanted) {
             select_only(File1, i);
             return;
         }
@@ -210,36 +168,37 @@ void ArchivePanel::select_file_entry(const std::string& cp1252_name) {
 void ArchivePanel::select_file_entries(const std::vector<std::string>& cp1252_names) {
     QSignalBlocker block(File1);
     File1->clearSelection();
-    QListWidgetItem* last = nullptr;
+    int last = -1;
     for (const std::string& name : cp1252_names) {
         const QString wanted = to_q(name);
         for (int i = 0; i < File1->count(); ++i) {
-            if (File1->item(i)->text() == wanted) {
-                File1->item(i)->setSelected(true);
-                last = File1->item(i);
+            if (File1->text(i) == wanted) {
+                File1->set_selected(i, true);
+                last = i;
                 break;
             }
         }
     }
-    if (last)
-        File1->setCurrentItem(last, QItemSelectionModel::Select);
+    if (last >= 0)
+        File1->selectionModel()->setCurrentIndex(File1->model()->index(last, 0),
+                                                 QItemSelectionModel::Select);
 }
 
 void ArchivePanel::File1_Click() {
-    const int row = File1->currentRow();
+    const int row = File1->current_row();
     if (row >= 0)
         show_printout(row);
 }
 
 void ArchivePanel::show_printout(int index) {
-    const QListWidgetItem* item = File1->item(index);
-    if (!item)
+    if (index < 0 || index >= File1->count())
         return;
-    const std::string name = from_q(item->text());
+    const std::string name = from_q(File1->text(index));
     List1->clear();
     shown_row_ = -1;
     bool cut = false;
-    const auto bytes = read_head(fs::path(start_folder_) / disk_name_of(item), kShowBytes, cut);
+    const auto bytes =
+        read_head(fs::path(start_folder_) / File1->disk_name(index), kShowBytes, cut);
     if (!bytes) {
         // An unreadable printout is an empty one: its values are not those of
         // the printout shown before, which a rename would otherwise use.
@@ -274,13 +233,13 @@ void ArchivePanel::renamebutton_Click() {
     // the list on the way.
     std::vector<std::pair<int, std::string>> chosen;
     for (int i = 0; i < File1->count(); ++i)
-        if (File1->item(i)->isSelected())
-            chosen.emplace_back(i, disk_name_of(File1->item(i)));
+        if (File1->is_selected(i))
+            chosen.emplace_back(i, File1->disk_name(i));
     int last = -1;
     for (const auto& [index, disk_name] : chosen) {
         int row = index;
-        if (row >= File1->count() || disk_name_of(File1->item(row)) != disk_name)
-            row = row_of_disk_name(File1, disk_name);
+        if (row >= File1->count() || File1->disk_name(row) != disk_name)
+            row = File1->row_of_disk_name(disk_name);
         if (row >= 0) {
             show_printout(row);
             rename_printout(row);
@@ -293,11 +252,10 @@ void ArchivePanel::renamebutton_Click() {
 }
 
 void ArchivePanel::rename_printout(int index) {
-    const QListWidgetItem* item = File1->item(index);
-    if (!item)
+    if (index < 0 || index >= File1->count())
         return;
-    const std::string name = from_q(item->text());
-    const std::string disk_name = disk_name_of(item);
+    const std::string name = from_q(File1->text(index));
+    const std::string disk_name = File1->disk_name(index);
     const fs::path from = fs::path(start_folder_) / disk_name;
     if (is_reconstruction_file(name)) {
         // Only the "D" goes: such a file is not identified when shown, so the
@@ -317,14 +275,13 @@ void ArchivePanel::loeschbutton_Click() {
     int last = -1;
     QStringList failed;
     for (int i = 0; i < File1->count(); ++i) {
-        const QListWidgetItem* item = File1->item(i);
-        if (!item->isSelected())
+        if (!File1->is_selected(i))
             continue;
         std::error_code ec;
         // A file that is gone already is what the user wanted.
-        fs::remove(fs::path(start_folder_) / disk_name_of(item), ec);
+        fs::remove(fs::path(start_folder_) / File1->disk_name(i), ec);
         if (ec)
-            failed.push_back(item->text() + ": " + QString::fromLocal8Bit(ec.message()));
+            failed.push_back(File1->text(i) + ": " + QString::fromLocal8Bit(ec.message()));
         last = i;
     }
     File1_refresh();
@@ -346,12 +303,12 @@ void ArchivePanel::connect_events() {
     // A new focus entry, by mouse or keys, shows it; a click on the entry that
     // has the focus already shows it again unless it is on screen. Tabbing into
     // the list makes its first entry current without choosing it: not shown.
-    connect(File1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && File1->item(row)->isSelected())
+    connect(File1, &FileList::current_row_changed, this, [this](int row) {
+        if (row >= 0 && File1->is_selected(row))
             File1_Click();
     });
-    connect(File1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (File1->row(item) != shown_row_)
+    connect(File1, &FileList::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() != shown_row_)
             File1_Click();
     });
     connect(renamebutton, &QPushButton::clicked, this, [this] { renamebutton_Click(); });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/file_list.h"
 #include "platform/dialogs.h"
 
 namespace velko {
@@ -35,7 +36,7 @@ class ArchivePanel : public QGroupBox {
     void rename_printout(int index);
     void loeschbutton_Click();
 
-    QListWidget* File1 = nullptr;
+    FileList* File1 = nullptr;
     QPushButton* renamebutton = nullptr;
     QPushButton* loeschbutton = nullptr;
     QLabel* Label3 = nullptr;

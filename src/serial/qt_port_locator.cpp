@@ -1,17 +1,16 @@
 #include "serial/qt_port_locator.h"
 
-#include <QSerialPortInfo>
+#include <QByteArray>
 #include <QtGlobal>
 
 #include "serial/com_mapping.h"
+#include "serial/serial_devices.h"
 
 namespace velko {
 
 const std::vector<std::string>& QtPortLocator::system_ports() {
     if (!listed_.isValid() || listed_.elapsed() > 1000) {
-        system_.clear();
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-            system_.push_back(info.systemLocation().toStdString());
+        system_ = list_serial_devices();
         listed_.start();
     }
     return system_;

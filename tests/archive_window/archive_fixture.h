@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/file_list.h"
 #include "platform/qt_text.h"
 #include "support/form_fixture.h"
 
@@ -20,19 +21,35 @@ inline QStringList entries_of(const QListWidget* list) {
     return texts;
 }
 
-inline std::vector<int> selected_rows(const QListWidget* list) {
+inline QStringList entries_of(const FileList* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts.push_back(list->text(i));
+    return texts;
+}
+
+inline std::vector<int> selected_rows(const FileList* list) {
     std::vector<int> rows;
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
+        if (list->is_selected(i))
             rows.push_back(i);
     return rows;
 }
 
-inline int row_of(const QListWidget* list, const QString& text) {
+inline int row_of(const FileList* list, const QString& text) {
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text() == text)
+        if (list->text(i) == text)
             return i;
     return -1;
+}
+
+// The text of the entry with the focus; empty when there is none.
+inline QString current_text(const FileList* list) {
+    return list->text(list->current_row());
+}
+
+// Where a click hits that entry.
+inline QPoint centre_of(const FileList* list, int row) {
+    return list->visualRect(list->model()->index(row, 0)).center();
 }
 
 // Lines joined with line feeds, each ended by one.

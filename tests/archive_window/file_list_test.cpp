@@ -19,7 +19,7 @@ TEST_F(FileList, ListsTheTxtFilesOfTheFolderSortedByName) {
     EXPECT_EQ(entries_of(f.archive->File1),
               QStringList({"A.TXT", "_.txt", "a.txt", "b.txt", "c.Txt"}));
     EXPECT_TRUE(selected_rows(f.archive->File1).empty());
-    EXPECT_EQ(f.archive->File1->currentRow(), -1);
+    EXPECT_EQ(f.archive->File1->current_row(), -1);
     EXPECT_EQ(f.List1->count(), 0);
 }
 
@@ -27,7 +27,7 @@ TEST_F(FileList, RefreshSeesNewAndRemovedFilesAndForgetsTheSelection) {
     write_file("1.txt", "x");
     write_file("2.txt", "x");
     Form1& f = load();
-    f.archive->File1->item(1)->setSelected(true);
+    f.archive->File1->set_selected(1, true);
     write_file("3.txt", "x");
     std::filesystem::remove(folder() / "1.txt");
     f.archive->File1_refresh();
@@ -60,7 +60,7 @@ TEST_F(FileList, NamesFromOtherSystemsAreListedShownAndDeleted) {
         EXPECT_EQ(entries_of(f.List1), QStringList{to_q("Inhalt " + c.on_disk.substr(0, 2))});
     }
     for (const Case& c : cases)
-        f.archive->File1->item(row_of(f.archive->File1, c.shown))->setSelected(true);
+        f.archive->File1->set_selected(row_of(f.archive->File1, c.shown), true);
     f.archive->loeschbutton_Click();
     EXPECT_TRUE(txt_files().empty());
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -72,7 +72,7 @@ TEST_F(FileList, ClickAndArrowKeysShowTheEntryWithTheFocus) {
     write_file("c.txt", "dritte\n");
     Form1& f = load();
     QTest::mouseClick(f.archive->File1->viewport(), Qt::LeftButton, {},
-                      f.archive->File1->visualItemRect(f.archive->File1->item(1)).center());
+                      centre_of(f.archive->File1, 1));
     EXPECT_EQ(entries_of(f.List1), QStringList{"zweite"});
     QTest::keyClick(f.archive->File1, Qt::Key_Down);
     EXPECT_EQ(entries_of(f.List1), QStringList{"dritte"});
@@ -81,19 +81,19 @@ TEST_F(FileList, ClickAndArrowKeysShowTheEntryWithTheFocus) {
     f.archive->select_file_entry("c.txt");
     f.List1->clear();
     QTest::mouseClick(f.archive->File1->viewport(), Qt::LeftButton, {},
-                      f.archive->File1->visualItemRect(f.archive->File1->item(2)).center());
+                      centre_of(f.archive->File1, 2));
     EXPECT_EQ(entries_of(f.List1), QStringList{"dritte"});
 }
 
 TEST_F(FileList, SelectingByNameSelectsOnlyThatEntryWithoutShowingIt) {
     for (const char* n : {"a.txt", "b.txt", "c.txt"}) write_file(n, "text\n");
     Form1& f = load();
-    f.archive->File1->item(0)->setSelected(true);
-    f.archive->File1->item(2)->setSelected(true);
+    f.archive->File1->set_selected(0, true);
+    f.archive->File1->set_selected(2, true);
     f.List1->clear();
     f.archive->select_file_entry("b.txt");
     EXPECT_EQ(selected_rows(f.archive->File1), std::vector<int>{1});
-    EXPECT_EQ(f.archive->File1->currentRow(), 1);
+    EXPECT_EQ(f.archive->File1->current_row(), 1);
     EXPECT_EQ(f.List1->count(), 0);
     f.archive->File1_Click();
     EXPECT_EQ(entries_of(f.List1), QStringList{"text"});

@@ -75,8 +75,8 @@ TEST_P(Rename, RenamesAfterTheOptions) {
     for (const auto& [name, bytes] : c.files) write_file(name, bytes);
     Form1& f = load();
     for (auto box : c.ticked) (f.names->*box)->setCheckState(Qt::Checked);
-    f.archive->File1->item(row_of(f.archive->File1, QString::fromStdString(c.renamed)))
-        ->setSelected(true);
+    f.archive->File1->set_selected(row_of(f.archive->File1, QString::fromStdString(c.renamed)),
+                                   true);
     f.archive->renamebutton->click();
     EXPECT_EQ(txt_files(), c.after);
     for (const auto& [name, bytes] : c.files) {
@@ -86,8 +86,8 @@ TEST_P(Rename, RenamesAfterTheOptions) {
         EXPECT_TRUE(found) << name;
     }
     EXPECT_EQ(selected_rows(f.archive->File1).size(), 1u);
-    ASSERT_GE(f.archive->File1->currentRow(), 0);
-    EXPECT_EQ(f.archive->File1->currentItem()->text().toStdString(), c.selected);
+    ASSERT_GE(f.archive->File1->current_row(), 0);
+    EXPECT_EQ(current_text(f.archive->File1).toStdString(), c.selected);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -100,7 +100,7 @@ TEST_F(RenameSeveral, EachIsShownAndNamedByItsOwnPrintoutAndTheLastIndexStaysSel
     write_file("Dx_rekonstruktion.txt", "roh\n");
     Form1& f = load();
     f.names->Check13->setCheckState(Qt::Checked);
-    for (int row : {0, 2, 3}) f.archive->File1->item(row)->setSelected(true);
+    for (int row : {0, 2, 3}) f.archive->File1->set_selected(row, true);
     f.archive->renamebutton_Click();
     EXPECT_EQ(txt_files(),
               (std::vector<std::string>{"20061205_143005_1.txt", "20061205_143006.txt",
@@ -135,7 +135,7 @@ TEST_P(Delete, DeletesTheSelectedAndSelectsTheOneBeforeTheLast) {
         write_file("p" + std::to_string(i) + ".txt", "Nr " + std::to_string(i) + "\n");
     Form1& f = load();
     f.archive->show_printout(0);
-    for (int row : c.selected) f.archive->File1->item(row)->setSelected(true);
+    for (int row : c.selected) f.archive->File1->set_selected(row, true);
     f.archive->loeschbutton->click();
     std::vector<std::string> left;
     for (int i : c.left) left.push_back("p" + std::to_string(i) + ".txt");
@@ -158,14 +158,14 @@ TEST_F(ReadOnlyFolder, DeleteSaysSoInGermanAndRenameStaysSilent) {
     const auto before = txt_files();
 
     f.names->Check13->setCheckState(Qt::Checked);
-    f.archive->File1->item(0)->setSelected(true);
+    f.archive->File1->set_selected(0, true);
     f.archive->renamebutton->click();
     EXPECT_EQ(txt_files(), before);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(f.archive->File1->count(), 2);
 
-    f.archive->File1->item(0)->setSelected(true);
-    f.archive->File1->item(1)->setSelected(true);
+    f.archive->File1->set_selected(0, true);
+    f.archive->File1->set_selected(1, true);
     f.archive->loeschbutton->click();
     EXPECT_EQ(txt_files(), before);
     EXPECT_EQ(f.archive->File1->count(), 2);

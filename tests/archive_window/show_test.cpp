@@ -123,7 +123,7 @@ TEST_F(ShowPrintout, AFileThatVanishedLeavesTheDisplayEmpty) {
     // Back again: a click on the same entry reads it now.
     write_file("b.txt", "wieder da\n");
     QTest::mouseClick(f.archive->File1->viewport(), Qt::LeftButton, {},
-                      f.archive->File1->visualItemRect(f.archive->File1->item(1)).center());
+                      centre_of(f.archive->File1, 1));
     EXPECT_EQ(entries_of(f.List1), QStringList{"wieder da"});
 }
 

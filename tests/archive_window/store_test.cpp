@@ -23,13 +23,13 @@ TEST_F(StorePrintout, TheNewPrintoutIsSelectedAloneAndShown) {
     write_file("20061205_143005.txt", "schon da\n");
     write_file("zzz.txt", "anderer\n");
     Form1& f = load();
-    f.archive->File1->item(1)->setSelected(true);
+    f.archive->File1->set_selected(1, true);
     f.archive->show_printout(1);
     receive(clock, port, kPrintout);
     EXPECT_EQ(read_file("20061205_143005_01.txt"), stored_printout(kPrintout, true));
     EXPECT_EQ(read_file("20061205_143005.txt"), "schon da\n");
     ASSERT_EQ(selected_rows(f.archive->File1), std::vector<int>{1});
-    EXPECT_EQ(f.archive->File1->currentItem()->text(), "20061205_143005_01.txt");
+    EXPECT_EQ(current_text(f.archive->File1), "20061205_143005_01.txt");
     EXPECT_EQ(entries_of(f.List1), QStringList({"Kasse gesamt   1234,50", "Spiele 4711"}));
     EXPECT_TRUE(f.archive->file_scrambled);
 }
@@ -43,9 +43,8 @@ TEST_F(StorePrintout, ANameWithUmlautsIsWrittenInUtf8AndFoundAgain) {
                 kPrintout);
     EXPECT_TRUE(std::filesystem::exists(folder() / "20061205_143005_GL\xC3\x9C"
                                                    "CKSRAD.txt"));
-    ASSERT_NE(f.archive->File1->currentItem(), nullptr);
-    EXPECT_EQ(f.archive->File1->currentItem()->text(),
-              QString::fromUtf8("20061205_143005_GLÜCKSRAD.txt"));
+    ASSERT_GE(f.archive->File1->current_row(), 0);
+    EXPECT_EQ(current_text(f.archive->File1), QString::fromUtf8("20061205_143005_GLÜCKSRAD.txt"));
     EXPECT_EQ(f.List1->count(), 3);
 }
 
@@ -62,8 +61,8 @@ TEST_F(StorePrintout, AllCounterNamesTakenWritesOverNothing) {
     receive(clock, port, kPrintout);
     EXPECT_EQ(read_file("20061205_143005_00.txt"), "0\n");
     EXPECT_EQ(read_file("20061205_143005_00_01.txt"), stored_printout(kPrintout, true));
-    ASSERT_NE(f.archive->File1->currentItem(), nullptr);
-    EXPECT_EQ(f.archive->File1->currentItem()->text(), "20061205_143005_00_01.txt");
+    ASSERT_GE(f.archive->File1->current_row(), 0);
+    EXPECT_EQ(current_text(f.archive->File1), "20061205_143005_00_01.txt");
 }
 
 TEST_F(StorePrintout, AReadOnlyFolderKeepsThePrintoutUntilItTakesItAgain) {
@@ -136,8 +135,8 @@ TEST_F(StorePrintout, AFileAppearingUnderTheChosenNameIsNeverOverwritten) {
     receive(clock, port, kPrintout);
     EXPECT_EQ(read_file("20061205_143005.txt"), "vom anderen PC\n");
     EXPECT_EQ(read_file("20061205_143005_01.txt"), stored_printout(kPrintout, true));
-    ASSERT_NE(f.archive->File1->currentItem(), nullptr);
-    EXPECT_EQ(f.archive->File1->currentItem()->text(), "20061205_143005_01.txt");
+    ASSERT_GE(f.archive->File1->current_row(), 0);
+    EXPECT_EQ(current_text(f.archive->File1), "20061205_143005_01.txt");
     EXPECT_EQ(entries_of(f.List1), QStringList({"Kasse gesamt   1234,50", "Spiele 4711"}));
 }
 

@@ -40,6 +40,8 @@ bool FormTest::run_start(std::int64_t limit_ms) {
 
 Form1& FormTest::load() {
     form().Form_Load();
+    // The event loop's first turn after the window is shown.
+    clock.advance_by(0);
     return *form_;
 }
 

@@ -28,7 +28,8 @@ class FormTest : public ::testing::Test {
     std::filesystem::path folder() const { return dir_path_; }
     void write_file(const std::string& name, const std::string& bytes);
     std::optional<std::string> read_file(const std::string& name) const;
-    // Constructs the window (if not yet) and runs the start-up.
+    // Constructs the window (if not yet) and runs the start-up, with what
+    // follows right after the window is shown.
     Form1& load();
     Form1& form();
     // Presses START and lets the start sequence run to its end; false if it

@@ -52,6 +52,25 @@ TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     EXPECT_FALSE(port.rts());
 }
 
+// The print tab's lists are out of sight at start: they are filled on the
+// event loop's first turn after the window is shown, and what is saved at the
+// end is the same as ever: an unknown printer gives the default one.
+TEST_F(StartUp, PrinterAndFontListsFollowRightAfterTheWindowIsShown) {
+    printers.printers = {"Buero", "Keller"};
+    printers.default_name = "Keller";
+    Form1& f = form();
+    f.Form_Load();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.print->Druckercombo->count(), 0);
+    EXPECT_EQ(f.print->schriftcombo->count(), 0);
+    clock.advance_by(0);
+    EXPECT_EQ(f.print->Druckercombo->count(), 2);
+    EXPECT_EQ(f.print->Druckercombo->currentText(), "Keller");
+    EXPECT_EQ(f.print->schriftcombo->count(), 2);
+    f.endebutton_Click();
+    EXPECT_EQ(split_ini_lines(*read_file("velko.ini")).at(2), "Keller");
+}
+
 TEST_F(StartUp, ErrorTextsComeFromTheFileBesideTheProgram) {
     write_file("fehtolv",
                "1,\"Keine Karte\"\r\n1A,\"Karte voll, bitte leeren\"\r\n64,\"zu gross\"\r\n");
