@@ -28,11 +28,6 @@ Form1::Form1(Platform& p, QWidget* parent)
       store(clock, p.files, {}),
       rescue(clock, p.dialogs, store, start_folder),
       Timer5(clock.make_timer(500, [] {})),
-      Timer6(clock.make_timer(50,
-                              [this] {
-                                  if (device_state.takt_aktiv)
-                                      ++device_state.taktzaehler;
-                              })),
       after_show(clock.make_timer(0, [this] { fill_lists_after_show(); })),
       caret_rest(clock) {
     create_controls();
@@ -90,15 +85,41 @@ void Form1::create_controls() {
 // same event as a user's action; loading the settings relies on that.
 void Form1::bind_controls() {
     code = std::make_unique<CodeBoxes>(*readout, *device, *names, settings, store.store_scrambled);
+    bind_device();
     port_setup =
-        std::make_unique<PortSetup>(*readout, MSComm1, settings, *code, device_state.verbunden,
+        std::make_unique<PortSetup>(*readout, MSComm1, settings, *code, tolvaris->link.verbunden,
                                     [this](bool on) { SSTab1->setTabEnabled(3, on); });
     // A port opened anew is watched for a plug-in; bytes left from device mode
     // must not be glued to the next printout from the adapter.
     port_setup->port_opened = [this] { watcher.watch(); };
-    port_setup->device_mode_left = [this] { receive.clear_leftovers(); };
+    port_setup->device_mode_left = [this] {
+        device_controls->device_mode_left();
+        receive.clear_leftovers();
+    };
     ini = std::make_unique<SettingsControls>(settings, start_folder, platform.files, *readout,
                                              *print, *names, *device, *code);
+}
+
+// The device tab shows what the Tolvaris reports; its buttons start
+// operations, one at a time, on the link.
+void Form1::bind_device() {
+    DeviceControls::Hooks hooks;
+    hooks.code_bilden = [this] {
+        code->code_bilden(settings.schluesselcode, settings.codebuchstaben);
+    };
+    hooks.code_einstellen = [this] { code->code_einstellen(); };
+    hooks.designation = [this] { return readout->Text1->text(); };
+    hooks.reopen_port = [this] { port_setup->tolvaris_modus_setzen(); };
+    device_controls = std::make_unique<DeviceControls>(*device, *SSTab1, settings, platform.dialogs,
+                                                       std::move(hooks));
+    tolvaris =
+        std::make_unique<Tolvaris>(clock, MSComm1, reader, receive, *device_controls, fehlertexte);
+    device_controls->bind(*tolvaris);
+    // The first visit of the device tab asks the device about itself.
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 3)
+            device_controls->device_tab_shown();
+    });
 }
 
 // One reader hands every chunk to the receive path; the start sequence waits
@@ -183,7 +204,7 @@ void Form1::stop_engine() {
     reader.stop();
     receive.Timer2->stop();
     Timer5->stop();
-    Timer6->stop();
+    tolvaris->jobs.clear();
 }
 
 void Form1::connect_events() {
@@ -221,14 +242,14 @@ void Form1::Form_Load() {
     settings.kartenordner = utf8_to_cp1252(start_folder);  // a text of the settings file
     Timer5->stop();
     receive.Timer2->stop();
-    device_state.takt_aktiv = false;
+    tolvaris->link.takt_aktiv = false;
     programmname = "VELKO";
     load_error_texts();
-    device_state.dateigroesse = 0;
-    device_state.ausdruckanzahl = 0;
-    device_state.verbunden = false;
+    tolvaris->state.dateigroesse = 0;
+    tolvaris->state.ausdruckanzahl = 0;
+    tolvaris->link.verbunden = false;
     device->tolvaris_fehlerstatus->setText("");
-    device_state.lauftext_bereit = false;
+    tolvaris->state.lauftext_bereit = false;
     store.store_scrambled = true;
     receive.kartendaten_bereit = false;
     print->Check9->setCheckState(Qt::Checked);
@@ -299,7 +320,7 @@ void Form1::endebutton_Click() {
     }
     stop_engine();
     if (MSComm1.is_open()) {
-        if (device_state.verbunden)
+        if (tolvaris->link.verbunden)
             MSComm1.write("\xDF");
         MSComm1.close();
     }

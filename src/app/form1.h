@@ -20,8 +20,9 @@
 #include "archive/name_tab.h"
 #include "archive/printout_rescue.h"
 #include "archive/printout_store.h"
-#include "device/device_state.h"
+#include "device/device_controls.h"
 #include "device/device_tab.h"
+#include "device/tolvaris.h"
 #include "platform/caret_rest.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -71,7 +72,6 @@ class Form1 : public QWidget, public FormState {
     Settings settings;  // the one place of the values velko.ini keeps
     Clock& clock;
     CommPort MSComm1;
-    DeviceState device_state;
 
     // ---- the read-out engine and the store
     PortReader reader;      // Timer1, the receive tick
@@ -80,8 +80,8 @@ class Form1 : public QWidget, public FormState {
     PlugInWatcher watcher;  // Timer3, the line signals
     PrintoutStore store;    // the retry of refused printouts
     PrintoutRescue rescue;  // what the user is told and asked about them
-    // The device link's progress and pacing, stopped until it exists.
-    std::unique_ptr<Timer> Timer5, Timer6;
+    // The progress of a download from the device, which comes next.
+    std::unique_ptr<Timer> Timer5;
     // Once, right after the window is shown: what it does not show at first.
     std::unique_ptr<Timer> after_show;
     CaretRest caret_rest;
@@ -103,6 +103,9 @@ class Form1 : public QWidget, public FormState {
     std::unique_ptr<CodeBoxes> code;
     std::unique_ptr<PortSetup> port_setup;
     std::unique_ptr<SettingsControls> ini;
+    // The Tolvaris and the device tab bound to it.
+    std::unique_ptr<DeviceControls> device_controls;
+    std::unique_ptr<Tolvaris> tolvaris;
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -111,6 +114,7 @@ class Form1 : public QWidget, public FormState {
   private:
     void create_controls();
     void bind_controls();
+    void bind_device();
     void bind_engine();
     void bind_store();
     void connect_events();

@@ -5,11 +5,6 @@
 namespace velko {
 
 struct DeviceState {
-    // Kept here until the window uses the device link, which owns them.
-    bool verbunden = false;
-    bool takt_aktiv = false;
-    std::int16_t taktzaehler = 0;
-
     std::int16_t ausdruckanzahl = 0;  // printouts in the device's current store file
     double dateigroesse = 0;          // size of that file in bytes
     double speicherplatz = 0;         // capacity of the card in bytes

@@ -37,13 +37,11 @@ DeviceTab::DeviceTab(QWidget* parent) : QWidget(parent) {
     create_basic_page(basic);
     create_special_page(special);
 
-    // The device functions over the serial port come with the device link;
-    // until then their buttons say so instead of doing nothing.
+    // Fetching printouts and preparing cards come next; until then their
+    // buttons say so instead of doing nothing.
     for (QWidget* w : std::initializer_list<QWidget*>{
-             tolvaris_status_button, verbindung_nochmal, tolvaris_lesen_d,
-             tolvaris_datenrekunstruktion, tolvaris_loeschen_button, tolvaris_ausdatei_button,
-             tolvaris_vdai_button, tolvaris_grundeinstellung, tolvaris_karte_vorbereiten,
-             tolvaris_lauftext, Command1}) {
+             tolvaris_lesen_d, tolvaris_datenrekunstruktion, tolvaris_loeschen_button,
+             tolvaris_ausdatei_button, tolvaris_karte_vorbereiten}) {
         w->setEnabled(false);
         w->setToolTip(QString::fromUtf8("Noch nicht verfügbar"));
     }
@@ -114,6 +112,9 @@ void DeviceTab::create_special_page(QWidget* special) {
     tolvaris_lauftext = make<QScrollBar>(special, "tolvaris_lauftext");
     tolvaris_lauftext->setOrientation(Qt::Horizontal);
     tolvaris_lauftext->setRange(0, 255);
+    tolvaris_lauftext->setSingleStep(20);
+    tolvaris_lauftext->setPageStep(20);
+    tolvaris_lauftext->setValue(144);
     sp->addWidget(tolvaris_lauftext, r, 1);
     sp->addWidget(label(special, "langsam"), r++, 2);
     tolvaris_grundeinstellung =

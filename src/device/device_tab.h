@@ -1,6 +1,6 @@
 #pragma once
 // Tab 3 "Tolvaris": status, transfers, settings and card preparation of the
-// device. Its functions come with the device link; until then it shows them.
+// device, as controls; DeviceControls binds them to the device.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>

@@ -97,14 +97,14 @@ TEST_F(SerialSetup, DeviceModeFixesTheSpeedAndEnablesTheDeviceTab) {
 TEST_F(SerialSetup, LeavingDeviceModeWhileConnectedSendsOneByteAt115200First) {
     Form1& f = load();
     f.readout->Check8->setCheckState(Qt::Checked);
-    f.device_state.verbunden = true;
+    f.tolvaris->link.verbunden = true;
     port.clear_log();
     f.readout->Check8->setCheckState(Qt::Unchecked);
     ASSERT_FALSE(port.writes().empty());
     EXPECT_EQ(port.writes()[0].bytes, "\xDF");
     EXPECT_EQ(port.writes()[0].baud, 115200);
     EXPECT_EQ(port.written(), "\xDF");
-    EXPECT_FALSE(f.device_state.verbunden);
+    EXPECT_FALSE(f.tolvaris->link.verbunden);
     EXPECT_EQ(port.settings().baud, 9600);
     EXPECT_EQ(port.line_events().front().what, "close");  // the byte went out before the reopen
 }

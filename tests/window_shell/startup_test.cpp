@@ -38,7 +38,7 @@ TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     EXPECT_TRUE(f.watcher.Timer3->is_active());
     EXPECT_FALSE(f.start.Timer4->is_active());
     EXPECT_FALSE(f.Timer5->is_active());
-    EXPECT_FALSE(f.Timer6->is_active());
+    EXPECT_FALSE(f.tolvaris->link.Timer6->is_active());
     EXPECT_EQ(f.names->Text10->text(), "");
     EXPECT_EQ(f.archive->Label3->text(), "");
     EXPECT_TRUE(f.store.store_scrambled);
@@ -87,7 +87,7 @@ TEST_F(StartUp, TheCloseBoxSavesNothingAndSendsNothing) {
     form().readout->Text1->setText("Anders");
     form().names->Text10->setText("C = D");
     form().names->Command10_Click();
-    form().device_state.verbunden = true;
+    form().tolvaris->link.verbunden = true;
     port.clear_log();
     form().close();
     EXPECT_EQ(read_file("velko.ini"), ini);
@@ -102,7 +102,7 @@ TEST_F(StartUp, BeendenSavesSaysGoodbyeToTheDeviceAndEnds) {
     form().readout->Text1->setText("Halle 3");
     form().names->Text10->setText("Bistro = ALPHA 7");
     form().names->Command10_Click();
-    form().device_state.verbunden = true;
+    form().tolvaris->link.verbunden = true;
     port.clear_log();
     ASSERT_EQ(form().endebutton->text(), "Beenden");
     QTest::mouseClick(form().endebutton, Qt::LeftButton);

@@ -1,0 +1,78 @@
+#pragma once
+// The device tab bound to the Tolvaris: its buttons start operations, and
+// what the operations report is shown in its log, labels and bar.
+#include <QObject>
+#include <QTabWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "device/device_tab.h"
+#include "device/device_view.h"
+#include "device/tolvaris.h"
+#include "platform/dialogs.h"
+#include "settings/settings.h"
+
+namespace velko {
+
+class DeviceControls : public QObject, public DeviceView {
+    Q_OBJECT
+  public:
+    struct Hooks {
+        // The read-out code as the boxes give it, into schluesselcode and codebuchstaben.
+        std::function<void()> code_bilden;
+        // The option letters the device holds, into the read-out option boxes.
+        std::function<void()> code_einstellen;
+        // The machine designation box of the read-out tab, as typed.
+        std::function<QString()> designation;
+        // Sets up device mode's port anew (a reconnect).
+        std::function<void()> reopen_port;
+    };
+
+    DeviceControls(DeviceTab& tab, QTabWidget& tabs, Settings& settings, Dialogs& dialogs,
+                   Hooks hooks, QObject* parent = nullptr);
+
+    // After the Tolvaris exists: its buttons start its operations.
+    void bind(Tolvaris& tolvaris);
+
+    void status_abfragen();
+    void verbindung_nochmal_Click();
+    void tolvaris_vdai_button_Click();
+    void tolvaris_grundeinstellung_Click();
+    void tolvaris_lauftext_Change(int value);
+    void Command1_Click();
+    void SSTab2_Change();
+    // Tab 3 shown: the first visit queries the device.
+    void device_tab_shown();
+    // Device mode is switched off: what runs or waits on the link ends, and
+    // the tabs are usable again.
+    void device_mode_left();
+
+    // DeviceView
+    void status_melden(const std::string& line) override;
+    void error_label(const std::string& text, Rgb colour) override;
+    void balken_zeigen() override;
+    void balken_breite(int twips) override;
+    void balken_verbergen() override;
+    void printout_labels(const std::string& printouts, const std::string& memory) override;
+    void marquee_from_device(int value) override;
+    void option_letters_from_device(const std::string& codebuchstaben) override;
+    void show_device_tab() override;
+    void tabs_enabled(bool enabled) override;
+    void m2_message() override;
+
+  private:
+    void connect_events();
+    void set_busy(bool busy);
+
+    DeviceTab& tab_;
+    QTabWidget& tabs_;
+    Settings& settings_;
+    Dialogs& dialogs_;
+    Hooks hooks_;
+    Tolvaris* tolvaris_ = nullptr;
+    // A marquee speed waiting for the link: only the latest is sent.
+    std::optional<int> marquee_waiting_;
+};
+
+}  // namespace velko

@@ -1,0 +1,206 @@
+// The device tab against the simulated Tolvaris, in simulated time: what the
+// technician sees and what the device holds afterwards.
+#include <QTest>
+
+#include "e2e/device_peer_bridge.h"
+#include "support/form_fixture.h"
+
+namespace velko::test {
+namespace {
+
+class DeviceTab : public FormTest {
+  protected:
+    // The window in device mode with the simulated device on its port.
+    Form1& ready(sim::DeviceConfig config = {}) {
+        machine = std::make_unique<sim::DeviceMachine>(std::move(config));
+        bridge = std::make_unique<DevicePeerBridge>(clock, port, *machine);
+        Form1& f = load();
+        f.readout->Check8->setCheckState(Qt::Checked);
+        return f;
+    }
+    bool idle(Form1& f, std::int64_t limit_ms = 60'000) {
+        return clock.run_until([&] { return !f.tolvaris->jobs.busy(); }, limit_ms);
+    }
+    QStringList log(Form1& f) const {
+        QStringList lines;
+        for (int i = 0; i < f.device->List3->count(); ++i)
+            lines.push_back(f.device->List3->item(i)->text());
+        return lines;
+    }
+    int count(const std::string& command) const {
+        return static_cast<int>(
+            std::count(machine->commands().begin(), machine->commands().end(), command));
+    }
+
+    std::unique_ptr<sim::DeviceMachine> machine;
+    std::unique_ptr<DevicePeerBridge> bridge;
+};
+
+TEST_F(DeviceTab, TheFirstVisitQueriesTheDeviceAndTheNewestLineIsOnTop) {
+    Form1& f = ready();
+    f.SSTab1->setCurrentIndex(3);
+    EXPECT_FALSE(f.SSTab1->isEnabled());  // no tab change while the query runs
+    ASSERT_TRUE(idle(f));
+    EXPECT_TRUE(f.SSTab1->isEnabled());
+    const QStringList lines = log(f);
+    ASSERT_GE(lines.size(), 20);
+    EXPECT_EQ(lines.front(), "MMC Produkt-Herstellungsdatum:  5. 2004");
+    EXPECT_EQ(lines.back(), " ");
+    EXPECT_EQ(lines[lines.size() - 2], "Version: TOLVARIS V2.14");
+    EXPECT_EQ(f.device->tolvarisstatus[0]->text(), "Ausdrucke:  3");
+    EXPECT_TRUE(f.device->tolvarisstatus[1]->text().startsWith("Speicher: "));
+    EXPECT_EQ(f.device->tolvaris_fehlerstatus->text(), "betriebsbereit (00)");
+    EXPECT_EQ(f.device->tolvaris_fehlerstatus->palette().color(QPalette::WindowText),
+              QColor(0, 192, 0));
+    EXPECT_FALSE(f.device->Frame4->isVisible());
+    EXPECT_EQ(count("i"), 1);
+
+    // Later visits do not ask again; the button always does.
+    f.SSTab1->setCurrentIndex(0);
+    f.SSTab1->setCurrentIndex(3);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(count("i"), 1);
+    QTest::mouseClick(f.device->tolvaris_status_button, Qt::LeftButton);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(count("i"), 2);
+}
+
+TEST_F(DeviceTab, TheOptionLettersOfTheDeviceTickTheReadOutBoxes) {
+    sim::DeviceConfig c;
+    c.options = "LgSLKC  ";
+    Form1& f = ready(c);
+    f.device_controls->status_abfragen();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f.settings.codebuchstaben, "LgSLKC  ");
+    EXPECT_TRUE(ticked(f.readout->Check1));
+    EXPECT_TRUE(ticked(f.readout->Check3));
+    EXPECT_TRUE(ticked(f.readout->Check17));
+    EXPECT_TRUE(ticked(f.readout->Check7));
+    EXPECT_TRUE(ticked(f.device->Check24));
+}
+
+TEST_F(DeviceTab, ASilentDeviceIsReportedAndTheTabsStayUsable) {
+    sim::DeviceConfig c;
+    c.faults.echo = sim::EchoFault::silent;
+    Form1& f = ready(c);
+    f.SSTab1->setCurrentIndex(3);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(
+        log(f).count(QString::fromUtf8("F E H L E R : Keine Verbindung zum Tolvaris möglich")), 7);
+    EXPECT_EQ(f.device->tolvaris_fehlerstatus->text(), "Tolvaris nicht gefunden");
+    EXPECT_EQ(f.device->tolvaris_fehlerstatus->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
+    EXPECT_TRUE(f.SSTab1->isEnabled());
+    EXPECT_TRUE(f.device->tolvaris_status_button->isEnabled());
+}
+
+TEST_F(DeviceTab, TheKeyCodeAndOptionsOfTheBoxesAreWrittenIntoTheDevice) {
+    Form1& f = ready();
+    f.device->Text8->setText("24681357");
+    f.device->Check26->setCheckState(Qt::Checked);  // "L Löschen" through the twin
+    QTest::mouseClick(f.device->tolvaris_vdai_button, Qt::LeftButton);
+    EXPECT_FALSE(f.device->tolvaris_vdai_button->isEnabled());
+    ASSERT_TRUE(idle(f));
+    EXPECT_TRUE(f.device->tolvaris_vdai_button->isEnabled());
+    EXPECT_EQ(machine->key_code(), "24681357");
+    EXPECT_EQ(machine->options(), "LES     ");
+    EXPECT_FALSE(
+        log(f).contains(QString::fromUtf8("F E H L E R  beim Schreiben der VDAI-Codes (IJKLMN)")));
+}
+
+TEST_F(DeviceTab, TheMarqueeIsSentOnlyOnceTheDeviceToldItsOwn) {
+    sim::DeviceConfig c;
+    c.setting_c = 0x20;
+    Form1& f = ready(c);
+    f.device->tolvaris_lauftext->setValue(200);
+    clock.advance_by(1000);
+    EXPECT_EQ(machine->setting('C'), 0x20);  // before any query: nothing sent
+    EXPECT_TRUE(machine->commands().empty());
+    f.device_controls->status_abfragen();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f.device->tolvaris_lauftext->value(), 0x20);  // what the device holds
+    f.device->tolvaris_lauftext->setValue(0);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(count("C000"), 1);
+    EXPECT_EQ(machine->setting('C'), 0x00);
+}
+
+// Moving the bar while another operation runs does not slip a command in
+// between; the latest position goes to the device when the link is free.
+TEST_F(DeviceTab, AMarqueeChangeDuringAnOperationWaitsAndSendsTheLatest) {
+    Form1& f = ready();
+    f.device_controls->status_abfragen();
+    ASSERT_TRUE(idle(f));
+    QTest::mouseClick(f.device->tolvaris_grundeinstellung, Qt::LeftButton);
+    clock.advance_by(300);
+    ASSERT_TRUE(f.tolvaris->jobs.busy());
+    f.device->tolvaris_lauftext->setValue(40);
+    f.device->tolvaris_lauftext->setValue(255);
+    ASSERT_TRUE(idle(f));
+    const std::vector<std::string>& commands = machine->commands();
+    const auto reset_end = std::find(commands.begin(), commands.end(), "C090");
+    const auto marquee = std::find(commands.begin(), commands.end(), "C0FF");
+    ASSERT_NE(reset_end, commands.end());
+    ASSERT_NE(marquee, commands.end());
+    EXPECT_LT(reset_end, marquee);
+    EXPECT_EQ(count("C028"), 0);  // an older position is not sent
+    EXPECT_EQ(machine->setting('C'), 0xFF);
+    EXPECT_EQ(f.device->tolvaris_lauftext->value(), 255);
+}
+
+TEST_F(DeviceTab, ButtonsWaitWhileAnOperationRuns) {
+    Form1& f = ready();
+    f.device_controls->status_abfragen();
+    clock.advance_by(200);
+    EXPECT_FALSE(f.device->tolvaris_status_button->isEnabled());
+    EXPECT_FALSE(f.device->tolvaris_grundeinstellung->isEnabled());
+    EXPECT_FALSE(f.device->verbindung_nochmal->isEnabled());
+    ASSERT_TRUE(idle(f));
+    EXPECT_TRUE(f.device->tolvaris_grundeinstellung->isEnabled());
+}
+
+TEST_F(DeviceTab, TheTestPanelOpensForTheServiceAndShowsTheAnswer) {
+    Form1& f = ready();
+    f.device->SSTab2->setCurrentIndex(1);
+    EXPECT_TRUE(f.device->Command1->isHidden());
+    f.readout->Text1->setText(QString::fromUtf8("Halle §"));
+    f.device->SSTab2->setCurrentIndex(0);
+    EXPECT_FALSE(f.device->Command1->isHidden());
+    EXPECT_FALSE(f.device->Text12->isHidden());
+    f.device->Text11->setText("c");
+    f.device_controls->Command1_Click();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f.device->Text12->text(), "13572468lES     00");
+}
+
+TEST_F(DeviceTab, ReconnectingSaysGoodbyeFirstAndQueriesAgain) {
+    Form1& f = ready();
+    f.device_controls->status_abfragen();
+    ASSERT_TRUE(idle(f));
+    port.clear_log();
+    QTest::mouseClick(f.device->verbindung_nochmal, Qt::LeftButton);
+    ASSERT_TRUE(idle(f));
+    const std::string written = port.written();
+    EXPECT_EQ(written.substr(0, 2), "\xDF\xE4");
+    EXPECT_TRUE(f.tolvaris->link.verbunden);
+    EXPECT_EQ(count("i"), 2);
+}
+
+TEST_F(DeviceTab, LeavingDeviceModeDuringAQueryEndsItAndSaysGoodbye) {
+    Form1& f = ready();
+    f.device_controls->status_abfragen();
+    clock.advance_by(800);
+    ASSERT_TRUE(f.tolvaris->jobs.busy());
+    port.clear_log();
+    f.readout->Check8->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(f.tolvaris->jobs.busy());
+    EXPECT_EQ(port.writes().front().bytes, "\xDF");
+    EXPECT_EQ(port.writes().front().baud, 115200);
+    clock.advance_by(5000);
+    EXPECT_EQ(port.settings().baud, 9600);
+    for (const auto& w : port.writes()) EXPECT_NE(w.baud, 9600) << "a device command after leaving";
+    EXPECT_TRUE(f.SSTab1->isEnabled());
+}
+
+}  // namespace
+}  // namespace velko::test
