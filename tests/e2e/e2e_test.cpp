@@ -20,6 +20,7 @@
 #include "platform/file_writer.h"
 #include "platform/qt_clock.h"
 #include "serial/qt_serial_port.h"
+#include "sim/device_machine.h"
 #include "sim/pty_runner.h"
 #include "support/form_fixture.h"
 
@@ -81,6 +82,15 @@ class RealTimeWindow : public ::testing::Test {
 
     void start_sim(sim::AdapterConfig config) {
         machine_ = std::make_unique<sim::AdapterMachine>(std::move(config));
+        run_on_pty(*machine_);
+    }
+
+    void start_device(sim::DeviceConfig config) {
+        device_ = std::make_unique<sim::DeviceMachine>(std::move(config));
+        run_on_pty(*device_);
+    }
+
+    void run_on_pty(sim::LineMachine& machine) {
         sim::RunnerOptions o;
         o.link = link_;
         o.verbose = true;
@@ -90,7 +100,7 @@ class RealTimeWindow : public ::testing::Test {
             std::lock_guard<std::mutex> lock(log_mutex_);
             log_.push_back(std::to_string(since.elapsed()) + " ms " + s.substr(0, 200));
         };
-        runner_ = std::make_unique<sim::PtyRunner>(*machine_, o);
+        runner_ = std::make_unique<sim::PtyRunner>(machine, o);
         std::string error;
         ASSERT_TRUE(runner_->open(&error)) << error;
         thread_ = std::thread([this] { runner_->run(); });
@@ -136,6 +146,7 @@ class RealTimeWindow : public ::testing::Test {
     std::unique_ptr<Form1> form_;
 
     std::unique_ptr<sim::AdapterMachine> machine_;
+    std::unique_ptr<sim::DeviceMachine> device_;
     std::unique_ptr<sim::PtyRunner> runner_;
     std::thread thread_;
     std::mutex log_mutex_;
@@ -220,6 +231,29 @@ TEST_F(RealTimeWindow, UnplugClosesThePortAndLeavesTheProgramIdle) {
     const std::string kept = unscrambled_text(file_bytes(found[0]));
     EXPECT_GE(kept.size(), 300u);
     EXPECT_EQ(machine_->sent().substr(0, kept.size()), kept);
+}
+
+// The device link paces its characters on Qt timers and takes the answers
+// the real port delivers.
+TEST_F(RealTimeWindow, AStatusQueryOfTheDevice) {
+    sim::DeviceConfig c;
+    c.paced = true;
+    start_device(c);
+    Form1& form = load();
+    form.readout->Check8->setCheckState(Qt::Checked);
+    ASSERT_TRUE(form.MSComm1.is_open());
+    ASSERT_TRUE(run_event_loop_until([&] { return runner_->pc_connected(); }, 2000));
+    form.device_controls->status_abfragen();
+    ASSERT_TRUE(run_event_loop_until([&] { return !form.tolvaris->jobs.busy(); }, 15'000));
+    stop_sim();
+    QStringList log;
+    for (int i = 0; i < form.device->List3->count(); ++i)
+        log.push_back(form.device->List3->item(i)->text());
+    EXPECT_TRUE(log.contains("Version: TOLVARIS V2.14")) << log.join('|').toStdString();
+    EXPECT_TRUE(log.contains("MMC Ausleseanzahl der akt. Datei: 0003"));
+    EXPECT_EQ(form.device->tolvaris_fehlerstatus->text(), "betriebsbereit (00)");
+    EXPECT_TRUE(form.tolvaris->link.verbunden);
+    EXPECT_EQ(form.tolvaris->state.ausdruckanzahl, 3);
 }
 
 // The velko program itself, started as the user would, with the adapter
