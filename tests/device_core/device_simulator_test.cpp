@@ -142,3 +142,37 @@ TEST_F(AgainstTheSimulator, TheCardStatusOfTheDeviceIsShownInItsClass) {
 
 }  // namespace
 }  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+// A device that answers garbage, too little or nothing to one command: the
+// query ends, says what failed, and the tabs come back.
+TEST_F(AgainstTheSimulator, BadAnswersEndTheQueryWithTheirErrorLines) {
+    const std::pair<char, const char*> verified[] = {
+        {'c', "F E H L E R  beim Einlesen SPG-Schl\xFCsselcodes/Steuerflags (c)"},
+        {'r', "F E H L E R  beim Einlesen des MMC-Status (r)"},
+        {'m', "F E H L E R  beim Einlesen des MMC-/FAT16-Infos (m)"}};
+    for (const sim::AnswerFault fault :
+         {sim::AnswerFault::garbage, sim::AnswerFault::silence, sim::AnswerFault::length}) {
+        for (const auto& [command, error_line] : verified) {
+            SCOPED_TRACE(std::string(1, command) + " fault " +
+                         std::to_string(static_cast<int>(fault)));
+            sim::DeviceConfig c;
+            c.faults.answers.push_back({command, fault, 5});
+            with(c);
+            view.log.clear();
+            view.tab_states.clear();
+            ASSERT_TRUE(run([&](auto done) { status.status_abfragen(done); }));
+            EXPECT_EQ(view.tab_states, (std::vector<bool>{false, true}));
+            EXPECT_FALSE(view.bar_shown);
+            // Garbage may pass a checksum by chance; silence and a cut answer never do.
+            if (fault != sim::AnswerFault::garbage) {
+                EXPECT_GE(std::count(view.log.begin(), view.log.end(), error_line), 1);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velko::test
