@@ -27,7 +27,6 @@ Form1::Form1(Platform& p, QWidget* parent)
       watcher(clock, MSComm1, settings),
       store(clock, p.files, {}),
       rescue(clock, p.dialogs, store, start_folder),
-      Timer5(clock.make_timer(500, [] {})),
       after_show(clock.make_timer(0, [this] { fill_lists_after_show(); })),
       caret_rest(clock) {
     create_controls();
@@ -110,10 +109,12 @@ void Form1::bind_device() {
     hooks.code_einstellen = [this] { code->code_einstellen(); };
     hooks.designation = [this] { return readout->Text1->text(); };
     hooks.reopen_port = [this] { port_setup->tolvaris_modus_setzen(); };
-    device_controls = std::make_unique<DeviceControls>(*device, *SSTab1, settings, platform.dialogs,
-                                                       std::move(hooks));
-    tolvaris =
-        std::make_unique<Tolvaris>(clock, MSComm1, reader, receive, *device_controls, fehlertexte);
+    device_controls =
+        std::make_unique<DeviceControls>(*device, *SSTab1, settings, platform.dialogs,
+                                         platform.files, start_folder, std::move(hooks));
+    device_saver = std::make_unique<ArchiveSaver>(*names, store, *archive);
+    tolvaris = std::make_unique<Tolvaris>(clock, MSComm1, reader, receive, *device_controls,
+                                          *device_saver, platform.local_time_text, fehlertexte);
     device_controls->bind(*tolvaris);
     // The first visit of the device tab asks the device about itself.
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
@@ -131,18 +132,15 @@ void Form1::bind_engine() {
     receive.events.printout = [this](const std::string& text) { store_printout(text); };
     receive.events.after_tick = [this] { start.on_receive_tick(); };
     receive.events.acknowledging = [this](bool) { update_port_choice_lock(); };
-    receive.events.device_transfer_ended = [this] {
-        Timer5->stop();
-        device->Frame4->hide();
-    };
     start.events.status = [this](const std::string& s) { set_status(s); };
+    // START in device mode: the Tolvaris reads the machine.
     start.events.direct_readout = [this] {
-        // Reading a machine through the Tolvaris needs the device link, which
-        // this version does not have yet; say so instead of sending half of it.
-        device->List3->insertItem(0, QString::fromUtf8("F E H L E R : Direktauslesen über den "
-                                                       "Tolvaris ist in dieser Version noch "
-                                                       "nicht möglich"));
-        start.direct_readout_done();
+        tolvaris->transfers.direct_readout(
+            [this] {
+                code->code_bilden(settings.schluesselcode, settings.codebuchstaben);
+                return std::pair(settings.schluesselcode, settings.codebuchstaben);
+            },
+            [this] { start.direct_readout_done(); });
     };
     start.events.finished = [this] {
         readout->startbutton->setEnabled(true);
@@ -203,7 +201,7 @@ void Form1::stop_engine() {
     watcher.stop();
     reader.stop();
     receive.Timer2->stop();
-    Timer5->stop();
+    tolvaris->transfers.Timer5->stop();
     tolvaris->jobs.clear();
 }
 
@@ -240,7 +238,7 @@ void Form1::Form_Load() {
     store.set_folder(start_folder);
     archive->File1_refresh();
     settings.kartenordner = utf8_to_cp1252(start_folder);  // a text of the settings file
-    Timer5->stop();
+    tolvaris->transfers.Timer5->stop();
     receive.Timer2->stop();
     tolvaris->link.takt_aktiv = false;
     programmname = "VELKO";
@@ -251,7 +249,6 @@ void Form1::Form_Load() {
     device->tolvaris_fehlerstatus->setText("");
     tolvaris->state.lauftext_bereit = false;
     store.store_scrambled = true;
-    receive.kartendaten_bereit = false;
     print->Check9->setCheckState(Qt::Checked);
     names->Text10->setText("");
     help->hide();

@@ -17,6 +17,7 @@
 #include "app/form_state.h"
 #include "app/help_panel.h"
 #include "archive/archive_panel.h"
+#include "archive/archive_saver.h"
 #include "archive/name_tab.h"
 #include "archive/printout_rescue.h"
 #include "archive/printout_store.h"
@@ -80,8 +81,6 @@ class Form1 : public QWidget, public FormState {
     PlugInWatcher watcher;  // Timer3, the line signals
     PrintoutStore store;    // the retry of refused printouts
     PrintoutRescue rescue;  // what the user is told and asked about them
-    // The progress of a download from the device, which comes next.
-    std::unique_ptr<Timer> Timer5;
     // Once, right after the window is shown: what it does not show at first.
     std::unique_ptr<Timer> after_show;
     CaretRest caret_rest;
@@ -105,6 +104,7 @@ class Form1 : public QWidget, public FormState {
     std::unique_ptr<SettingsControls> ini;
     // The Tolvaris and the device tab bound to it.
     std::unique_ptr<DeviceControls> device_controls;
+    std::unique_ptr<ArchiveSaver> device_saver;  // where its printouts go
     std::unique_ptr<Tolvaris> tolvaris;
 
   protected:

@@ -1,8 +1,16 @@
 #include "device/device_controls.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPalette>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <filesystem>
 #include <utility>
 
+#include "device/device_streams.h"
+#include "platform/cp1252.h"
+#include "platform/file_io.h"
 #include "platform/qt_text.h"
 
 namespace velko {
@@ -13,17 +21,20 @@ constexpr int kTwipsPerPixel = 15;
 }  // namespace
 
 DeviceControls::DeviceControls(DeviceTab& tab, QTabWidget& tabs, Settings& settings,
-                               Dialogs& dialogs, Hooks hooks, QObject* parent)
+                               Dialogs& dialogs, FileWriter& files, const std::string& start_folder,
+                               Hooks hooks, QObject* parent)
     : QObject(parent),
       tab_(tab),
       tabs_(tabs),
       settings_(settings),
       dialogs_(dialogs),
+      files_(files),
+      start_folder_(start_folder),
       hooks_(std::move(hooks)) {}
 
 void DeviceControls::bind(Tolvaris& tolvaris) {
     tolvaris_ = &tolvaris;
-    tolvaris_->jobs.busy_changed = [this](bool busy) { set_busy(busy); };
+    tolvaris_->jobs.busy_changed = [this](bool) { update_buttons(); };
     connect_events();
 }
 
@@ -42,6 +53,16 @@ void DeviceControls::connect_events() {
             [this](int v) { tolvaris_lauftext_Change(v); });
     connect(tab_.Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(tab_.SSTab2, &QTabWidget::currentChanged, this, [this] { SSTab2_Change(); });
+    connect(tab_.tolvaris_lesen_d, &QPushButton::clicked, this,
+            [this] { tolvaris_lesen_d_Click(); });
+    connect(tab_.tolvaris_datenrekunstruktion, &QPushButton::clicked, this,
+            [this] { tolvaris_datenrekunstruktion_Click(); });
+    connect(tab_.tolvaris_loeschen_button, &QPushButton::clicked, this,
+            [this] { tolvaris_loeschen_button_Click(); });
+    connect(tab_.tolvaris_ausdatei_button, &QPushButton::clicked, this,
+            [this] { tolvaris_ausdatei_button_Click(); });
+    connect(tab_.tolvaris_karte_vorbereiten, &QPushButton::clicked, this,
+            [this] { tolvaris_karte_vorbereiten_Click(); });
 }
 
 void DeviceControls::status_abfragen() {
@@ -49,7 +70,9 @@ void DeviceControls::status_abfragen() {
 }
 
 void DeviceControls::device_tab_shown() {
-    if (settings_.tolvaris_modus && !tolvaris_->link.verbunden && !tolvaris_->jobs.busy())
+    fill_drive_list();
+    if (settings_.tolvaris_modus && !tolvaris_->link.verbunden && !tolvaris_->jobs.busy() &&
+        !tolvaris_->jobs.held())
         status_abfragen();
 }
 
@@ -132,13 +155,109 @@ void DeviceControls::SSTab2_Change() {
         w->show();
 }
 
-void DeviceControls::set_busy(bool busy) {
+// One operation at a time: while one runs, or a stream comes in, the other
+// buttons that talk to the device wait; a running transfer offers its cancel.
+void DeviceControls::update_buttons() {
+    const bool free = !tolvaris_->jobs.busy() && !tolvaris_->jobs.held();
     for (QWidget* w : {static_cast<QWidget*>(tab_.tolvaris_status_button),
                        static_cast<QWidget*>(tab_.verbindung_nochmal),
                        static_cast<QWidget*>(tab_.tolvaris_vdai_button),
                        static_cast<QWidget*>(tab_.tolvaris_grundeinstellung),
-                       static_cast<QWidget*>(tab_.Command1)})
-        w->setEnabled(!busy);
+                       static_cast<QWidget*>(tab_.Command1),
+                       static_cast<QWidget*>(tab_.tolvaris_loeschen_button),
+                       static_cast<QWidget*>(tab_.tolvaris_ausdatei_button)})
+        w->setEnabled(free);
+    const DeviceTransfers& t = tolvaris_->transfers;
+    tab_.tolvaris_lesen_d->setEnabled(free || (t.download_running() && !tolvaris_->jobs.busy()));
+    tab_.tolvaris_datenrekunstruktion->setEnabled(free || t.reconstruction_running());
+}
+
+void DeviceControls::tolvaris_lesen_d_Click() {
+    if (settings_.tolvaris_modus)
+        tolvaris_->transfers.download_click();
+}
+
+void DeviceControls::tolvaris_datenrekunstruktion_Click() {
+    if (settings_.tolvaris_modus)
+        tolvaris_->transfers.reconstruction_click();
+}
+
+void DeviceControls::tolvaris_loeschen_button_Click() {
+    if (!settings_.tolvaris_modus)
+        return;
+    if (!dialogs_.ok_cancel(QString::fromUtf8("Tolvaris Löschen"),
+                            QString::fromUtf8("Alle auf dieser Karte im Tolvaris gespeicherten "
+                                              "Ausdrucke werden unwiderruflich gelöscht! "
+                                              "Fortsetzen?")))
+        return;
+    tolvaris_->transfers.delete_printouts();
+}
+
+std::string DeviceControls::card_folder() const {
+    if (!card_folder_.empty())
+        return card_folder_;
+    // The settings keep the folder as Windows-1252 text; a folder that text
+    // cannot name, or one that is gone, gives the start folder.
+    const std::string saved = cp1252_to_utf8(settings_.kartenordner);
+    std::error_code ec;
+    if (!saved.empty() && std::filesystem::is_directory(saved, ec))
+        return saved;
+    return start_folder_;
+}
+
+void DeviceControls::tolvaris_ausdatei_button_Click() {
+    const QString chosen = dialogs_.open_file(
+        "Ausdrucke vom Kartenleser auslesen", QString::fromStdString(card_folder()), "TOLVARI1.TLV",
+        {"All Files (*.*)", "Tolvaris-Dateien (*.TLV *.tlv)"}, "Tolvaris-Dateien (*.TLV *.tlv)");
+    if (chosen.isEmpty())
+        return;
+    card_folder_ = QFileInfo(chosen).absolutePath().toStdString();
+    settings_.kartenordner = utf8_to_cp1252(card_folder_);
+    const auto bytes = read_whole_file(chosen.toStdString());
+    if (!bytes)
+        return;  // an unreadable file hands nothing on, as an empty one
+    tolvaris_->transfers.import_card(read_card_file(*bytes));
+}
+
+void DeviceControls::fill_drive_list() {
+    QComboBox* list = tab_.tolvaris_laufwerkauswahl;
+    const QString keep =
+        list->currentIndex() >= 0 ? list->currentText() : to_q(settings_.card_drive);
+    QStringList drives;
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+        const QString root = v.rootPath();
+        // What a card reader gives: a writable volume mounted for the user.
+        if (!v.isValid() || !v.isReady() || v.isReadOnly())
+            continue;
+        if (root.startsWith("/media/") || root.startsWith("/run/media/") ||
+            root.startsWith("/mnt/"))
+            drives.push_back(root);
+    }
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItems(drives);
+    list->setCurrentIndex(list->findText(keep));
+}
+
+void DeviceControls::tolvaris_karte_vorbereiten_Click() {
+    const QString drive = tab_.tolvaris_laufwerkauswahl->currentText();
+    const QString title = QString::fromUtf8("Speicherkarte vorbereiten für Tolvaris");
+    if (!dialogs_.ok_cancel(title, QString::fromUtf8("Alle auf dieser Karte im Laufwerk ") + drive +
+                                       QString::fromUtf8(" gespeicherten Ausdrucke werden "
+                                                         "unwiderruflich gelöscht! Fortsetzen?")))
+        return;
+    const auto template_bytes =
+        read_whole_file(std::filesystem::path(start_folder_) / "TOLVARI1.TLV");
+    const bool copied =
+        !drive.isEmpty() && template_bytes &&
+        files_.replace(std::filesystem::path(drive.toStdString()) / "TOLVARI1.TLV", *template_bytes)
+            .ok;
+    if (!copied)
+        dialogs_.error(title,
+                       QString::fromUtf8("Die Speicherkarte konnte nicht vorbereitet werden. "
+                                         "Mögliche Fehler: Die Karte befindet sich nicht im "
+                                         "angegebenen Laufwerk oder die Karte ist nicht "
+                                         "formattiert."));
 }
 
 void DeviceControls::status_melden(const std::string& line) {
@@ -187,6 +306,30 @@ void DeviceControls::show_device_tab() {
 
 void DeviceControls::tabs_enabled(bool enabled) {
     tabs_.setEnabled(enabled);
+}
+
+void DeviceControls::show_readout_tab() {
+    tabs_.setCurrentIndex(0);
+}
+
+void DeviceControls::download_running(bool running) {
+    tab_.tolvaris_lesen_d->setText(running ? "Ausdrucke auslesen abbrechen"
+                                           : "Ausdrucke vom Tolvaris auslesen");
+    update_buttons();
+}
+
+void DeviceControls::reconstruction_running(bool running) {
+    tab_.tolvaris_datenrekunstruktion->setText(running ? "Datenrekonstruktion abbrechen"
+                                                       : "Datenrekonstruktion");
+    update_buttons();
+}
+
+void DeviceControls::time_left(const std::string& text) {
+    tab_.restzeit->setText(QString::fromStdString(text));
+}
+
+void DeviceControls::message(const std::string& title, const std::string& text) {
+    dialogs_.info(to_q(title), to_q(text));
 }
 
 void DeviceControls::m2_message() {

@@ -11,6 +11,7 @@
 #include "device/device_view.h"
 #include "device/tolvaris.h"
 #include "platform/dialogs.h"
+#include "platform/file_writer.h"
 #include "settings/settings.h"
 
 namespace velko {
@@ -29,8 +30,10 @@ class DeviceControls : public QObject, public DeviceView {
         std::function<void()> reopen_port;
     };
 
+    // `start_folder` holds the empty-card template; cards are written through `files`.
     DeviceControls(DeviceTab& tab, QTabWidget& tabs, Settings& settings, Dialogs& dialogs,
-                   Hooks hooks, QObject* parent = nullptr);
+                   FileWriter& files, const std::string& start_folder, Hooks hooks,
+                   QObject* parent = nullptr);
 
     // After the Tolvaris exists: its buttons start its operations.
     void bind(Tolvaris& tolvaris);
@@ -42,6 +45,17 @@ class DeviceControls : public QObject, public DeviceView {
     void tolvaris_lauftext_Change(int value);
     void Command1_Click();
     void SSTab2_Change();
+    void tolvaris_lesen_d_Click();
+    void tolvaris_datenrekunstruktion_Click();
+    void tolvaris_loeschen_button_Click();
+    void tolvaris_ausdatei_button_Click();
+    void tolvaris_karte_vorbereiten_Click();
+    // The drive list: the mounted volumes a card reader gives, the saved
+    // drive chosen when it is there.
+    void fill_drive_list();
+    // The folder the card-file dialog opens in: the last one chosen, kept as
+    // the path itself while the program runs.
+    std::string card_folder() const;
     // Tab 3 shown: the first visit queries the device.
     void device_tab_shown();
     // Device mode is switched off: what runs or waits on the link ends, and
@@ -60,16 +74,24 @@ class DeviceControls : public QObject, public DeviceView {
     void show_device_tab() override;
     void tabs_enabled(bool enabled) override;
     void m2_message() override;
+    void show_readout_tab() override;
+    void download_running(bool running) override;
+    void reconstruction_running(bool running) override;
+    void time_left(const std::string& text) override;
+    void message(const std::string& title, const std::string& text) override;
 
   private:
     void connect_events();
-    void set_busy(bool busy);
+    void update_buttons();
 
     DeviceTab& tab_;
     QTabWidget& tabs_;
     Settings& settings_;
     Dialogs& dialogs_;
+    FileWriter& files_;
+    const std::string& start_folder_;
     Hooks hooks_;
+    std::string card_folder_;  // native path; empty until first needed
     Tolvaris* tolvaris_ = nullptr;
     // A marquee speed waiting for the link: only the latest is sent.
     std::optional<int> marquee_waiting_;

@@ -25,6 +25,9 @@ DeviceTab::DeviceTab(QWidget* parent) : QWidget(parent) {
     balkenbutton = make<QPushButton>(Frame4, "balkenbutton");
     balkenbutton->setEnabled(false);
     balkenbutton->setGeometry(10, 24, 0, 20);
+    // How long a reconstruction still takes, right of the full bar (345 pixels).
+    restzeit = make<QLabel>(Frame4, "restzeit");
+    restzeit->setGeometry(365, 24, 220, 20);
     Frame4->hide();
     top->addWidget(Frame4);
 
@@ -36,15 +39,6 @@ DeviceTab::DeviceTab(QWidget* parent) : QWidget(parent) {
     top->addWidget(SSTab2, 2);
     create_basic_page(basic);
     create_special_page(special);
-
-    // Fetching printouts and preparing cards come next; until then their
-    // buttons say so instead of doing nothing.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             tolvaris_lesen_d, tolvaris_datenrekunstruktion, tolvaris_loeschen_button,
-             tolvaris_ausdatei_button, tolvaris_karte_vorbereiten}) {
-        w->setEnabled(false);
-        w->setToolTip(QString::fromUtf8("Noch nicht verfügbar"));
-    }
 }
 
 void DeviceTab::create_basic_page(QWidget* basic) {

@@ -24,6 +24,7 @@ class DeviceTab : public QWidget {
     QListWidget* List3 = nullptr;
     QGroupBox* Frame4 = nullptr;
     QPushButton* balkenbutton = nullptr;
+    QLabel* restzeit = nullptr;
     QTabWidget* SSTab2 = nullptr;
     std::array<QLabel*, 2> tolvarisstatus{};
     QPushButton* tolvaris_status_button = nullptr;

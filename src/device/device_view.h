@@ -31,6 +31,15 @@ class DeviceView {
     virtual void tabs_enabled(bool enabled) = 0;
     // A card error of class M2 found after a transfer.
     virtual void m2_message() = 0;
+    // The printouts of a transfer are saved: the read-out tab comes forward.
+    virtual void show_readout_tab() = 0;
+    // The download and reconstruction buttons offer their cancel while they run.
+    virtual void download_running(bool running) = 0;
+    virtual void reconstruction_running(bool running) = 0;
+    // How long a reconstruction will still take; empty when none runs.
+    virtual void time_left(const std::string& text) = 0;
+    // A message box with an OK button.
+    virtual void message(const std::string& title, const std::string& text) = 0;
 };
 
 // The progress bar's width rule: step × 5175 / total, rounded down; nothing

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes and file dialogs, so tests can answer them.
 #include <QString>
+#include <QStringList>
 
 namespace velko {
 
@@ -12,6 +13,10 @@ class Dialogs {
     virtual bool ok_cancel(const QString& title, const QString& text) = 0;
     // An empty result: cancelled.
     virtual QString save_file(const QString& title, const QString& folder, const QString& name) = 0;
+    // A file to read: the dialog opens in `folder` with `name` preset and the
+    // filter `selected` of `filters` chosen. An empty result: cancelled.
+    virtual QString open_file(const QString& title, const QString& folder, const QString& name,
+                              const QStringList& filters, const QString& selected) = 0;
 };
 
 }  // namespace velko

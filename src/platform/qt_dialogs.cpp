@@ -18,6 +18,13 @@ bool QtDialogs::ok_cancel(const QString& title, const QString& text) {
            QMessageBox::Ok;
 }
 
+QString QtDialogs::open_file(const QString& title, const QString& folder, const QString& name,
+                             const QStringList& filters, const QString& selected) {
+    QString chosen = selected;
+    return QFileDialog::getOpenFileName(parent_, title, folder + "/" + name, filters.join(";;"),
+                                        &chosen);
+}
+
 QString QtDialogs::save_file(const QString& title, const QString& folder, const QString& name) {
     return QFileDialog::getSaveFileName(parent_, title, folder + "/" + name);
 }

@@ -13,6 +13,8 @@ class QtDialogs : public Dialogs {
     void info(const QString& title, const QString& text) override;
     bool ok_cancel(const QString& title, const QString& text) override;
     QString save_file(const QString& title, const QString& folder, const QString& name) override;
+    QString open_file(const QString& title, const QString& folder, const QString& name,
+                      const QStringList& filters, const QString& selected) override;
 
   private:
     QWidget* parent_;

@@ -13,12 +13,6 @@ ReceivePath::ReceivePath(Clock& clock, CommPort& port, PortReader& reader, const
       reader_(reader),
       settings_(settings) {}
 
-void ReceivePath::hand_in_card_data(std::string text) {
-    kartendaten = std::move(text);
-    kartendaten_bereit = true;
-    reader_.wake();
-}
-
 void ReceivePath::clear_leftovers() {
     if (!geraetebefehl.empty() || acknowledging_)
         return;
@@ -28,18 +22,14 @@ void ReceivePath::clear_leftovers() {
 }
 
 bool ReceivePath::wants_ticks() const {
-    // A transfer is open, or one that ended early waits to be handed on, or
-    // card data waits to be taken.
-    return Timer2->is_active() || pausenzaehler > 0 || (kartendaten_bereit && !kartendaten.empty());
+    // A transfer is open, or one that ended early waits to be handed on.
+    return Timer2->is_active() || pausenzaehler > 0;
 }
 
 void ReceivePath::on_receive_tick(std::string chunk) {
     if (acknowledging_) {
         acknowledged_chunk(chunk);
         return;
-    }
-    if (kartendaten_bereit && !kartendaten.empty()) {
-        chunk = std::exchange(kartendaten, std::string());
     }
     if (chunk.empty() || chunk[0] == '\0')
         no_data_tick();
@@ -132,6 +122,8 @@ void ReceivePath::end_of_transfer() {
         set_status(" - Status: Warten ");
     pausenzaehler = 0;
     Timer2->stop();
+    if (events.transfer_finished)
+        events.transfer_finished();
 }
 
 void ReceivePath::route_device_transfer() {
@@ -140,12 +132,8 @@ void ReceivePath::route_device_transfer() {
         events.device_transfer(command, empfang);
     if (command == "d" || command == "s002")
         return;
-    if (!kartendaten_bereit) {
-        if (events.card_check)
-            events.card_check(command);
-    } else {
-        kartendaten_bereit = false;
-    }
+    if (events.card_check)
+        events.card_check(command);
     geraetebefehl.clear();
 }
 

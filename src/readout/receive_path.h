@@ -30,6 +30,8 @@ class ReceivePath : public ReceivedBytes {
         std::function<void(const std::string& command, const std::string& text)> device_transfer;
         // Device mode, after a transfer that was no download: the card check.
         std::function<void(const std::string& command)> card_check;
+        // A transfer ended and was handed on (or dropped): the line is free.
+        std::function<void()> transfer_finished;
         // After every tick: `daten_kommen` holds what the tick found.
         std::function<void()> after_tick;
         // The acknowledged transfer begins (true) or ends (false).
@@ -42,8 +44,6 @@ class ReceivePath : public ReceivedBytes {
     // Whether a start sequence runs (`sende_aktiv`): it keeps the title.
     std::function<bool()> sequence_running;
 
-    // Card data taken at the next tick instead of what the port delivers.
-    void hand_in_card_data(std::string text);
     // Device mode was switched off: bytes that no device command will take
     // must not be glued to the front of the next printout.
     void clear_leftovers();
@@ -59,8 +59,6 @@ class ReceivePath : public ReceivedBytes {
     std::string antwort;
     bool quittiert = false;
     std::string geraetebefehl;
-    std::string kartendaten;
-    bool kartendaten_bereit = false;
     std::unique_ptr<Timer> Timer2;  // the silence counter, 500 ms
 
   private:

@@ -142,6 +142,9 @@ void StartSequence::direct_readout_done() {
     if (step_ != Step::device)
         return;
     sende_aktiv = false;
+    // The device reads the machine now; the title must not go on saying
+    // that codes are being sent.
+    set_status(" - Status: Warten");
     finish();
 }
 

@@ -23,7 +23,7 @@ const Page kPages[] = {
     {"dateiname.htm", "VELKO - Hilfe: Dateiname", {"Geräte-Nr.", "Löschen", "Anführungszeichen"}},
     {"tolvaris.htm",
      "VELKO - Hilfe: Tolvaris",
-     {"Noch nicht verfügbar", "Tolvaris Löschen", "Kenndaten"}},
+     {"Während ein Befehl", "Tolvaris Löschen", "Kenndaten"}},
 };
 
 TEST(HelpPagesRender, UmlautsAndTitlesComeThroughTheViewer) {

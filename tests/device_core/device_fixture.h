@@ -39,6 +39,13 @@ struct RecordingView : DeviceView {
     void show_device_tab() override { ++device_tab_shown; }
     void tabs_enabled(bool on) override { tab_states.push_back(on); }
     void m2_message() override { ++m2_messages; }
+    void show_readout_tab() override { ++readout_tab_shown; }
+    void download_running(bool on) override { download_states.push_back(on); }
+    void reconstruction_running(bool on) override { reconstruction_states.push_back(on); }
+    void time_left(const std::string& text) override { time_left_texts.push_back(text); }
+    void message(const std::string& title, const std::string& text) override {
+        messages.push_back(title + ": " + text);
+    }
 
     std::vector<std::string> log;
     std::string label;
@@ -51,6 +58,10 @@ struct RecordingView : DeviceView {
     int device_tab_shown = 0;
     std::vector<bool> tab_states;
     int m2_messages = 0;
+    int readout_tab_shown = 0;
+    std::vector<bool> download_states, reconstruction_states;
+    std::vector<std::string> time_left_texts;
+    std::vector<std::string> messages;
 };
 
 // A device as a script: "ä" is echoed (unless silent), a command ended by CR

@@ -151,18 +151,6 @@ TEST_F(ReceivePathTest, At4800AnUnplugEndsTheAcknowledgedTransferAndKeepsWhatArr
     EXPECT_FALSE(reader.Timer1->is_active());
 }
 
-TEST_F(ReceivePathTest, CardDataIsTakenAsOneChunkInsteadOfThePorts) {
-    port.send_at(20, "vom Port");
-    clock.advance_by(20);
-    receive.hand_in_card_data("von der Karte, lang genug fuer einen Ausdruck");
-    clock.advance_by(50);
-    EXPECT_EQ(receive.empfang, "von der Karte, lang genug fuer einen Ausdruck");
-    EXPECT_EQ(receive.kartendaten, "");
-    port.send_now("danach");
-    clock.advance_by(50);  // what the port gave in the same tick was dropped
-    EXPECT_EQ(receive.empfang, "von der Karte, lang genug fuer einen Ausdruckdanach");
-}
-
 TEST_F(ReceivePathTest, ATransferEndingWhileASequenceRunsKeepsTheCountInTheTitle) {
     set_speed("110");
     start.start(false);  // at 110 nothing is sent and sende_aktiv stays set

@@ -66,6 +66,18 @@ class FakeDialogs : public Dialogs {
             while_open();
         return save_as;
     }
+    QString open_file(const QString& title, const QString& folder, const QString& name,
+                      const QStringList& filters, const QString& selected) override {
+        opened.push_back({title, folder, name, filters, selected});
+        return open_as;
+    }
+    struct OpenRequest {
+        QString title, folder, name;
+        QStringList filters;
+        QString selected;
+    };
+    std::vector<OpenRequest> opened;
+    QString open_as;  // empty: the user cancels
     QStringList messages;
     bool answer_ok = true;
     QString save_as;  // empty: the user cancels

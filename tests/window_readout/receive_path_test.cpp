@@ -197,24 +197,6 @@ TEST_F(ReceivePath, EndingWithAnUnsavedPrintoutAsksFirst) {
 namespace velko::test {
 namespace {
 
-TEST_F(ReceivePath, HandedInCardDataIsTakenAsOneChunkInsteadOfThePorts) {
-    Form1& f = load();
-    port.send_now("vom Port");
-    f.receive.hand_in_card_data("von der Karte, lang genug fuer einen Ausdruck");
-    clock.advance_by(50);
-    EXPECT_EQ(f.receive.empfang, "von der Karte, lang genug fuer einen Ausdruck");
-    EXPECT_EQ(f.receive.kartendaten, "");
-    port.send_now("danach");
-    clock.advance_by(50);  // what the port gave in the same tick was dropped
-    EXPECT_EQ(f.receive.empfang, "von der Karte, lang genug fuer einen Ausdruckdanach");
-}
-
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
-
 TEST_F(ReceivePath, At4800APrintoutCutShortByAnUnplugIsStillStored) {
     Form1& f = load();
     f.readout->baudcombo->setEditText("4800");

@@ -117,15 +117,21 @@ TEST_F(StartSequence, AClosedPortSendsNothing) {
     EXPECT_EQ(clock.now_ms(), t0);
 }
 
-TEST_F(StartSequence, InDeviceModeItSaysTheDeviceReadOutIsNotThereYet) {
+// Nothing answers: the device tab comes forward with the reason, and the
+// title does not go on saying that codes are being sent.
+TEST_F(StartSequence, InDeviceModeWithoutADeviceTheDeviceTabShowsWhy) {
     Form1& f = ready();
     f.readout->Check8->setCheckState(Qt::Checked);
-    port.clear_log();
+    ASSERT_EQ(f.readout->startbutton->text(), "Direktauslesen");
     ASSERT_TRUE(run_start());
-    EXPECT_TRUE(port.writes().empty());
+    EXPECT_EQ(f.SSTab1->currentIndex(), 3);
     ASSERT_GE(f.device->List3->count(), 1);
-    EXPECT_TRUE(f.device->List3->item(0)->text().startsWith("F E H L E R"));
+    EXPECT_EQ(f.device->List3->item(0)->text(),
+              QString::fromUtf8("F E H L E R : Keine Verbindung zum Tolvaris möglich"));
+    EXPECT_EQ(f.device->tolvaris_fehlerstatus->text(), "Tolvaris nicht gefunden");
     EXPECT_FALSE(f.start.sende_aktiv);
+    EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten");
+    EXPECT_TRUE(f.readout->startbutton->isEnabled());
 }
 
 TEST_F(StartSequence, ThePlugInWatcherStartsOncePerPlugIn) {

@@ -165,18 +165,8 @@ TEST_F(Controls, TheSixTimersHaveTheirIntervals) {
     EXPECT_EQ(f.receive.Timer2->interval_ms(), 500);
     EXPECT_EQ(f.watcher.Timer3->interval_ms(), 250);
     EXPECT_EQ(f.start.Timer4->interval_ms(), 500);
-    EXPECT_EQ(f.Timer5->interval_ms(), 500);
+    EXPECT_EQ(f.tolvaris->transfers.Timer5->interval_ms(), 500);
     EXPECT_EQ(f.tolvaris->link.Timer6->interval_ms(), 50);
-}
-
-TEST_F(Controls, DeviceFunctionsNotBuiltYetSaySoInsteadOfDoingNothing) {
-    Form1& f = load();
-    for (QWidget* w : {static_cast<QWidget*>(f.device->tolvaris_lesen_d),
-                       static_cast<QWidget*>(f.device->tolvaris_datenrekunstruktion),
-                       static_cast<QWidget*>(f.device->tolvaris_karte_vorbereiten)}) {
-        EXPECT_TRUE(w->testAttribute(Qt::WA_ForceDisabled)) << w->objectName().toStdString();
-        EXPECT_EQ(w->toolTip(), QString::fromUtf8("Noch nicht verfügbar"));
-    }
 }
 
 }  // namespace

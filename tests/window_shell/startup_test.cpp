@@ -37,7 +37,7 @@ TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     EXPECT_FALSE(f.receive.Timer2->is_active());
     EXPECT_TRUE(f.watcher.Timer3->is_active());
     EXPECT_FALSE(f.start.Timer4->is_active());
-    EXPECT_FALSE(f.Timer5->is_active());
+    EXPECT_FALSE(f.tolvaris->transfers.Timer5->is_active());
     EXPECT_FALSE(f.tolvaris->link.Timer6->is_active());
     EXPECT_EQ(f.names->Text10->text(), "");
     EXPECT_EQ(f.archive->Label3->text(), "");

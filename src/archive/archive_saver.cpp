@@ -1,0 +1,31 @@
+#include "archive/archive_saver.h"
+
+namespace velko {
+
+void ArchiveSaver::begin_stream() {
+    last_.clear();
+    store_.begin_batch();
+}
+
+void ArchiveSaver::end_stream(bool select_only_last) {
+    store_.end_batch();
+    if (select_only_last && !last_.empty())
+        archive_.select_file_entry(last_);
+}
+
+void ArchiveSaver::save_printout(std::string_view text, const std::string& time_text) {
+    const std::string printout(text);
+    names_.identify_machine(printout);
+    const std::string name = store_.store(names_.filenameoption_changed(time_text), printout);
+    if (!name.empty())
+        last_ = name;
+}
+
+void ArchiveSaver::save_reconstruction(std::string_view text, const std::string& time_text) {
+    const std::string name = store_.store(names_.filenameoption_changed_s002("D" + time_text), text,
+                                          PrintoutStore::Naming::reconstruction);
+    if (!name.empty())
+        last_ = name;
+}
+
+}  // namespace velko

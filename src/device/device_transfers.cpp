@@ -1,0 +1,253 @@
+#include "device/device_transfers.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace velko {
+namespace {
+
+constexpr const char* kCountMismatch = "Fehler beim \"Tolvaris-Auslesen\"! Bitte erneut starten!";
+
+std::string time_left_text(double ms) {
+    const long long s = static_cast<long long>(ms / 1000 + 0.5);
+    char buf[64];
+    if (s >= 60)
+        std::snprintf(buf, sizeof buf, "noch etwa %lld min %02lld s", s / 60, s % 60);
+    else
+        std::snprintf(buf, sizeof buf, "noch etwa %lld s", s);
+    return buf;
+}
+
+}  // namespace
+
+DeviceTransfers::DeviceTransfers(Parts parts)
+    : Timer5(parts.clock.make_timer(500, [this] { on_progress_tick(); })), p_(std::move(parts)) {}
+
+void DeviceTransfers::set_download_running(bool on) {
+    download_running_ = on;
+    p_.view.download_running(on);
+}
+
+void DeviceTransfers::set_reconstruction_running(bool on) {
+    reconstruction_running_ = on;
+    p_.view.reconstruction_running(on);
+}
+
+// The command goes out last; what the device sends after it belongs to the
+// receive path, which holds the line until the stream has ended.
+void DeviceTransfers::start_stream(const std::string& command, std::function<void()> done) {
+    p_.receive.geraetebefehl = command;
+    if (command == "d")
+        set_download_running(true);
+    else if (command == "s002")
+        set_reconstruction_running(true);
+    stream_started_ms_ = p_.clock.now_ms();
+    Timer5->start();
+    if (command != "a")
+        p_.view.balken_zeigen();
+    p_.jobs.hold();
+    p_.jobs.hand_over_at_end();
+    p_.link.befehl_senden({command}, fehler_, std::move(done));
+}
+
+void DeviceTransfers::download_click() {
+    if (download_running_) {
+        // "S" stops the device; what came so far is dropped, the printouts
+        // are still on the card.
+        p_.jobs.enqueue_first([this](auto done) {
+            p_.link.befehl_senden({"S"}, fehler_, [this, done] {
+                p_.link.clear_answer();
+                p_.receive.empfang.clear();
+                p_.receive.geraetebefehl.clear();
+                set_download_running(false);
+                Timer5->stop();
+                p_.view.balken_verbergen();
+                p_.jobs.release();
+                p_.status.mmc_status_pruefen("", done);
+            });
+        });
+        return;
+    }
+    p_.jobs.enqueue([this](auto done) {
+        auto go = [this, done] {
+            if (p_.state.ausdruckanzahl < 1) {
+                p_.view.message("Ausdrucke vom Tolvaris auslesen",
+                                "Auf der Karte im Tolvaris sind keine Ausdrucke vorhanden!");
+                done();
+                return;
+            }
+            start_stream("d", done);
+        };
+        if (p_.state.dateigroesse == 0)
+            p_.status.status_abfragen(go);
+        else
+            go();
+    });
+}
+
+void DeviceTransfers::reconstruction_click() {
+    if (reconstruction_running_) {
+        // A bare "S" stops the device; what came so far is kept and saved
+        // once the line falls silent.
+        set_reconstruction_running(false);
+        p_.view.balken_verbergen();
+        p_.view.time_left("");
+        if (!p_.link.busy())
+            p_.link.text_senden("S", nullptr);
+        return;
+    }
+    p_.jobs.enqueue([this](auto done) {
+        auto go = [this, done] { start_stream("s002", done); };
+        if (p_.state.dateigroesse == 0)
+            p_.status.status_abfragen(go);
+        else
+            go();
+    });
+}
+
+void DeviceTransfers::direct_readout(
+    std::function<std::pair<std::string, std::string>()> code_bilden,
+    std::function<void()> started) {
+    // An earlier read-out through the device that never got an answer does
+    // not block this one.
+    if (p_.jobs.held() && p_.receive.geraetebefehl == "a" && !p_.receive.Timer2->is_active()) {
+        p_.receive.geraetebefehl.clear();
+        Timer5->stop();
+        p_.jobs.release();
+    }
+    p_.jobs.enqueue(
+        [this, code_bilden = std::move(code_bilden), started = std::move(started)](auto done) {
+            auto send = [this, code_bilden, started, done] {
+                p_.receive.geraetebefehl = "a";
+                const auto [key, options] =
+                    code_bilden ? code_bilden() : std::pair<std::string, std::string>{};
+                p_.settings.write_codes(key, options, [this, started, done] {
+                    start_stream("a", [this, started, done] {
+                        // Without the device the user must see why nothing comes.
+                        if (!p_.link.verbunden)
+                            p_.view.show_device_tab();
+                        if (started)
+                            started();
+                        done();
+                    });
+                });
+            };
+            if (!p_.link.verbunden)
+                p_.status.status_abfragen(send);
+            else
+                send();
+        });
+}
+
+void DeviceTransfers::delete_printouts() {
+    p_.jobs.enqueue([this](auto done) {
+        p_.link.befehl_senden(
+            {"l001", 0, "F E H L E R  beim L\xF6schen (l001)"}, fehler_, [this, done] {
+                p_.link.clear_answer();
+                p_.status.mmc_status_pruefen("", [this, done] { p_.status.status_abfragen(done); });
+            });
+    });
+}
+
+void DeviceTransfers::import_card(const CardFile& card) {
+    if (card.no_printouts) {
+        p_.view.message("Ausdrucke vom Kartenleser auslesen",
+                        "In der ausgew\xE4hlten Datei sind keine Ausdrucke vorhanden!");
+        return;
+    }
+    if (card.data.empty())
+        return;
+    route(card.kind == StreamKind::readout ? "a" : "d", card.data, true);
+}
+
+void DeviceTransfers::transfer_ended() {
+    Timer5->stop();
+    p_.view.balken_verbergen();
+    p_.view.time_left("");
+}
+
+void DeviceTransfers::route(const std::string& command, const std::string& text, bool from_card) {
+    if (command == "a")
+        route_readout(text, from_card);
+    else if (command == "d" || command == "s002")
+        route_stream(command, text, from_card);
+}
+
+void DeviceTransfers::route_readout(const std::string& text, bool from_card) {
+    if (from_card)
+        p_.view.show_readout_tab();
+    split_device_stream(text, StreamKind::readout, [this](std::string_view printout) {
+        p_.saver.save_printout(printout, p_.local_time_text());
+    });
+}
+
+void DeviceTransfers::route_stream(const std::string& command, const std::string& text,
+                                   bool from_card) {
+    const bool reconstruction = command == "s002";
+    set_download_running(false);
+    if (!reconstruction)
+        p_.view.show_readout_tab();
+    if (text.size() <= kStreamHeader)
+        return;
+    if (reconstruction)
+        p_.view.balken_zeigen();
+    // One time stamp for the whole stream; the counters of the names keep
+    // its printouts apart.
+    const std::string time_text = p_.local_time_text();
+    p_.saver.begin_stream();
+    const int count = split_device_stream(
+        text, reconstruction ? StreamKind::reconstruction : StreamKind::download,
+        [&](std::string_view printout) {
+            if (reconstruction)
+                p_.saver.save_reconstruction(printout, time_text);
+            else
+                p_.saver.save_printout(printout, time_text);
+        });
+    p_.saver.end_stream(reconstruction);
+    if (reconstruction) {
+        p_.view.balken_verbergen();
+        p_.view.show_readout_tab();
+        if (reconstruction_running_) {
+            set_reconstruction_running(false);
+            if (!p_.link.busy())
+                p_.link.text_senden("S", nullptr);
+        }
+    }
+    if (command == "d" && !from_card && count != p_.state.ausdruckanzahl) {
+        p_.view.error_label(kCountMismatch, kRed);
+        p_.view.status_melden(kCountMismatch);
+        p_.view.show_device_tab();
+    }
+}
+
+void DeviceTransfers::card_check(const std::string& command) {
+    p_.jobs.enqueue([this, command](auto done) { p_.status.mmc_status_pruefen(command, done); });
+}
+
+// The stream is over (or was too short to be one): the line is free for
+// the next operation, and no button offers a cancel of nothing.
+void DeviceTransfers::transfer_finished() {
+    if (!p_.receive.geraetebefehl.empty())
+        return;
+    if (download_running_)
+        set_download_running(false);
+    if (reconstruction_running_)
+        set_reconstruction_running(false);
+    p_.jobs.release();
+}
+
+void DeviceTransfers::on_progress_tick() {
+    const std::string& command = p_.receive.geraetebefehl;
+    const double received = static_cast<double>(p_.receive.empfang.size());
+    if (command == "a" || command == "d") {
+        p_.status.balken_setzen(received, p_.state.dateigroesse);
+    } else if (command == "s002") {
+        const double total = p_.state.speicherplatz;
+        p_.status.balken_setzen(received, total);
+        const double elapsed = static_cast<double>(p_.clock.now_ms() - stream_started_ms_);
+        if (received > 0 && elapsed > 0 && total > received)
+            p_.view.time_left(time_left_text((total - received) * elapsed / received));
+    }
+}
+
+}  // namespace velko

@@ -1,0 +1,98 @@
+#pragma once
+// Printouts from the Tolvaris: the download of its store file ("d"), the
+// reconstruction of the whole card ("s002"), the read-out of a gaming machine
+// through the device ("a", START in device mode), and the card's store file
+// from a card reader. A transfer is started as a job on the link; the stream
+// then comes in through the receive path, which hands it here after 2 s of
+// silence; each printout is saved through the printout store.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "device/device_jobs.h"
+#include "device/device_link.h"
+#include "device/device_settings.h"
+#include "device/device_state.h"
+#include "device/device_status.h"
+#include "device/device_streams.h"
+#include "device/device_view.h"
+#include "platform/clock.h"
+#include "readout/receive_path.h"
+
+namespace velko {
+
+// Where the printouts of a transfer go (the window: identification, names
+// and the printout store).
+class PrintoutSaver {
+  public:
+    virtual ~PrintoutSaver() = default;
+    // Around the printouts of one stream: the file list is read once, and
+    // the new entries are selected, not shown. Outside a stream each printout
+    // is selected and shown as it is saved.
+    virtual void begin_stream() = 0;
+    virtual void end_stream(bool select_only_last) = 0;
+    // A printout named after its machine and `time_text`.
+    virtual void save_printout(std::string_view text, const std::string& time_text) = 0;
+    // A piece of a reconstruction: "D" + `time_text`, never identified.
+    virtual void save_reconstruction(std::string_view text, const std::string& time_text) = 0;
+};
+
+class DeviceTransfers {
+  public:
+    struct Parts {
+        Clock& clock;
+        DeviceLink& link;
+        DeviceJobs& jobs;
+        DeviceStatus& status;
+        DeviceSettings& settings;
+        DeviceState& state;
+        DeviceView& view;
+        ReceivePath& receive;
+        PrintoutSaver& saver;
+        std::function<std::string()> local_time_text;  // "yyyymmdd_hhmmss"
+    };
+    explicit DeviceTransfers(Parts parts);
+
+    // "Ausdrucke vom Tolvaris auslesen", or its cancel while one runs.
+    void download_click();
+    // "Datenrekonstruktion", or its cancel while one runs.
+    void reconstruction_click();
+    // START in device mode: the device is given the key code and options
+    // (`code_bilden` builds them: key code, option letters), reads the gaming
+    // machine and forwards its printouts; `started` runs once "a" has gone out.
+    void direct_readout(std::function<std::pair<std::string, std::string>()> code_bilden,
+                        std::function<void()> started);
+    // "Tolvaris Löschen" after the user's yes: "l001", then the status.
+    void delete_printouts();
+    // A card file read from a card reader: routed at once, as a stream.
+    void import_card(const CardFile& card);
+
+    bool download_running() const { return download_running_; }
+    bool reconstruction_running() const { return reconstruction_running_; }
+
+    // Bound to the receive path.
+    void transfer_ended();
+    void route(const std::string& command, const std::string& text, bool from_card = false);
+    void card_check(const std::string& command);
+    void transfer_finished();
+
+    std::unique_ptr<Timer> Timer5;  // progress, 500 ms, while a transfer runs
+
+  private:
+    void start_stream(const std::string& command, std::function<void()> done);
+    void route_readout(const std::string& text, bool from_card);
+    void route_stream(const std::string& command, const std::string& text, bool from_card);
+    void on_progress_tick();
+    void set_download_running(bool on);
+    void set_reconstruction_running(bool on);
+
+    Parts p_;
+    bool download_running_ = false;
+    bool reconstruction_running_ = false;
+    std::int64_t stream_started_ms_ = 0;
+    bool fehler_ = false;
+};
+
+}  // namespace velko
