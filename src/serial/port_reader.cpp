@@ -13,6 +13,12 @@ PortReader::~PortReader() {
     port_.set_on_readable(nullptr);
 }
 
+void PortReader::set_consumer(ReceivedBytes* consumer) {
+    consumer_ = consumer;
+    if (consumer_ && consumer_->wants_ticks() && !consumer_->wants_each_chunk())
+        wake();
+}
+
 void PortReader::wake() {
     if (!stopped_)
         Timer1->start();

@@ -32,8 +32,9 @@ class PortReader {
     PortReader(const PortReader&) = delete;
     PortReader& operator=(const PortReader&) = delete;
 
-    // The consumer of every chunk from now on; null drops what arrives.
-    void set_consumer(ReceivedBytes* consumer) { consumer_ = consumer; }
+    // The consumer of every chunk from now on; null drops what arrives. One
+    // that still counts a silence gets its ticks again.
+    void set_consumer(ReceivedBytes* consumer);
     ReceivedBytes* consumer() const { return consumer_; }
     // The consumer has something to do without new bytes (a silence to time, a
     // hand-over to take): the tick runs until it says it is done.

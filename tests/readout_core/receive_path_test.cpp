@@ -193,3 +193,31 @@ TEST_F(ReceivePathTest, AnIdleLineCostsNoTicks) {
 
 }  // namespace
 }  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+// Another consumer (a device command) takes the line in the middle of a
+// transfer and gives it back: the silence is still counted to its end.
+TEST_F(ReceivePathTest, ATransferGivenBackByAnotherConsumerStillEnds) {
+    struct Taker : ReceivedBytes {
+        void on_receive_tick(std::string chunk) override { got += chunk; }
+        bool wants_ticks() const override { return false; }
+        bool wants_each_chunk() const override { return true; }
+        std::string got;
+    } taker;
+    port.send_now(k21);
+    clock.advance_by(100);
+    reader.set_consumer(&taker);
+    port.send_now("fuer den anderen");
+    clock.advance_by(300);
+    EXPECT_EQ(taker.got, "fuer den anderen");
+    reader.set_consumer(&receive);
+    clock.advance_by(5000);
+    ASSERT_EQ(printouts.size(), 1u);
+    EXPECT_EQ(printouts[0].text, k21);
+    EXPECT_FALSE(receive.Timer2->is_active());
+}
+
+}  // namespace
+}  // namespace velko::test
