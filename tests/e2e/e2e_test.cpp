@@ -256,6 +256,31 @@ TEST_F(RealTimeWindow, AStatusQueryOfTheDevice) {
     EXPECT_EQ(form.tolvaris->state.ausdruckanzahl, 3);
 }
 
+// A download of the device's store file at the line's pace, split and stored.
+TEST_F(RealTimeWindow, ADownloadFromTheDevice) {
+    sim::DeviceConfig c;
+    c.paced = true;
+    start_device(c);
+    Form1& form = load();
+    form.readout->Check8->setCheckState(Qt::Checked);
+    ASSERT_TRUE(run_event_loop_until([&] { return runner_->pc_connected(); }, 2000));
+    form.device_controls->tolvaris_lesen_d_Click();
+    ASSERT_TRUE(run_event_loop_until(
+        [&] {
+            return files().size() == 3 && !form.tolvaris->jobs.busy() &&
+                   !form.tolvaris->jobs.held();
+        },
+        20'000));
+    stop_sim();
+    std::vector<std::string> stored = device_->store().printouts();
+    std::vector<std::string> got;
+    for (const auto& f : files()) got.push_back(unscrambled_text(file_bytes(f)));
+    std::sort(stored.begin(), stored.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, stored);
+    EXPECT_EQ(form.device->tolvaris_fehlerstatus->text(), "betriebsbereit (00)");
+}
+
 // The velko program itself, started as the user would, with the adapter
 // simulator as a program of its own on COM 1.
 TEST(RealTimeProgram, UnaskedPrintoutIsStoredByTheProgram) {

@@ -27,6 +27,10 @@ std::optional<std::string> FormTest::read_file(const std::string& name) const {
     return read_whole_file(dir_path_ / name);
 }
 
+void FormTest::restart() {
+    form_.reset();
+}
+
 Form1& FormTest::form() {
     if (!form_)
         form_ = std::make_unique<Form1>(platform);

@@ -32,6 +32,8 @@ class FormTest : public ::testing::Test {
     // follows right after the window is shown.
     Form1& load();
     Form1& form();
+    // The window goes; the next load() starts the program anew in the same folder.
+    void restart();
     // Presses START and lets the start sequence run to its end; false if it
     // did not end within the limit.
     bool run_start(std::int64_t limit_ms = 120'000);

@@ -2,7 +2,13 @@
 // technician sees and what the device holds afterwards.
 #include <QTest>
 
+#include <QSignalSpy>
+#include <filesystem>
+
+#include "archive_window/archive_fixture.h"
 #include "e2e/device_peer_bridge.h"
+#include "e2e/e2e_support.h"
+#include "sim/device_store.h"
 #include "support/form_fixture.h"
 
 namespace velko::test {
@@ -200,6 +206,130 @@ TEST_F(DeviceTab, LeavingDeviceModeDuringAQueryEndsItAndSaysGoodbye) {
     EXPECT_EQ(port.settings().baud, 9600);
     for (const auto& w : port.writes()) EXPECT_NE(w.baud, 9600) << "a device command after leaving";
     EXPECT_TRUE(f.SSTab1->isEnabled());
+}
+
+}  // namespace
+}  // namespace velko::test
+
+namespace velko::test {
+namespace {
+
+std::vector<std::string> txt_files(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().extension() == ".txt")
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(DeviceTab, ADownloadStoresEachPrintoutReadsTheListOnceAndSelectsTheNew) {
+    write_file("alt.txt", "alt\n");
+    Form1& f = ready();
+    f.archive->show_printout(0);
+    QSignalSpy refreshes(f.archive->File1->model(), &QAbstractItemModel::modelReset);
+    QTest::mouseClick(f.device->tolvaris_lesen_d, Qt::LeftButton);
+    clock.advance_by(100);
+    ASSERT_TRUE(idle(f));
+    clock.run_until([&] { return f.receive.geraetebefehl.empty() && !f.tolvaris->jobs.held(); },
+                    120'000);
+    ASSERT_TRUE(idle(f));
+    const auto files = txt_files(folder());
+    ASSERT_EQ(files.size(), 4u);  // alt.txt and the three of the card
+    std::vector<std::string> texts;
+    for (const auto& name : files)
+        if (name != "alt.txt")
+            texts.push_back(unscrambled_text(*read_file(name)));
+    std::vector<std::string> stored = machine->store().printouts();
+    std::sort(texts.begin(), texts.end());
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(texts, stored);
+    EXPECT_EQ(refreshes.count(), 1);
+    EXPECT_EQ(selected_rows(f.archive->File1).size(), 3u);
+    EXPECT_EQ(f.List1->item(0)->text(), "alt");  // selected, not shown
+    EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+    EXPECT_EQ(f.device->tolvaris_lesen_d->text(), "Ausdrucke vom Tolvaris auslesen");
+}
+
+TEST_F(DeviceTab, StartInDeviceModeStoresAndShowsWhatTheMachinePrinted) {
+    Form1& f = ready();
+    ASSERT_EQ(f.readout->startbutton->text(), "Direktauslesen");
+    QTest::mouseClick(f.readout->startbutton, Qt::LeftButton);
+    clock.run_until([&] { return !txt_files(folder()).empty() && !f.tolvaris->jobs.busy(); },
+                    120'000);
+    ASSERT_EQ(txt_files(folder()).size(), 1u);
+    EXPECT_EQ(unscrambled_text(*read_file(txt_files(folder())[0])), machine->last_printout().text);
+    EXPECT_GT(f.List1->count(), 3);  // shown
+    EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
+    EXPECT_EQ(machine->key_code(), "13572468");
+    EXPECT_EQ(machine->commands().back(), "r");  // the card check with "a"
+}
+
+TEST_F(DeviceTab, TheCardReaderDialogOpensWhereTheLastImportWasAlsoAfterARestart) {
+    std::filesystem::create_directories(folder() / "karte");
+    sim::CardStore card;
+    card.add("Kasse gesamt 1234,50 EUR\nSpiele 4711\n");
+    write_file("karte/TOLVARI1.TLV", card.card_file());
+    {
+        Form1& f = ready();
+        dialogs.open_as = QString::fromStdString((folder() / "karte" / "TOLVARI1.TLV").string());
+        f.device_controls->tolvaris_ausdatei_button_Click();
+        ASSERT_EQ(dialogs.opened.size(), 1u);
+        EXPECT_EQ(dialogs.opened[0].folder.toStdString(), folder().string());
+        EXPECT_EQ(dialogs.opened[0].name, "TOLVARI1.TLV");
+        EXPECT_EQ(dialogs.opened[0].selected, dialogs.opened[0].filters.at(1));
+        EXPECT_EQ(txt_files(folder()).size(), 1u);
+        f.endebutton_Click();
+    }
+    restart();
+    Form1& f = load();
+    f.device_controls->tolvaris_ausdatei_button_Click();
+    ASSERT_EQ(dialogs.opened.size(), 2u);
+    EXPECT_EQ(dialogs.opened[1].folder.toStdString(), (folder() / "karte").string());
+
+    // A folder that is gone by the next start: the dialog opens in the start folder.
+    f.endebutton_Click();
+    std::filesystem::remove_all(folder() / "karte");
+    restart();
+    load().device_controls->tolvaris_ausdatei_button_Click();
+    EXPECT_EQ(dialogs.opened.back().folder.toStdString(), folder().string());
+}
+
+TEST_F(DeviceTab, PreparingACardCopiesTheTemplateOnlyAfterOk) {
+    write_file("TOLVARI1.TLV", std::string(2049, '\xD5'));
+    std::filesystem::create_directories(folder() / "sd");
+    Form1& f = ready();
+    f.device->tolvaris_laufwerkauswahl->addItem(QString::fromStdString((folder() / "sd").string()));
+    f.device->tolvaris_laufwerkauswahl->setCurrentIndex(0);
+    dialogs.answer_ok = false;
+    QTest::mouseClick(f.device->tolvaris_karte_vorbereiten, Qt::LeftButton);
+    EXPECT_FALSE(std::filesystem::exists(folder() / "sd" / "TOLVARI1.TLV"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains("unwiderruflich"));
+    dialogs.answer_ok = true;
+    QTest::mouseClick(f.device->tolvaris_karte_vorbereiten, Qt::LeftButton);
+    EXPECT_EQ(read_file("sd/TOLVARI1.TLV"), std::string(2049, '\xD5'));
+    EXPECT_EQ(dialogs.messages.size(), 2);
+
+    std::filesystem::remove(folder() / "TOLVARI1.TLV");  // no template: it cannot be done
+    QTest::mouseClick(f.device->tolvaris_karte_vorbereiten, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 4);
+    EXPECT_TRUE(dialogs.messages[3].contains("konnte nicht vorbereitet werden"));
+}
+
+TEST_F(DeviceTab, DeletingAsksFirstAndThenEmptiesTheDevice) {
+    Form1& f = ready();
+    dialogs.answer_ok = false;
+    QTest::mouseClick(f.device->tolvaris_loeschen_button, Qt::LeftButton);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(count("l001"), 0);
+    EXPECT_EQ(machine->store().printouts().size(), 3u);
+    dialogs.answer_ok = true;
+    QTest::mouseClick(f.device->tolvaris_loeschen_button, Qt::LeftButton);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(count("l001"), 1);
+    EXPECT_TRUE(machine->store().printouts().empty());
+    EXPECT_EQ(f.device->tolvarisstatus[0]->text(), "Ausdrucke:  0");
 }
 
 }  // namespace
