@@ -88,13 +88,15 @@ The Tolvaris read-out device with its memory card, on a pseudo-terminal.
                        own and stores the printout on its card (also: kill -USR1)
   --save-sent FILE     at exit, write every byte sent to the PC into FILE
   --save-card FILE     at exit, write the card's store file TOLVARI1.TLV into FILE
+  --write-card FILE    write the card's store file into FILE now and end (no line
+                       needed): a card to import from a card reader
   --verbose            log every byte exchanged to stderr
 )";
 
 struct Args {
     DeviceConfig config;
     RunnerOptions runner;
-    std::string save_sent, save_card;
+    std::string save_sent, save_card, write_card;
 };
 
 bool to_number(const char* s, double& out) {
@@ -215,13 +217,15 @@ Args parse(int argc, char** argv) {
             a.save_sent = value();
         } else if (arg == "--save-card") {
             a.save_card = value();
+        } else if (arg == "--write-card") {
+            a.write_card = value();
         } else if (arg == "--verbose" || arg == "-v") {
             a.runner.verbose = true;
         } else {
             fail("unknown option " + std::string(arg));
         }
     }
-    if (a.runner.link.empty() == a.runner.device.empty())
+    if (a.write_card.empty() && a.runner.link.empty() == a.runner.device.empty())
         fail("give either --link or --device");
     for (AnswerFaultRule& r : a.config.faults.answers) r.times = fault_times;
     return a;
@@ -241,6 +245,8 @@ bool write_file(const std::string& path, const std::string& bytes) {
 int main(int argc, char** argv) {
     Args args = parse(argc, argv);
     velko::sim::DeviceMachine machine(args.config);
+    if (!args.write_card.empty())
+        return write_file(args.write_card, machine.store().card_file()) ? 0 : 1;
     velko::sim::PtyRunner runner(machine, args.runner);
     g_wake_fd = runner.wake_fd();
     install_signals();

@@ -171,3 +171,21 @@ TEST_F(DeviceSimProgram, AnswersTheAttentionCharacterAndTheCodeCommandOnAPty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A card for the card-reader import, written without any line.
+TEST(DeviceSimCard, WriteCardWritesTheStoreFileAndEnds) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("velko-card-" + std::to_string(::getpid()) + ".tlv");
+    const std::string command = std::string(VELKO_DEVICE_SIM) + " --write-card " + file.string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string bytes = file_bytes(file);
+    std::filesystem::remove(file);
+    ASSERT_GT(bytes.size(), 1u + 2048u);
+    EXPECT_EQ(bytes[0], '\0');                  // kind "d"
+    EXPECT_EQ(bytes.substr(1, 8), "TOLVARIS");  // the header
+    EXPECT_EQ(bytes.substr(11, 4), "0003");     // three printouts
+}
+
+}  // namespace
