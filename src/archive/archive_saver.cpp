@@ -21,9 +21,11 @@ void ArchiveSaver::save_printout(std::string_view text, const std::string& time_
         last_ = name;
 }
 
+// The store gives the four-digit counters; asking the name tab first would
+// test every taken name once more for each piece of a whole card.
 void ArchiveSaver::save_reconstruction(std::string_view text, const std::string& time_text) {
-    const std::string name = store_.store(names_.filenameoption_changed_s002("D" + time_text), text,
-                                          PrintoutStore::Naming::reconstruction);
+    const std::string name =
+        store_.store("D" + time_text + ".txt", text, PrintoutStore::Naming::reconstruction);
     if (!name.empty())
         last_ = name;
 }
