@@ -38,7 +38,7 @@ Form1::Form1(Platform& p, QWidget* parent)
 
 void Form1::create_controls() {
     setObjectName("Form1");
-    resize(1040, 720);
+    resize(1040, 744);
 
     SSTab1 = make<QTabWidget>(this, "SSTab1");
     SSTab1->setGeometry(8, 8, 660, 652);
@@ -76,6 +76,9 @@ void Form1::create_controls() {
     infobutton->setGeometry(260, 672, 150, 36);
     endebutton = button(this, "endebutton", "Beenden");
     endebutton->setGeometry(518, 672, 150, 36);
+
+    statuszeile = new StatusLine(this);
+    statuszeile->setGeometry(8, 714, 660, 22);
 
     help = new HelpPanel(*SSTab1, start_folder, this);
 }
@@ -224,6 +227,10 @@ std::string Form1::file_in_start_folder(const std::string& name) const {
 
 void Form1::set_status(const std::string& status) {
     setWindowTitle(to_q(window_title(*this, status)));
+}
+
+void Form1::show_message(const QString& text) {
+    statuszeile->show_text(text);
 }
 
 void Form1::load_error_texts() {

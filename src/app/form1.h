@@ -16,6 +16,7 @@
 
 #include "app/form_state.h"
 #include "app/help_panel.h"
+#include "app/status_line.h"
 #include "archive/archive_panel.h"
 #include "archive/archive_saver.h"
 #include "archive/name_tab.h"
@@ -67,6 +68,8 @@ class Form1 : public QWidget, public FormState {
     void endebutton_Click();
     void load_error_texts();
     void set_status(const std::string& status);
+    // Shows a message in words in the status line (UTF-8 or QString).
+    void show_message(const QString& text);
     std::string file_in_start_folder(const std::string& cp1252_name) const;
 
     Platform& platform;
@@ -97,6 +100,7 @@ class Form1 : public QWidget, public FormState {
     QPushButton* endebutton = nullptr;
     QPushButton* infobutton = nullptr;
     HelpPanel* help = nullptr;
+    StatusLine* statuszeile = nullptr;  // under the buttons
 
     // ---- the rules that span several tabs
     std::unique_ptr<CodeBoxes> code;
