@@ -3,6 +3,7 @@
 // built by the simulator's own store code: the header, the printouts (1 to
 // 4 KB, each ended by EOT and filled to the end of its sector), the deleted
 // ones after them, and the empty rest of the card as filler.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -13,9 +14,9 @@
 
 namespace velko::bench {
 
-// `capacity` bytes, nine tenths of them in use, a fifth of that deleted. The
-// same capacity gives the same bytes every time.
-inline std::string card_image(std::size_t capacity) {
+// `capacity` bytes, the share `in_use` of them printouts (a fifth of those
+// deleted ones), the rest empty. The same arguments give the same bytes.
+inline std::string card_image(std::size_t capacity, double in_use = 0.9) {
     sim::CardStore store;
     std::mt19937 dice(static_cast<std::uint32_t>(capacity));
     sim::PrintoutRecipe recipe;
@@ -27,10 +28,13 @@ inline std::string card_image(std::size_t capacity) {
             store.add(sim::generate_printout(recipe).text);
         }
     };
-    const std::size_t in_use = capacity / 10 * 9;
-    fill_to(in_use / 5);
+    // The last printout may go up to 4 KB past the mark; the card must hold it.
+    const std::size_t used =
+        std::min(static_cast<std::size_t>(static_cast<double>(capacity) * in_use),
+                 capacity - 4 * 1024 - sim::kSectorSize);
+    fill_to(used / 5);
     store.delete_all();
-    fill_to(in_use);
+    fill_to(used);
     return store.card_image(capacity);
 }
 

@@ -10,6 +10,7 @@
 // silence, then the whole stream handed on and checked) is not timed.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,8 +62,10 @@ struct Line {
     std::string title;
 };
 
+// Printouts to the end, so that every slice carries the same kind of bytes:
+// filler costs less to scan than text.
 const std::string& card() {
-    static const std::string c = bench::card_image(kCard);
+    static const std::string c = bench::card_image(kCard, 1.0);
     return c;
 }
 
@@ -95,6 +98,12 @@ bool reset_peak() {
     return ok;
 }
 
+long minor_faults() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -115,14 +124,20 @@ void BM_ReceiveWholeCard(benchmark::State& state) {
             whole = command == "s002" && text == stream;
         };
         const long rss_before = status_kb("VmRSS");
+        // Page faults at the start of each minute: a first touch of a page
+        // of the buffer costs more than the bytes put there.
+        std::vector<long> faults;
         std::int64_t t = line.clock.now_ms();
         for (std::size_t i = 0; i < ticks; ++i) {
+            if (i % kTicksPerMinute == 0)
+                faults.push_back(minor_faults());
             t += PortReader::kTickMs;
             line.port.send_at(t, stream.substr(i * kChunk, kChunk));
             const auto t0 = Steady::now();
             line.clock.advance_to(t);
             tick_s[i] = std::chrono::duration<double>(Steady::now() - t0).count();
         }
+        faults.push_back(minor_faults());
         const std::size_t held = line.receive.empfang.size();
         const std::size_t capacity = line.receive.empfang.capacity();
         const long hwm = status_kb("VmHWM");
@@ -148,10 +163,16 @@ void BM_ReceiveWholeCard(benchmark::State& state) {
             state.counters["mean_us" + at] = sum / static_cast<double>(slice.size()) * 1e6;
             state.counters["median_us" + at] = median(slice) * 1e6;
             state.counters["max_us" + at] = *std::max_element(slice.begin(), slice.end()) * 1e6;
+            const std::size_t m = static_cast<std::size_t>(minute);
+            state.counters["faults_per_tick" + at] =
+                static_cast<double>(faults[m + 1] - faults[m]) / static_cast<double>(slice.size());
         }
         state.counters["ticks"] = static_cast<double>(ticks);
         state.counters["mean_us_all"] = total / static_cast<double>(ticks) * 1e6;
-        state.counters["max_us_all"] = *std::max_element(tick_s.begin(), tick_s.end()) * 1e6;
+        const auto slowest = std::max_element(tick_s.begin(), tick_s.end());
+        state.counters["max_us_all"] = *slowest * 1e6;
+        state.counters["max_at_min"] =
+            static_cast<double>(slowest - tick_s.begin()) / kTicksPerMinute;
         state.counters["held_MB"] = static_cast<double>(held) / (1024.0 * 1024.0);
         state.counters["capacity_x"] = static_cast<double>(capacity) / static_cast<double>(held);
         if (peak_known)
