@@ -1,5 +1,6 @@
 #include "archive/file_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -32,11 +33,21 @@ bool taken(const ExistsFn& exists, const std::string& name) {
     }
 }
 
-std::string unique_name(std::string_view stem, const ExistsFn& exists, int digits, int last_try) {
-    std::string candidate = std::string(stem) + ".txt";
-    for (int counter = 1; counter <= last_try && taken(exists, candidate); ++counter) {
-        candidate = std::string(stem) + "_" + counter_text(counter, digits) + ".txt";
-    }
+std::string counter_name(std::string_view stem, int counter, int digits) {
+    if (counter == 0)
+        return std::string(stem) + ".txt";
+    return std::string(stem) + "_" + counter_text(counter, digits) + ".txt";
+}
+
+// Counter 0 is the stem's own name; the name of `last_try` is returned untested.
+std::string unique_name(std::string_view stem, const ExistsFn& exists, int digits, int last_try,
+                        int first = 0, int* found = nullptr) {
+    int counter = std::clamp(first, 0, last_try);
+    std::string candidate = counter_name(stem, counter, digits);
+    while (counter < last_try && taken(exists, candidate))
+        candidate = counter_name(stem, ++counter, digits);
+    if (found)
+        *found = counter;
     return candidate;
 }
 
@@ -80,6 +91,11 @@ std::string unique_printout_name(std::string_view stem, const ExistsFn& exists) 
 
 std::string unique_reconstruction_name(std::string_view base, const ExistsFn& exists) {
     return unique_name(base, exists, 4, 10000);
+}
+
+std::string unique_reconstruction_name(std::string_view base, const ExistsFn& exists, int first,
+                                       int& counter) {
+    return unique_name(base, exists, 4, 10000, first, &counter);
 }
 
 }  // namespace velko

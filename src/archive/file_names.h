@@ -42,6 +42,11 @@ std::string unique_printout_name(std::string_view stem, const ExistsFn& exists);
 // base + ".txt" if free, else base + "_0001", "_0002", ... + ".txt". After
 // "_9999" the ten-thousandth try is "_0000"; it is returned even if taken.
 std::string unique_reconstruction_name(std::string_view base, const ExistsFn& exists);
+// The same, for a caller that knows every name before the counter `first`
+// taken (0 is the bare name, 10000 "_0000"): the search starts there, and
+// `counter` receives the counter of the name returned.
+std::string unique_reconstruction_name(std::string_view base, const ExistsFn& exists, int first,
+                                       int& counter);
 
 // Replaces, one for one, every character that a Linux or Windows file name
 // cannot hold (/ \ : * ? " < > |, bytes below 0x20 and 0x7F) by "-". With no

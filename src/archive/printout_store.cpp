@@ -69,11 +69,14 @@ PrintoutStore::Written PrintoutStore::write_new(const std::string& wanted_name,
     // is bounded as well, for a folder whose name test says "taken" to all.
     int tries = 0;
     for (int levels = 0; tries < max_name_attempts && levels < max_name_attempts;) {
-        const std::string name = naming == Naming::printout
-                                     ? unique_printout_name(stem, exists)
-                                     : unique_reconstruction_name(stem, exists);
+        int counter = 0;
+        const std::string name =
+            naming == Naming::printout
+                ? unique_printout_name(stem, exists)
+                : unique_reconstruction_name(stem, exists, batch_start(stem), counter);
         if (exists(name)) {
             // Every counter name of the stem is taken: count on below the last one.
+            batch_taken(naming, stem, counter);
             stem = stem_of(name);
             ++levels;
             continue;
@@ -82,6 +85,7 @@ PrintoutStore::Written PrintoutStore::write_new(const std::string& wanted_name,
         w.tried = name;
         const CreateResult r = files_.create_new(path_of(name), bytes);
         if (r.outcome == CreateResult::created) {
+            batch_taken(naming, stem, counter);
             w.name = name;
             return w;
         }
@@ -90,6 +94,7 @@ PrintoutStore::Written PrintoutStore::write_new(const std::string& wanted_name,
             return w;
         }
         refused.insert(name);
+        batch_taken(naming, stem, counter);
     }
     w.error = "Kein freier Dateiname nach " + std::to_string(max_name_attempts) +
               " Versuchen für \"" + cp1252_to_utf8(wanted_name) + "\"";
@@ -121,13 +126,25 @@ void PrintoutStore::keep(Kept k, const std::string& error) {
         events.kept(k, error);
 }
 
+int PrintoutStore::batch_start(const std::string& stem) const {
+    const auto it = batch_next_.find(stem);
+    return it == batch_next_.end() ? 0 : it->second;
+}
+
+void PrintoutStore::batch_taken(Naming naming, const std::string& stem, int counter) {
+    if (naming == Naming::reconstruction && batch_depth_ > 0)
+        batch_next_[stem] = counter + 1;
+}
+
 void PrintoutStore::begin_batch() {
-    ++batch_depth_;
+    if (batch_depth_++ == 0)
+        batch_next_.clear();
 }
 
 void PrintoutStore::end_batch() {
     if (batch_depth_ == 0 || --batch_depth_ > 0)
         return;
+    batch_next_.clear();
     std::vector<std::string> names = std::move(batch_names_);
     batch_names_.clear();
     if (events.batch_stored)

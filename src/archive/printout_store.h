@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +98,8 @@ class PrintoutStore {
         std::string error;
     };
     Written write_new(const std::string& wanted_name, const std::string& bytes, Naming naming);
+    int batch_start(const std::string& stem) const;
+    void batch_taken(Naming naming, const std::string& stem, int counter);
     std::filesystem::path path_of(const std::string& name) const;
     void keep(Kept k, const std::string& error);
     std::deque<Kept>::iterator find_kept(std::uint64_t id);
@@ -110,6 +113,11 @@ class PrintoutStore {
     std::uint64_t next_id_ = 1;
     int batch_depth_ = 0;
     std::vector<std::string> batch_names_;
+    // During a batch, per stem: the reconstruction counter the name search
+    // starts at, as every name before it was written or found taken. A whole
+    // card's printouts share one stem; testing all names before each one
+    // again made saving a card take time in the square of its printouts.
+    std::map<std::string, int> batch_next_;
     bool retrying_ = false;
 };
 

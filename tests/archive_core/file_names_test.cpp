@@ -171,5 +171,21 @@ TEST(UniqueReconstructionName, GivesUpAfterTenThousandTries) {
     EXPECT_EQ(folder.tests, 10000);
 }
 
+TEST(UniqueReconstructionName, FromACounterOnTestsNoNameBeforeItAndSaysWhichItGave) {
+    Folder folder;
+    folder.files = {"B.txt", "B_0005.txt", "B_0006.txt"};
+    int counter = -1;
+    EXPECT_EQ(unique_reconstruction_name("B", folder.exists(), 0, counter), "B_0001.txt");
+    EXPECT_EQ(counter, 1);
+    folder.tests = 0;
+    EXPECT_EQ(unique_reconstruction_name("B", folder.exists(), 5, counter), "B_0007.txt");
+    EXPECT_EQ(counter, 7);
+    EXPECT_EQ(folder.tests, 3);
+    folder.tests = 0;
+    EXPECT_EQ(unique_reconstruction_name("B", folder.exists(), 10001, counter), "B_0000.txt");
+    EXPECT_EQ(counter, 10000);
+    EXPECT_EQ(folder.tests, 0);
+}
+
 }  // namespace
 }  // namespace velko

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
 
 #include "archive/printout_file.h"
 #include "platform/cp1252.h"
@@ -279,6 +280,47 @@ TEST_F(Store, ABatchReportsItsNamesOnceAtTheEnd) {
     EXPECT_EQ(read_file("N_02.txt"), stored(kText + "2"));
     store.store("M.txt", kText);
     EXPECT_EQ(log.back(), "stored M.txt");
+}
+
+// A card's printouts all want the same name: in a batch the search goes on
+// after the last name given, and the names are those a search from the start
+// gives.
+TEST_F(Store, ABatchOfReconstructionsGetsTheNamesInTurnAndKeepsToTheFolder) {
+    write_file("B_0002.txt", "alt");
+    files.before_create = [&](const fs::path& p) {
+        if (p.filename() == "B_0004.txt" && !fs::exists(p))
+            write_file("B_0004.txt", "vom anderen PC");
+    };
+    store.begin_batch();
+    for (int i = 0; i < 4; ++i)
+        store.store("B.txt", kText + std::to_string(i), Naming::reconstruction);
+    store.end_batch();
+    EXPECT_EQ(log, (Names{"batch B.txt B_0001.txt B_0003.txt B_0005.txt"}));
+    EXPECT_EQ(read_file("B_0002.txt"), "alt");
+    EXPECT_EQ(read_file("B_0004.txt"), "vom anderen PC");
+    EXPECT_EQ(read_file("B_0005.txt"), stored(kText + "3"));
+
+    // After the batch the search starts from the front again: a gap is used.
+    fs::remove(dir / "B_0001.txt");
+    log.clear();
+    EXPECT_EQ(store.store("B.txt", kText, Naming::reconstruction), "B_0001.txt");
+}
+
+TEST_F(Store, ABatchGoesOnBelowTheLastCounterNameWhenAllAreTaken) {
+    // Written plainly, unsynced: ten thousand synced files would take seconds.
+    std::ofstream(dir / "B.txt").put('\n');
+    for (int i = 1; i <= 10000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "B_%04d.txt", i % 10000);
+        std::ofstream(dir / name).put('\n');
+    }
+    store.begin_batch();
+    EXPECT_EQ(store.store("B.txt", "a", Naming::reconstruction), "B_0000_0001.txt");
+    EXPECT_EQ(store.store("B.txt", "b", Naming::reconstruction), "B_0000_0002.txt");
+    store.end_batch();
+    EXPECT_EQ(read_file("B_0000.txt"), "\n");
+    EXPECT_EQ(read_file("B_0000_0002.txt"), stored("b"));
+    EXPECT_EQ(entries().size(), 10003u);
 }
 
 TEST_F(Store, ABatchWithoutPrintoutsStillEnds) {
