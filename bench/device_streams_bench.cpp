@@ -36,6 +36,7 @@
 #include "device/device_streams.h"
 #include "platform/file_writer.h"
 #include "platform/sim_clock.h"
+#include "proc_status.h"
 
 extern char** environ;
 
@@ -166,23 +167,7 @@ bool write_synced(int folder_fd, const fs::path& p, std::string_view bytes) {
 
 // ---- the child: one split+save
 
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-long status_kb(const char* field) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long kb = -1;
-    const std::size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-            kb = std::strtol(line + n + 1, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(f);
-    return kb;
-}
+using bench::status_kb;
 
 // The disk writer, with the time spent inside it counted: what is left of the
 // split+save is splitting, naming and scrambling.

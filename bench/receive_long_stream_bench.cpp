@@ -22,6 +22,7 @@
 
 #include "card_image.h"
 #include "platform/sim_clock.h"
+#include "proc_status.h"
 #include "readout/receive_path.h"
 #include "serial/comm_port.h"
 #include "serial/port_reader.h"
@@ -69,23 +70,7 @@ const std::string& card() {
     return c;
 }
 
-// kB of a field of /proc/self/status ("VmRSS", "VmHWM").
-long status_kb(const char* field) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long kb = -1;
-    const std::size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-            kb = std::strtol(line + n + 1, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(f);
-    return kb;
-}
+using bench::status_kb;
 
 // Starts the peak resident size afresh, so that building the card does not
 // count; false where the kernel does not offer it.

@@ -101,11 +101,11 @@ class ScriptedDevice {
     std::string line_;
 };
 
-// The link and its operations on an open port at 115200 baud; the device
-// behind the port is the test's to choose.
-class DeviceEngine : public ::testing::Test {
+// A port open at 115200 baud in device mode, its reader handing every chunk
+// to the receive path.
+class OpenDeviceLine : public ::testing::Test {
   protected:
-    DeviceEngine() {
+    OpenDeviceLine() {
         port.add_device("/dev/fake1");
         locator.map[1] = "/dev/fake1";
         settings.tolvaris_modus = true;
@@ -117,6 +117,20 @@ class DeviceEngine : public ::testing::Test {
         fehlertexte.fill(" ");
     }
 
+    SimClock clock;
+    FakeSerialPort port{clock};
+    FakePortLocator locator;
+    CommPort comm{port, locator};
+    Settings settings;
+    PortReader reader{clock, comm};
+    ReceivePath receive{clock, comm, reader, settings};
+    std::array<std::string, 101> fehlertexte{};
+};
+
+// The link and its operations on the open line; the device behind the port
+// is the test's to choose.
+class DeviceEngine : public OpenDeviceLine {
+  protected:
     // Runs a job to its end; false when it did not end within the limit.
     bool run(DeviceJobs::Job job, std::int64_t limit_ms = 120'000) {
         bool done = false;
@@ -129,18 +143,10 @@ class DeviceEngine : public ::testing::Test {
         return clock.run_until([&] { return done; }, limit_ms);
     }
 
-    SimClock clock;
-    FakeSerialPort port{clock};
-    FakePortLocator locator;
-    CommPort comm{port, locator};
-    Settings settings;
-    PortReader reader{clock, comm};
-    ReceivePath receive{clock, comm, reader, settings};
     RecordingView view;
     DeviceLink link{clock, comm, reader, view};
     DeviceJobs jobs{link, receive};
     DeviceState state;
-    std::array<std::string, 101> fehlertexte{};
     DeviceStatus status{link, view, state, fehlertexte};
     DeviceSettings device_settings{link, view, state, status};
 };

@@ -37,19 +37,8 @@ struct RecordingSaver : PrintoutSaver {
     int streams = 0, in_stream = 0;
 };
 
-class Transfers : public ::testing::Test {
+class Transfers : public OpenDeviceLine {
   protected:
-    Transfers() {
-        port.add_device("/dev/fake1");
-        locator.map[1] = "/dev/fake1";
-        settings.tolvaris_modus = true;
-        settings.baudrate = "115200";
-        comm.set_settings("115200,N,8,1");
-        comm.set_dtr(true);
-        comm.open();
-        reader.set_consumer(&receive);
-        fehlertexte.fill(" ");
-    }
     void with(sim::DeviceConfig config = {}) {
         bridge_.reset();
         machine = std::make_unique<sim::DeviceMachine>(std::move(config));
@@ -71,16 +60,8 @@ class Transfers : public ::testing::Test {
         return v;
     }
 
-    SimClock clock;
-    FakeSerialPort port{clock};
-    FakePortLocator locator;
-    CommPort comm{port, locator};
-    Settings settings;
-    PortReader reader{clock, comm};
-    ReceivePath receive{clock, comm, reader, settings};
     RecordingView view;
     RecordingSaver saver;
-    std::array<std::string, 101> fehlertexte{};
     int time_calls = 0;
     Tolvaris device{clock,
                     comm,
