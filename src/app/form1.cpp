@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 
 #include "app/fehtolv.h"
+#include "app/status_texts.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/folder_files.h"
@@ -148,6 +149,7 @@ void Form1::bind_engine() {
     start.events.finished = [this] {
         readout->startbutton->setEnabled(true);
         update_port_choice_lock();
+        tell_after_start();
     };
     // A plug-in during a running start does not start a second one.
     watcher.plugged_in = [this] {
@@ -160,24 +162,32 @@ void Form1::bind_engine() {
 // a batch (a download) refreshes the list once.
 void Form1::bind_store() {
     store.events.stored = [this](const std::string& name) {
+        show_message(status_texts::stored(name));
         archive->File1_refresh();
         archive->select_file_entry(name);
         archive->File1_Click();
     };
     store.events.rescued = [this](const std::string& name) {
+        show_message(status_texts::stored_later(name));
         archive->File1_refresh();
         archive->select_file_entry(name);
     };
     store.events.batch_stored = [this](const std::vector<std::string>& names) {
+        show_message(status_texts::stored_batch(names));
         archive->File1_refresh();
         archive->select_file_entries(names);
     };
     store.events.kept = [this](const PrintoutStore::Kept& k, const std::string& error) {
+        show_message(status_texts::kept(k.name, error));
         rescue.on_kept(k, error);
     };
     store.events.unsaved_changed = [this](std::size_t n) {
         archive->Label3->setText(PrintoutRescue::unsaved_note(n));
     };
+    auto tell = [this](const QString& text) { show_message(text); };
+    rescue.tell = tell;
+    archive->tell = tell;
+    print->tell = tell;
 }
 
 void Form1::store_printout(const std::string& text) {
@@ -227,6 +237,25 @@ std::string Form1::file_in_start_folder(const std::string& name) const {
 
 void Form1::set_status(const std::string& status) {
     setWindowTitle(to_q(window_title(*this, status)));
+    const QString words = status_texts::for_title_status(status);
+    if (!words.isEmpty())
+        show_message(words);
+}
+
+// What START leaves behind: the title says "Warten" again, the status line
+// what the program now waits for. Data that is coming already speaks for itself.
+void Form1::tell_after_start() {
+    using status_texts::AfterStart;
+    if (!MSComm1.is_open())
+        show_message(status_texts::after_start(AfterStart::port_closed));
+    else if (receive.Timer2->is_active())
+        return;
+    else if (settings.tolvaris_modus)
+        show_message(status_texts::after_start(AfterStart::device_reads));
+    else if (settings.baudrate == "110")
+        show_message(status_texts::after_start(AfterStart::listening));
+    else
+        show_message(status_texts::after_start(AfterStart::codes_sent));
 }
 
 void Form1::show_message(const QString& text) {

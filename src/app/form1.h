@@ -123,6 +123,7 @@ class Form1 : public QWidget, public FormState {
     void bind_store();
     void connect_events();
     void store_printout(const std::string& text);
+    void tell_after_start();
     void fill_lists_after_show();
     // Port, speed and device mode stay as they are while a start sequence or
     // an acknowledged transfer uses the port.

@@ -2,6 +2,8 @@
 // preview of what would be printed.
 #include "printing/print_tab.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QSignalBlocker>
 
@@ -196,6 +198,11 @@ void PrintTab::Check9_Click() {
     heftrandtextbox->setEnabled(true);
 }
 
+void PrintTab::say(const QString& text) const {
+    if (tell)
+        tell(text);
+}
+
 void PrintTab::Druckbutton_Click() {
     std::vector<PrintJob> jobs;
     QString reason;
@@ -203,16 +210,27 @@ void PrintTab::Druckbutton_Click() {
         dialogs_.error("VELKO", reason);
         return;
     }
+    if (jobs.empty()) {
+        say(QString::fromUtf8("Nichts gedruckt: es wird kein Ausdruck angezeigt."));
+        return;
+    }
     for (const PrintJob& job : jobs) {
         QString error;
         if (!printers_.print(job, &error)) {
             // The pages after a failed one would fail as well: one message, then stop.
+            say(QString::fromUtf8("Drucken fehlgeschlagen: %1").arg(error));
             dialogs_.error(
                 "VELKO",
                 QString::fromUtf8("Der Ausdruck konnte nicht gedruckt werden.\n%1").arg(error));
             return;
         }
     }
+    const QString printer =
+        jobs.front().printer.isEmpty() ? printers_.default_printer() : jobs.front().printer;
+    say(jobs.size() == 1 ? QString::fromUtf8("An den Drucker \"%1\" geschickt").arg(printer)
+                         : QString::fromUtf8("An den Drucker \"%1\" geschickt: %2 Seiten")
+                               .arg(printer)
+                               .arg(jobs.size()));
 }
 
 void PrintTab::seitenansicht_Click() {
@@ -234,10 +252,18 @@ void PrintTab::seitenansicht_Click() {
         if (!file.endsWith(".pdf", Qt::CaseInsensitive))
             file += ".pdf";
         QString error;
-        if (!printers_.save_pdf(jobs, file, &error))
+        if (!printers_.save_pdf(jobs, file, &error)) {
+            say(QString::fromUtf8("PDF-Datei nicht gespeichert: %1").arg(error));
             dialogs_.error(
                 "VELKO",
                 QString::fromUtf8("Die PDF-Datei konnte nicht gespeichert werden.\n%1").arg(error));
+            return;
+        }
+        // The dialog may have been left in another folder than the one it began in.
+        const QString where = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+        say(QString::fromUtf8("Als PDF gespeichert: %1").arg(where));
+        dialogs_.info("VELKO",
+                      QString::fromUtf8("Die PDF-Datei wurde gespeichert:\n%1").arg(where));
     };
     QString error;
     if (!printers_.preview(jobs, save_pdf, &error))

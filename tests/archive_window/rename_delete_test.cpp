@@ -160,6 +160,8 @@ TEST_F(Trash, DeletedPrintoutLiesInTheTrashWithItsBytes) {
     EXPECT_EQ(read_whole_file(trash_folder() / "files" / "20061205_1431_3.txt"), kNoFields);
     EXPECT_TRUE(std::filesystem::exists(trash_folder() / "info" / "20061205_1431_3.txt.trashinfo"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(f.statuszeile->text(),
+              QString::fromUtf8("1 Ausdruck(e) in den Papierkorb verschoben"));
 }
 
 // A folder without a usable trash (here: the trash's parent folder is
@@ -180,6 +182,9 @@ TEST_F(Trash, WithoutATrashTheFileIsDeleted) {
     EXPECT_FALSE(std::filesystem::exists(folder() / "files"));
     EXPECT_FALSE(std::filesystem::exists(folder() / "info"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(
+        f.statuszeile->text(),
+        QString::fromUtf8("2 Ausdruck(e) endgültig gelöscht (der Ordner hat keinen Papierkorb)"));
 }
 
 using ReadOnlyFolder = ArchiveTest;

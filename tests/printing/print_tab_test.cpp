@@ -326,6 +326,11 @@ TEST_F(Printing, PreviewCanKeepThePagesAsAPdfFile) {
     EXPECT_EQ(printers.pdfs[0].first, dialogs.save_as + ".pdf");
     ASSERT_EQ(printers.pdfs[0].second.size(), 1u);
     EXPECT_EQ(printers.pdfs[0].second[0].lines, (QStringList{"     a", "     b"}));
+    // Where it went is said, in the status line and in a message.
+    const QString where = dialogs.save_as + ".pdf";
+    EXPECT_EQ(f.statuszeile->text(), "Als PDF gespeichert: " + where);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(where)) << dialogs.messages[0].toStdString();
 
     dialogs.save_as.clear();  // cancelled
     f.print->seitenansicht->click();
