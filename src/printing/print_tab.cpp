@@ -69,6 +69,13 @@ void PrintTab::create_controls() {
     auto* g = new QGridLayout(this);
     Druckercombo = make<QComboBox>(this, "Druckercombo");
     schriftcombo = make<QComboBox>(this, "schriftcombo");
+    // Long printer or font names must not widen the tab beyond the window design.
+    for (QComboBox* combo : {Druckercombo, schriftcombo}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(24);
+    }
+    schriftcombo->setToolTip(QString::fromUtf8(
+        "Fett: Nicht-proportional-Schriften, die die Spalten des Ausdrucks gerade halten"));
     anzeigeschriftgroessetextbox = edit(this, "anzeigeschriftgroessetextbox");
     druckerschriftgroessetextbox = edit(this, "druckerschriftgroessetextbox");
     Check9 = check(this, "Check9", "mehrspaltig drucken");
@@ -161,9 +168,23 @@ void PrintTab::fill_printer_list() {
 }
 
 void PrintTab::fill_font_list() {
-    // There is no fallback: a saved font that is not offered leaves the text empty.
-    fill_quietly(schriftcombo, printers_.font_families());
-    select_entry(schriftcombo, to_q(settings_.font_name));
+    // Fixed-pitch fonts first, and in bold: only they keep the receipt's columns straight.
+    QStringList fixed, proportional;
+    for (const QString& family : printers_.font_families())
+        (printers_.fixed_pitch(family) ? fixed : proportional).push_back(family);
+    fill_quietly(schriftcombo, fixed + proportional);
+    QFont bold = schriftcombo->font();
+    bold.setBold(true);
+    for (int i = 0; i < fixed.size(); ++i) schriftcombo->setItemData(i, bold, Qt::FontRole);
+    if (select_entry(schriftcombo, to_q(settings_.font_name)))
+        return;
+    // The saved font is not installed (the first-start settings name none, old
+    // ones Windows fonts): an installed fixed-pitch one takes its place, for
+    // the display and the print alike. Without any, the choice stays empty.
+    const QString preferred = QStringLiteral("DejaVu Sans Mono");
+    const QString fallback = fixed.contains(preferred) ? preferred : fixed.value(0);
+    if (!fallback.isEmpty())
+        select_entry(schriftcombo, fallback);
 }
 
 void PrintTab::printer_changed() {
