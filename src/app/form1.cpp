@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "app/fehtolv.h"
 #include "app/status_texts.h"
+#include "app/window_layout.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/folder_files.h"
@@ -39,10 +41,8 @@ Form1::Form1(Platform& p, QWidget* parent)
 
 void Form1::create_controls() {
     setObjectName("Form1");
-    resize(1040, 744);
 
     SSTab1 = make<QTabWidget>(this, "SSTab1");
-    SSTab1->setGeometry(8, 8, 660, 652);
     // The display comes first, for the tabs that show into it; it joins the
     // window after them, which keeps its place in the Tab order.
     List1 = make<QListWidget>(nullptr, "List1");
@@ -66,22 +66,43 @@ void Form1::create_controls() {
     SSTab1->setTabEnabled(3, false);  // device mode is off until "Tolvaris" is ticked
 
     List1->setParent(this);
-    List1->setGeometry(676, 0, 356, 720);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     // Until a font is chosen, a fixed-pitch one shows the receipt's columns.
     List1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    List1->installEventFilter(this);
 
     Druckbutton = button(this, "Druckbutton", "Drucken");
-    Druckbutton->setGeometry(8, 672, 150, 36);
     infobutton = button(this, "infobutton", "Info");
-    infobutton->setGeometry(260, 672, 150, 36);
     endebutton = button(this, "endebutton", "Beenden");
-    endebutton->setGeometry(518, 672, 150, 36);
-
     statuszeile = new StatusLine(this);
-    statuszeile->setGeometry(8, 714, 660, 22);
 
     help = new HelpPanel(*SSTab1, start_folder, this);
+    place_controls();
+    resize(minimumSize());
+}
+
+// The window design in pixels (15 twips each). The tabs take at least the
+// room their controls need and the display the width of 24 characters of its
+// font; the window's minimum size holds all of it, so nothing is ever cut off.
+void Form1::place_controls() {
+    constexpr int kMargin = 8;
+    const QSize tabs = QSize(660, 652).expandedTo(SSTab1->minimumSizeHint());
+    SSTab1->setGeometry(kMargin, kMargin, tabs.width(), tabs.height());
+    const int buttons_y = SSTab1->geometry().bottom() + 1 + 12;
+    const int button_h = std::max(36, Druckbutton->sizeHint().height());
+    const int right = SSTab1->geometry().right() + 1;
+    const int button_w = 150;
+    Druckbutton->setGeometry(kMargin, buttons_y, button_w, button_h);
+    infobutton->setGeometry((kMargin + right - button_w) / 2, buttons_y, button_w, button_h);
+    endebutton->setGeometry(right - button_w, buttons_y, button_w, button_h);
+    const int status_y = buttons_y + button_h + 6;
+    const int status_h = std::max(22, statuszeile->sizeHint().height());
+    statuszeile->setGeometry(kMargin, status_y, tabs.width(), status_h);
+
+    const int display_w = std::max(356, receipt_width(*List1));
+    const QSize least(right + kMargin + display_w + kMargin, status_y + status_h + kMargin);
+    List1->setGeometry(right + kMargin, 0, display_w, std::max(height(), least.height()));
+    setMinimumSize(least);
 }
 
 // The rules that span several tabs. A value set from the program raises the
@@ -368,6 +389,13 @@ void Form1::resizeEvent(QResizeEvent* e) {
         return;
     help->follow_window(inner, outer);
     List1->setGeometry(List1->x(), List1->y(), List1->width(), inner.height());
+}
+
+// A new display font may need a wider display for its 24 characters.
+bool Form1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == List1 && e->type() == QEvent::FontChange)
+        place_controls();
+    return QWidget::eventFilter(watched, e);
 }
 
 void Form1::closeEvent(QCloseEvent* e) {

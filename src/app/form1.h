@@ -114,9 +114,11 @@ class Form1 : public QWidget, public FormState {
   protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void create_controls();
+    void place_controls();
     void bind_controls();
     void bind_device();
     void bind_engine();
