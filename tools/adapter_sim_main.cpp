@@ -20,6 +20,7 @@
 namespace {
 
 using velko::sim::AdapterConfig;
+using velko::sim::machine_time_now;
 using velko::sim::MarkerForm;
 using velko::sim::RunnerOptions;
 
@@ -65,6 +66,8 @@ A read-out adapter with a gaming machine behind it, on a pseudo-terminal.
   --once               exit after one printout
   --length N           printout length in bytes (default: as the sections make it)
   --seed N             seed of the made-up printouts (default 1)
+  --recent             date the printouts within the four weeks before now
+                       (default: a date from the seed, 2003 to 2009)
   --name TEXT          machine name in the printout (default "SUPER GAME")
   --crlf               CR LF line ends (default LF)
   --hex-markers        field markers as LF "K26" instead of ESC "K&"
@@ -140,6 +143,8 @@ Args parse(int argc, char** argv) {
             a.config.printout.length = static_cast<std::size_t>(number());
         } else if (arg == "--seed") {
             a.config.printout.seed = static_cast<std::uint32_t>(number());
+        } else if (arg == "--recent") {
+            a.config.printout.latest = machine_time_now();
         } else if (arg == "--name") {
             a.config.printout.machine_name = value();
         } else if (arg == "--crlf") {

@@ -23,6 +23,7 @@ using velko::sim::AnswerFault;
 using velko::sim::AnswerFaultRule;
 using velko::sim::DeviceConfig;
 using velko::sim::EchoFault;
+using velko::sim::machine_time_now;
 using velko::sim::RunnerOptions;
 
 volatile sig_atomic_t g_wake_fd = -1;
@@ -61,6 +62,8 @@ The Tolvaris read-out device with its memory card, on a pseudo-terminal.
   --printouts N        printouts on the card at the start (default 3)
   --deleted N          older, deleted printouts still on the card (default 2)
   --seed N             seed of the made-up printouts (default 1)
+  --recent             date the printouts within the four weeks before now
+                       (default: a date from the seed, 2003 to 2009)
   --length N           printout length in bytes (default: as the sections make it)
   --name TEXT          machine name in the printouts (default "SUPER GAME")
   --key CODE           key code stored in the device (default 13572468)
@@ -166,6 +169,8 @@ Args parse(int argc, char** argv) {
             a.config.deleted_printouts = static_cast<int>(number());
         } else if (arg == "--seed") {
             a.config.printout.seed = static_cast<std::uint32_t>(number());
+        } else if (arg == "--recent") {
+            a.config.printout.latest = machine_time_now();
         } else if (arg == "--length") {
             a.config.printout.length = static_cast<std::size_t>(number());
         } else if (arg == "--name") {

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "app/fehtolv.h"
+#include "app/status_texts.h"
+#include "app/window_layout.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/folder_files.h"
@@ -38,10 +41,8 @@ Form1::Form1(Platform& p, QWidget* parent)
 
 void Form1::create_controls() {
     setObjectName("Form1");
-    resize(1040, 744);
 
     SSTab1 = make<QTabWidget>(this, "SSTab1");
-    SSTab1->setGeometry(8, 8, 660, 652);
     // The display comes first, for the tabs that show into it; it joins the
     // window after them, which keeps its place in the Tab order.
     List1 = make<QListWidget>(nullptr, "List1");
@@ -65,22 +66,43 @@ void Form1::create_controls() {
     SSTab1->setTabEnabled(3, false);  // device mode is off until "Tolvaris" is ticked
 
     List1->setParent(this);
-    List1->setGeometry(676, 0, 356, 720);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     // Until a font is chosen, a fixed-pitch one shows the receipt's columns.
     List1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    List1->installEventFilter(this);
 
     Druckbutton = button(this, "Druckbutton", "Drucken");
-    Druckbutton->setGeometry(8, 672, 150, 36);
     infobutton = button(this, "infobutton", "Info");
-    infobutton->setGeometry(260, 672, 150, 36);
     endebutton = button(this, "endebutton", "Beenden");
-    endebutton->setGeometry(518, 672, 150, 36);
-
     statuszeile = new StatusLine(this);
-    statuszeile->setGeometry(8, 714, 660, 22);
 
     help = new HelpPanel(*SSTab1, start_folder, this);
+    place_controls();
+    resize(minimumSize());
+}
+
+// The window design in pixels (15 twips each). The tabs take at least the
+// room their controls need and the display the width of 24 characters of its
+// font; the window's minimum size holds all of it, so nothing is ever cut off.
+void Form1::place_controls() {
+    constexpr int kMargin = 8;
+    const QSize tabs = QSize(660, 652).expandedTo(SSTab1->minimumSizeHint());
+    SSTab1->setGeometry(kMargin, kMargin, tabs.width(), tabs.height());
+    const int buttons_y = SSTab1->geometry().bottom() + 1 + 12;
+    const int button_h = std::max(36, Druckbutton->sizeHint().height());
+    const int right = SSTab1->geometry().right() + 1;
+    const int button_w = 150;
+    Druckbutton->setGeometry(kMargin, buttons_y, button_w, button_h);
+    infobutton->setGeometry((kMargin + right - button_w) / 2, buttons_y, button_w, button_h);
+    endebutton->setGeometry(right - button_w, buttons_y, button_w, button_h);
+    const int status_y = buttons_y + button_h + 6;
+    const int status_h = std::max(22, statuszeile->sizeHint().height());
+    statuszeile->setGeometry(kMargin, status_y, tabs.width(), status_h);
+
+    const int display_w = std::max(356, receipt_width(*List1));
+    const QSize least(right + kMargin + display_w + kMargin, status_y + status_h + kMargin);
+    List1->setGeometry(right + kMargin, 0, display_w, std::max(height(), least.height()));
+    setMinimumSize(least);
 }
 
 // The rules that span several tabs. A value set from the program raises the
@@ -148,6 +170,7 @@ void Form1::bind_engine() {
     start.events.finished = [this] {
         readout->startbutton->setEnabled(true);
         update_port_choice_lock();
+        tell_after_start();
     };
     // A plug-in during a running start does not start a second one.
     watcher.plugged_in = [this] {
@@ -160,24 +183,32 @@ void Form1::bind_engine() {
 // a batch (a download) refreshes the list once.
 void Form1::bind_store() {
     store.events.stored = [this](const std::string& name) {
+        show_message(status_texts::stored(name));
         archive->File1_refresh();
         archive->select_file_entry(name);
         archive->File1_Click();
     };
     store.events.rescued = [this](const std::string& name) {
+        show_message(status_texts::stored_later(name));
         archive->File1_refresh();
         archive->select_file_entry(name);
     };
     store.events.batch_stored = [this](const std::vector<std::string>& names) {
+        show_message(status_texts::stored_batch(names));
         archive->File1_refresh();
         archive->select_file_entries(names);
     };
     store.events.kept = [this](const PrintoutStore::Kept& k, const std::string& error) {
+        show_message(status_texts::kept(k.name, error));
         rescue.on_kept(k, error);
     };
     store.events.unsaved_changed = [this](std::size_t n) {
         archive->Label3->setText(PrintoutRescue::unsaved_note(n));
     };
+    auto tell = [this](const QString& text) { show_message(text); };
+    rescue.tell = tell;
+    archive->tell = tell;
+    print->tell = tell;
 }
 
 void Form1::store_printout(const std::string& text) {
@@ -227,6 +258,25 @@ std::string Form1::file_in_start_folder(const std::string& name) const {
 
 void Form1::set_status(const std::string& status) {
     setWindowTitle(to_q(window_title(*this, status)));
+    const QString words = status_texts::for_title_status(status);
+    if (!words.isEmpty())
+        show_message(words);
+}
+
+// What START leaves behind: the title says "Warten" again, the status line
+// what the program now waits for. Data that is coming already speaks for itself.
+void Form1::tell_after_start() {
+    using status_texts::AfterStart;
+    if (!MSComm1.is_open())
+        show_message(status_texts::after_start(AfterStart::port_closed));
+    else if (receive.Timer2->is_active())
+        return;
+    else if (settings.tolvaris_modus)
+        show_message(status_texts::after_start(AfterStart::device_reads));
+    else if (settings.baudrate == "110")
+        show_message(status_texts::after_start(AfterStart::listening));
+    else
+        show_message(status_texts::after_start(AfterStart::codes_sent));
 }
 
 void Form1::show_message(const QString& text) {
@@ -339,6 +389,13 @@ void Form1::resizeEvent(QResizeEvent* e) {
         return;
     help->follow_window(inner, outer);
     List1->setGeometry(List1->x(), List1->y(), List1->width(), inner.height());
+}
+
+// A new display font may need a wider display for its 24 characters.
+bool Form1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == List1 && e->type() == QEvent::FontChange)
+        place_controls();
+    return QWidget::eventFilter(watched, e);
 }
 
 void Form1::closeEvent(QCloseEvent* e) {

@@ -114,15 +114,18 @@ class Form1 : public QWidget, public FormState {
   protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void create_controls();
+    void place_controls();
     void bind_controls();
     void bind_device();
     void bind_engine();
     void bind_store();
     void connect_events();
     void store_printout(const std::string& text);
+    void tell_after_start();
     void fill_lists_after_show();
     // Port, speed and device mode stay as they are while a start sequence or
     // an acknowledged transfer uses the port.

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "app/form1.h"
+#include "app/german_dialogs.h"
 #include "platform/file_writer.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_dialogs.h"
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("VELKO");
+    velko::load_german_qt_texts(app);
     velko::QtClock clock;
     velko::QtSerialPort serial;
     velko::QtPortLocator ports;

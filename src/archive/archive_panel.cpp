@@ -21,6 +21,7 @@
 #include "platform/folder_files.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_text.h"
+#include "platform/trash.h"
 
 namespace velko {
 namespace {
@@ -273,21 +274,47 @@ void ArchivePanel::rename_printout(int index) {
 
 void ArchivePanel::loeschbutton_Click() {
     int last = -1;
+    int trashed = 0;
+    int deleted = 0;
     QStringList failed;
     for (int i = 0; i < File1->count(); ++i) {
         if (!File1->is_selected(i))
             continue;
         std::error_code ec;
         // A file that is gone already is what the user wanted.
-        fs::remove(fs::path(start_folder_) / File1->disk_name(i), ec);
-        if (ec)
-            failed.push_back(File1->text(i) + ": " + QString::fromLocal8Bit(ec.message()));
+        switch (move_to_trash_or_delete(fs::path(start_folder_) / File1->disk_name(i), ec)) {
+            case Removal::trashed:
+                ++trashed;
+                break;
+            case Removal::deleted:
+                ++deleted;
+                break;
+            case Removal::absent:
+                break;
+            case Removal::failed:
+                failed.push_back(File1->text(i) + ": " + QString::fromLocal8Bit(ec.message()));
+                break;
+        }
         last = i;
     }
     File1_refresh();
     List1->clear();
     if (last - 1 >= 0 && last - 1 < File1->count())
         select_only(File1, last - 1);
+    QStringList done;
+    if (trashed > 0)
+        done.push_back(
+            QString::fromUtf8("%1 Ausdruck(e) in den Papierkorb verschoben").arg(trashed));
+    if (deleted > 0)
+        done.push_back(QString::fromUtf8(
+                           "%1 Ausdruck(e) endgültig gelöscht (der Ordner hat keinen Papierkorb)")
+                           .arg(deleted));
+    if (!failed.isEmpty())
+        done.push_back(QString::fromUtf8("%1 Ausdruck(e) nicht gelöscht: %2")
+                           .arg(failed.size())
+                           .arg(failed.first()));
+    if (tell && !done.isEmpty())
+        tell(done.join("; "));
     if (!failed.isEmpty()) {
         const qsizetype shown = std::min<qsizetype>(failed.size(), 10);
         QString text = QString::fromUtf8("%1 Ausdruck(e) konnten nicht gelöscht werden:\n")

@@ -41,6 +41,8 @@ class ArchivePanel : public QGroupBox {
     QPushButton* loeschbutton = nullptr;
     QLabel* Label3 = nullptr;
     bool file_scrambled = true;  // the form of the file shown last
+    // What a deletion did, in words for the status line.
+    std::function<void(const QString& text)> tell;
 
   private:
     void create_controls();

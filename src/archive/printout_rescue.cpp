@@ -79,6 +79,8 @@ void PrintoutRescue::ask_about(const Refused& r) {
     const WriteResult w = store_.save_elsewhere(r.id, std::filesystem::path(path.toStdString()));
     if (!w.ok)
         could_not_save(path.toStdString(), w.error);
+    else if (tell)
+        tell(QString::fromUtf8("Gespeichert unter %1").arg(path));
 }
 
 std::string PrintoutRescue::where_to_save(const std::string& name) {
@@ -96,6 +98,9 @@ bool PrintoutRescue::lose(std::size_t count) {
 }
 
 void PrintoutRescue::could_not_save(const std::string& path, const std::string& error) {
+    if (tell)
+        tell(QString::fromUtf8("Auch unter %1 nicht gespeichert: %2")
+                 .arg(QString::fromStdString(path), QString::fromStdString(error)));
     dialogs_.error("VELKO", QString::fromUtf8("Der Ausdruck konnte auch unter \"%1\" nicht "
                                               "gespeichert werden:\n%2\n\nVELKO behält ihn.")
                                 .arg(QString::fromStdString(path), QString::fromStdString(error)));

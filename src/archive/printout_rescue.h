@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ class PrintoutRescue : public RescueQuestions {
 
     // "N Ausdruck(e) noch nicht gespeichert", empty when none is kept.
     static QString unsaved_note(std::size_t count);
+
+    // Where a kept printout went, in words for the status line.
+    std::function<void(const QString& text)> tell;
 
   private:
     struct Refused {

@@ -20,6 +20,11 @@ class Printers {
     virtual QStringList installed() = 0;  // device names, in the system's order
     virtual QString default_printer() = 0;
     virtual QStringList font_families() = 0;
+    // Every character as wide as the next: the receipt's columns stay straight.
+    virtual bool fixed_pitch(const QString& family) {
+        (void)family;
+        return false;
+    }
     // One print job; false with a reason when it could not be made.
     virtual bool print(const PrintJob& job, QString* error) = 0;
 

@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QScreen>
 #include <QToolBar>
 
 namespace velko {
@@ -69,6 +72,10 @@ QStringList QtPrinters::font_families() {
     return QFontDatabase::families();
 }
 
+bool QtPrinters::fixed_pitch(const QString& family) {
+    return QFontDatabase::isFixedPitch(family);
+}
+
 bool render_print_jobs(QPagedPaintDevice& device, const std::vector<PrintJob>& jobs) {
     QPainter painter;
     if (!painter.begin(&device))
@@ -117,6 +124,15 @@ bool QtPrinters::preview(const std::vector<PrintJob>& jobs, const std::function<
             QObject::connect(action, &QAction::triggered, &dialog, [&save_pdf] { save_pdf(); });
         }
     }
+    // A whole sheet in the dialog's first size is too small to read; the
+    // sheet's width fills the view instead. The dialog's own action does it,
+    // so that its tool bar shows the zoom that is in force.
+    if (auto* fit_width = dialog.findChild<QAction*>(QStringLiteral("fitWidthAction")))
+        fit_width->trigger();
+    else if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
+        view->fitToWidth();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dialog.resize(QSize(900, 1100).boundedTo(screen->availableSize() * 9 / 10));
     dialog.exec();
     return true;
 }

@@ -14,6 +14,7 @@ class QtPrinters : public Printers {
     QStringList installed() override;
     QString default_printer() override;
     QStringList font_families() override;
+    bool fixed_pitch(const QString& family) override;
     bool print(const PrintJob& job, QString* error) override;
     bool preview(const std::vector<PrintJob>& jobs, const std::function<void()>& save_pdf,
                  QString* error) override;

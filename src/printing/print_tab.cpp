@@ -2,6 +2,8 @@
 // preview of what would be printed.
 #include "printing/print_tab.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QSignalBlocker>
 
@@ -67,6 +69,13 @@ void PrintTab::create_controls() {
     auto* g = new QGridLayout(this);
     Druckercombo = make<QComboBox>(this, "Druckercombo");
     schriftcombo = make<QComboBox>(this, "schriftcombo");
+    // Long printer or font names must not widen the tab beyond the window design.
+    for (QComboBox* combo : {Druckercombo, schriftcombo}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(24);
+    }
+    schriftcombo->setToolTip(QString::fromUtf8(
+        "Fett: Nicht-proportional-Schriften, die die Spalten des Ausdrucks gerade halten"));
     anzeigeschriftgroessetextbox = edit(this, "anzeigeschriftgroessetextbox");
     druckerschriftgroessetextbox = edit(this, "druckerschriftgroessetextbox");
     Check9 = check(this, "Check9", "mehrspaltig drucken");
@@ -159,9 +168,23 @@ void PrintTab::fill_printer_list() {
 }
 
 void PrintTab::fill_font_list() {
-    // There is no fallback: a saved font that is not offered leaves the text empty.
-    fill_quietly(schriftcombo, printers_.font_families());
-    select_entry(schriftcombo, to_q(settings_.font_name));
+    // Fixed-pitch fonts first, and in bold: only they keep the receipt's columns straight.
+    QStringList fixed, proportional;
+    for (const QString& family : printers_.font_families())
+        (printers_.fixed_pitch(family) ? fixed : proportional).push_back(family);
+    fill_quietly(schriftcombo, fixed + proportional);
+    QFont bold = schriftcombo->font();
+    bold.setBold(true);
+    for (int i = 0; i < fixed.size(); ++i) schriftcombo->setItemData(i, bold, Qt::FontRole);
+    if (select_entry(schriftcombo, to_q(settings_.font_name)))
+        return;
+    // The saved font is not installed (the first-start settings name none, old
+    // ones Windows fonts): an installed fixed-pitch one takes its place, for
+    // the display and the print alike. Without any, the choice stays empty.
+    const QString preferred = QStringLiteral("DejaVu Sans Mono");
+    const QString fallback = fixed.contains(preferred) ? preferred : fixed.value(0);
+    if (!fallback.isEmpty())
+        select_entry(schriftcombo, fallback);
 }
 
 void PrintTab::printer_changed() {
@@ -196,6 +219,11 @@ void PrintTab::Check9_Click() {
     heftrandtextbox->setEnabled(true);
 }
 
+void PrintTab::say(const QString& text) const {
+    if (tell)
+        tell(text);
+}
+
 void PrintTab::Druckbutton_Click() {
     std::vector<PrintJob> jobs;
     QString reason;
@@ -203,16 +231,27 @@ void PrintTab::Druckbutton_Click() {
         dialogs_.error("VELKO", reason);
         return;
     }
+    if (jobs.empty()) {
+        say(QString::fromUtf8("Nichts gedruckt: es wird kein Ausdruck angezeigt."));
+        return;
+    }
     for (const PrintJob& job : jobs) {
         QString error;
         if (!printers_.print(job, &error)) {
             // The pages after a failed one would fail as well: one message, then stop.
+            say(QString::fromUtf8("Drucken fehlgeschlagen: %1").arg(error));
             dialogs_.error(
                 "VELKO",
                 QString::fromUtf8("Der Ausdruck konnte nicht gedruckt werden.\n%1").arg(error));
             return;
         }
     }
+    const QString printer =
+        jobs.front().printer.isEmpty() ? printers_.default_printer() : jobs.front().printer;
+    say(jobs.size() == 1 ? QString::fromUtf8("An den Drucker \"%1\" geschickt").arg(printer)
+                         : QString::fromUtf8("An den Drucker \"%1\" geschickt: %2 Seiten")
+                               .arg(printer)
+                               .arg(jobs.size()));
 }
 
 void PrintTab::seitenansicht_Click() {
@@ -234,10 +273,18 @@ void PrintTab::seitenansicht_Click() {
         if (!file.endsWith(".pdf", Qt::CaseInsensitive))
             file += ".pdf";
         QString error;
-        if (!printers_.save_pdf(jobs, file, &error))
+        if (!printers_.save_pdf(jobs, file, &error)) {
+            say(QString::fromUtf8("PDF-Datei nicht gespeichert: %1").arg(error));
             dialogs_.error(
                 "VELKO",
                 QString::fromUtf8("Die PDF-Datei konnte nicht gespeichert werden.\n%1").arg(error));
+            return;
+        }
+        // The dialog may have been left in another folder than the one it began in.
+        const QString where = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+        say(QString::fromUtf8("Als PDF gespeichert: %1").arg(where));
+        dialogs_.info("VELKO",
+                      QString::fromUtf8("Die PDF-Datei wurde gespeichert:\n%1").arg(where));
     };
     QString error;
     if (!printers_.preview(jobs, save_pdf, &error))

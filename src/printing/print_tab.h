@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,15 @@ class PrintTab : public QWidget {
     QLineEdit* heftrandtextbox = nullptr;
     QLabel* Label15 = nullptr;
     QPushButton* seitenansicht = nullptr;  // print preview of what "Drucken" prints
+    // What printing did or why it failed, in words for the status line.
+    std::function<void(const QString& text)> tell;
 
   private:
     void create_controls();
     void connect_events();
     PrintJob job_settings() const;
     bool print_jobs(std::vector<PrintJob>& jobs, QString& reason) const;
+    void say(const QString& text) const;
 
     Settings& settings_;
     Printers& printers_;

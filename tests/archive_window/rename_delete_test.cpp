@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "archive_fixture.h"
+#include "platform/file_io.h"
 
 namespace velko::test {
 namespace {
@@ -144,6 +145,46 @@ TEST_P(Delete, DeletesTheSelectedAndSelectsTheOneBeforeTheLast) {
     EXPECT_EQ(selected_rows(f.archive->File1), c.selected_after);
     EXPECT_EQ(f.List1->count(), 0);
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+using Trash = ArchiveTest;
+
+// The printout a mistaken "Löschen" took can be restored from the trash.
+TEST_F(Trash, DeletedPrintoutLiesInTheTrashWithItsBytes) {
+    write_file("20061205_1430_3.txt", kHall3);
+    write_file("20061205_1431_3.txt", kNoFields);
+    Form1& f = load();
+    f.archive->File1->set_selected(1, true);
+    f.archive->loeschbutton->click();
+    EXPECT_EQ(txt_files(), std::vector<std::string>{"20061205_1430_3.txt"});
+    EXPECT_EQ(read_whole_file(trash_folder() / "files" / "20061205_1431_3.txt"), kNoFields);
+    EXPECT_TRUE(std::filesystem::exists(trash_folder() / "info" / "20061205_1431_3.txt.trashinfo"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(f.statuszeile->text(),
+              QString::fromUtf8("1 Ausdruck(e) in den Papierkorb verschoben"));
+}
+
+// A folder without a usable trash (here: the trash's parent folder is
+// missing, as Qt makes no parents) loses the file as before, without a question.
+TEST_F(Trash, WithoutATrashTheFileIsDeleted) {
+    write_file("20061205_1430_3.txt", kHall3);
+    write_file("20061205_1431_3.txt", kNoFields);
+    Form1& f = load();
+    const std::filesystem::path nowhere = data_home() / "fehlt";
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(nowhere.string()));
+    f.archive->File1->set_selected(0, true);
+    f.archive->File1->set_selected(1, true);
+    f.archive->loeschbutton->click();
+    EXPECT_TRUE(txt_files().empty());
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    EXPECT_FALSE(std::filesystem::exists(trash_folder()));
+    // Qt 6.4 would otherwise have made a "trash" of the archive folder itself.
+    EXPECT_FALSE(std::filesystem::exists(folder() / "files"));
+    EXPECT_FALSE(std::filesystem::exists(folder() / "info"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(
+        f.statuszeile->text(),
+        QString::fromUtf8("2 Ausdruck(e) endgültig gelöscht (der Ordner hat keinen Papierkorb)"));
 }
 
 using ReadOnlyFolder = ArchiveTest;

@@ -100,13 +100,45 @@ TEST_F(Printing, SavedFontIsChosenAndShapesTheDisplay) {
     EXPECT_EQ(f.List1->font().pointSize(), 14);
 }
 
+// With a fixed-pitch font installed, one takes the missing font's place (below).
 TEST_F(Printing, SavedFontNotOfferedLeavesTheFontTextEmpty) {
     ini.font_name = "Courier";
+    printers.fonts = {"DejaVu Sans", "DejaVu Serif"};
     Form1& f = start();
     EXPECT_EQ(f.print->schriftcombo->count(), 2);
     EXPECT_EQ(f.print->schriftcombo->currentText(), "");
     EXPECT_EQ(f.print->schriftcombo->currentIndex(), -1);
     EXPECT_EQ(f.settings.font_name, "Courier");  // kept until the user chooses one
+}
+
+// The first-start settings name no font, old ones a Windows font.
+TEST_F(Printing, AMissingFontGivesWayToAnInstalledFixedPitchOne) {
+    const std::pair<std::vector<QString>, QString> cases[] = {
+        {{"DejaVu Sans", "Liberation Mono", "DejaVu Sans Mono"}, "DejaVu Sans Mono"},
+        {{"DejaVu Sans", "Noto Sans Mono", "Liberation Mono"}, "Noto Sans Mono"},
+    };
+    for (const std::string saved : {"Courier New", "kein font ausgew\xE4hlt"}) {
+        for (const auto& [installed, chosen] : cases) {
+            SCOPED_TRACE(saved + " -> " + chosen.toStdString());
+            restart();
+            ini.font_name = saved;
+            printers.fonts = QStringList(installed.begin(), installed.end());
+            Form1& f = start();
+            EXPECT_EQ(f.print->schriftcombo->currentText(), chosen);
+            EXPECT_EQ(f.settings.font_name, from_q(chosen));
+            EXPECT_EQ(f.List1->font().family(), chosen);
+            // Fixed-pitch fonts come first in the list, in their own order.
+            EXPECT_EQ(f.print->schriftcombo->itemText(0), installed[1]);
+            EXPECT_EQ(f.print->schriftcombo->itemText(1), installed[2]);
+            EXPECT_EQ(f.print->schriftcombo->itemText(2), "DejaVu Sans");
+            EXPECT_TRUE(f.print->schriftcombo->itemData(0, Qt::FontRole).value<QFont>().bold());
+            EXPECT_FALSE(f.print->schriftcombo->itemData(2, Qt::FontRole).isValid());
+            show_entries({"a"});
+            f.Druckbutton->click();
+            ASSERT_FALSE(printers.jobs.empty());
+            EXPECT_EQ(printers.jobs.back().font, chosen);
+        }
+    }
 }
 
 TEST_F(Printing, ChoosingAFontTakesTheDisplaySizeFromItsBox) {
@@ -326,6 +358,11 @@ TEST_F(Printing, PreviewCanKeepThePagesAsAPdfFile) {
     EXPECT_EQ(printers.pdfs[0].first, dialogs.save_as + ".pdf");
     ASSERT_EQ(printers.pdfs[0].second.size(), 1u);
     EXPECT_EQ(printers.pdfs[0].second[0].lines, (QStringList{"     a", "     b"}));
+    // Where it went is said, in the status line and in a message.
+    const QString where = dialogs.save_as + ".pdf";
+    EXPECT_EQ(f.statuszeile->text(), "Als PDF gespeichert: " + where);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(where)) << dialogs.messages[0].toStdString();
 
     dialogs.save_as.clear();  // cancelled
     f.print->seitenansicht->click();

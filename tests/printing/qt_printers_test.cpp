@@ -96,11 +96,13 @@ TEST(Preview, ShowsEveryJobOnItsOwnSheetAndOffersAPdfFile) {
     j.lines = {"a", "b"};
     int pages = -1, saves = 0;
     bool save_offered = false;
+    bool fit_width = false;  // a sheet's width fills the view: readable
     when_preview_open([&](QPrintPreviewDialog& dialog) {
         auto* view = dialog.findChild<QPrintPreviewWidget*>();
         ASSERT_NE(view, nullptr);
         view->updatePreview();
         pages = view->pageCount();
+        fit_width = view->zoomMode() == QPrintPreviewWidget::FitToWidth;
         if (auto* save = dialog.findChild<QAction*>("als_pdf_speichern")) {
             save_offered = save->text() == "Als PDF speichern";
             save->trigger();
@@ -110,6 +112,7 @@ TEST(Preview, ShowsEveryJobOnItsOwnSheetAndOffersAPdfFile) {
     EXPECT_TRUE(printers.preview(
         {j, j, j}, [&] { ++saves; }, nullptr));
     EXPECT_EQ(pages, 3);
+    EXPECT_TRUE(fit_width);
     EXPECT_TRUE(save_offered);
     EXPECT_EQ(saves, 1);
 }

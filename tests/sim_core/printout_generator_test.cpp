@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -170,6 +172,63 @@ TEST(PrintoutGenerator, AGivenPrintoutNumberIsPrinted) {
     EXPECT_EQ(p.printout_no, "1234");
     EXPECT_NE(p.text.find("\x1BK% Ausdruck-Nr." + std::string(7, ' ') + "1234\n"),
               std::string::npos);
+}
+
+}  // namespace
+}  // namespace velko::sim
+
+namespace velko::sim {
+namespace {
+
+// "Recent" printouts: within four weeks before the given time, across month
+// and year ends, and otherwise the printout of the same seed.
+using Minutes = std::chrono::sys_time<std::chrono::minutes>;
+
+Minutes minutes_of(const MachineTime& t) {
+    using namespace std::chrono;
+    return sys_days{year{t.year} / t.month / t.day} + hours{t.hour} + minutes{t.minute};
+}
+
+// As the printout's time: 20YYMMDD_hhmm.
+std::string stamp(Minutes m) {
+    using namespace std::chrono;
+    const sys_days d = floor<days>(m);
+    const year_month_day ymd{d};
+    const auto in_day = (m - d).count();
+    char b[64];
+    std::snprintf(b, sizeof b, "%04d%02u%02u_%02d%02d", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<int>(in_day / 60), static_cast<int>(in_day % 60));
+    return b;
+}
+
+TEST(PrintoutGenerator, ARecentPrintoutIsDatedWithinFourWeeksBeforeTheLatestTime) {
+    const MachineTime latests[] = {{2026, 12, 13, 7, 30}, {2027, 1, 2, 0, 5}, {2028, 3, 1, 23, 59}};
+    for (const MachineTime& latest : latests) {
+        const std::string newest = stamp(minutes_of(latest));
+        const std::string oldest = stamp(minutes_of(latest) - std::chrono::days{28});
+        for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+            PrintoutRecipe old_style;
+            old_style.seed = seed;
+            PrintoutRecipe recent = old_style;
+            recent.latest = latest;
+            const Printout a = generate_printout(old_style);
+            const Printout b = generate_printout(recent);
+            EXPECT_LE(b.time, newest) << seed;
+            EXPECT_GT(b.time, oldest) << seed;
+            // Only the time line differs.
+            EXPECT_EQ(a.text.size(), b.text.size()) << seed;
+            EXPECT_EQ(a.printout_no, b.printout_no);
+            EXPECT_EQ(a.machine_no, b.machine_no);
+            const std::size_t at = b.text.find("\x1BK& ");
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_EQ(b.text.substr(at + 4, 14),
+                      b.time.substr(6, 2) + "." + b.time.substr(4, 2) + "." + b.time.substr(2, 2) +
+                          " " + b.time.substr(9, 2) + ":" + b.time.substr(11, 2));
+            EXPECT_EQ(a.text.substr(0, at), b.text.substr(0, at));
+            EXPECT_EQ(a.text.substr(at + 18), b.text.substr(at + 18));
+        }
+    }
 }
 
 }  // namespace

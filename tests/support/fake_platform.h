@@ -17,6 +17,7 @@ class FakePrinters : public Printers {
     QStringList installed() override { return printers; }
     QString default_printer() override { return default_name; }
     QStringList font_families() override { return fonts; }
+    bool fixed_pitch(const QString& family) override { return fixed_fonts.contains(family); }
     bool print(const PrintJob& job, QString* error) override {
         if (fail) {
             if (error)
@@ -40,6 +41,7 @@ class FakePrinters : public Printers {
     QStringList printers{"Buero", "Halle, Theke"};
     QString default_name = "Buero";
     QStringList fonts{"DejaVu Sans Mono", "DejaVu Sans"};
+    QStringList fixed_fonts{"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono"};
     std::vector<PrintJob> jobs;
     bool fail = false;
     std::vector<std::vector<PrintJob>> previews;

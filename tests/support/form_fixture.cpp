@@ -10,6 +10,12 @@ FormTest::FormTest() {
     dir_path_ = std::filesystem::path(dir_.path().toStdString());
     old_cwd_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
+    home_path_ = std::filesystem::path(home_.path().toStdString());
+    std::filesystem::create_directories(data_home());
+    old_home_ = qgetenv("HOME");
+    old_data_home_ = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", home_.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data_home().string()));
     port.add_device("/dev/fake1");
     locator.map[1] = "/dev/fake1";
 }
@@ -17,6 +23,14 @@ FormTest::FormTest() {
 FormTest::~FormTest() {
     form_.reset();
     QDir::setCurrent(old_cwd_);
+    if (old_home_.isNull())
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", old_home_);
+    if (old_data_home_.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", old_data_home_);
 }
 
 void FormTest::write_file(const std::string& name, const std::string& bytes) {

@@ -26,6 +26,10 @@ class FormTest : public ::testing::Test {
 
     // The working folder of the program; files are put there before load().
     std::filesystem::path folder() const { return dir_path_; }
+    // The desktop's trash of the test: HOME and XDG_DATA_HOME point into a
+    // temporary folder, so a "Löschen" never fills the machine's own trash.
+    std::filesystem::path trash_folder() const { return data_home() / "Trash"; }
+    std::filesystem::path data_home() const { return home_path_ / ".local" / "share"; }
     void write_file(const std::string& name, const std::string& bytes);
     std::optional<std::string> read_file(const std::string& name) const;
     // Constructs the window (if not yet) and runs the start-up, with what
@@ -59,6 +63,9 @@ class FormTest : public ::testing::Test {
   private:
     QTemporaryDir dir_;
     std::filesystem::path dir_path_;
+    QTemporaryDir home_;
+    std::filesystem::path home_path_;
+    QByteArray old_home_, old_data_home_;
     QString old_cwd_;
     std::unique_ptr<Form1> form_;
 };

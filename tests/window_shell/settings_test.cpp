@@ -54,6 +54,8 @@ TEST_F(SettingsWindow, LoadingAppliesEveryValueThroughTheControls) {
 TEST_F(SettingsWindow, WhatIsSavedIsWhatWasLoaded) {
     Settings v;
     v.printer_name = "Halle, Theke";
+    // An installed font: a missing one gives way to a fixed-pitch font, which is then saved.
+    v.font_name = "DejaVu Sans";
     v.baudrate = "110";
     v.codebuchstaben = "lE      ";
     v.name_machine_no = 1;

@@ -1,7 +1,9 @@
 #include "sim/printout_generator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 namespace velko::sim {
@@ -101,12 +103,31 @@ Takings roll_takings(Dice& dice) {
     return t;
 }
 
+// The same dice make a time up to four weeks before `latest`: the rest of a
+// printout stays what it is for its seed.
+MachineTime before(const MachineTime& latest, int back_days, int back_hours, int back_minutes) {
+    using namespace std::chrono;
+    const sys_days date{year{latest.year} / latest.month / latest.day};
+    const sys_time<minutes> then = date + hours{latest.hour} + minutes{latest.minute} -
+                                   days{back_days} - hours{back_hours} - minutes{back_minutes};
+    const sys_days then_day = floor<days>(then);
+    const year_month_day ymd{then_day};
+    const auto in_day = (then - then_day).count();
+    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(in_day / 60),
+            static_cast<int>(in_day % 60)};
+}
+
 void write_header(Writer& w, Dice& dice, const PrintoutRecipe& recipe, Printout& p) {
-    const int day = static_cast<int>(dice.between(1, 28));
-    const int month = static_cast<int>(dice.between(1, 12));
-    const int year = static_cast<int>(dice.between(3, 9));
-    const int hour = static_cast<int>(dice.between(0, 23));
-    const int minute = static_cast<int>(dice.between(0, 59));
+    int day = static_cast<int>(dice.between(1, 28));
+    int month = static_cast<int>(dice.between(1, 12));
+    int year = static_cast<int>(dice.between(3, 9));
+    int hour = static_cast<int>(dice.between(0, 23));
+    int minute = static_cast<int>(dice.between(0, 59));
+    if (recipe.latest) {
+        const MachineTime t = before(*recipe.latest, day - 1, hour, minute);
+        year = t.year % 100, month = t.month, day = t.day, hour = t.hour, minute = t.minute;
+    }
     const int number =
         recipe.printout_no > 0 ? recipe.printout_no : static_cast<int>(dice.between(1, 9999));
     char machine_no[8];
@@ -249,6 +270,13 @@ Printout generate_printout(const PrintoutRecipe& recipe) {
             p.text = p.text.substr(0, recipe.length);
     }
     return p;
+}
+
+MachineTime machine_time_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
 }
 
 }  // namespace velko::sim

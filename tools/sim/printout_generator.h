@@ -5,6 +5,7 @@
 // digits). Every value comes from a seed, so a test can make the same one again.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velko::sim {
@@ -13,6 +14,11 @@ enum class MarkerForm {
     escape,       // ESC K &
     hexadecimal,  // LF K26: the line feed of the line before is part of it
     none,         // an old machine without field markers
+};
+
+// A local date and time on the machine's clock.
+struct MachineTime {
+    int year = 2006, month = 12, day = 5, hour = 14, minute = 30;
 };
 
 struct PrintoutRecipe {
@@ -24,6 +30,9 @@ struct PrintoutRecipe {
     int printout_no = 0;               // 0 = from the seed
     std::string options = "lES     ";  // option field of the read-out command: picks sections
     bool ascii_only = false;           // for a 7-bit line
+    // Set: the printout is dated within the four weeks before this time.
+    // Unset: a date from the seed in the years 2003 to 2009.
+    std::optional<MachineTime> latest;
 };
 
 struct Printout {
@@ -38,6 +47,9 @@ struct Printout {
 
 // A printout never holds NUL, SOH, ENQ, SYN, DC1 or "@": those steer the line.
 Printout generate_printout(const PrintoutRecipe& recipe);
+
+// The local time of this computer, for printouts that look current.
+MachineTime machine_time_now();
 
 // "1.234,50 EUR" from cents.
 std::string euro_text(std::int64_t cents);

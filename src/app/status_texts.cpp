@@ -1,0 +1,68 @@
+#include "app/status_texts.h"
+
+#include <string_view>
+
+#include "platform/qt_text.h"
+
+namespace velko::status_texts {
+namespace {
+
+bool starts_with(std::string_view text, std::string_view head) {
+    return text.substr(0, head.size()) == head;
+}
+
+}  // namespace
+
+QString for_title_status(const std::string& title_status) {
+    constexpr std::string_view sending = " - Status: SENDE Codes";
+    constexpr std::string_view receiving = " - Status: EMPFANGE DATEN: ";
+    if (starts_with(title_status, sending))
+        return QString::fromUtf8("Sende Codes …");
+    if (starts_with(title_status, receiving))
+        return QString::fromUtf8("Empfange Daten: %1 Zeichen")
+            .arg(to_q(title_status.substr(receiving.size())));
+    return {};
+}
+
+QString after_start(AfterStart what) {
+    switch (what) {
+        case AfterStart::port_closed:
+            return QString::fromUtf8(
+                "START: Der Anschluss ist nicht geöffnet, es wurde nichts "
+                "gesendet.");
+        case AfterStart::codes_sent:
+            return QString::fromUtf8("Codes gesendet, warte auf den Ausdruck …");
+        case AfterStart::listening:
+            return QString::fromUtf8("Warte auf den Ausdruck des Automaten …");
+        case AfterStart::device_reads:
+            return QString::fromUtf8("Der Tolvaris liest den Automaten aus …");
+    }
+    return {};
+}
+
+QString stored(const std::string& cp1252_name) {
+    return QString::fromUtf8("Gespeichert als %1").arg(to_q(cp1252_name));
+}
+
+QString stored_later(const std::string& cp1252_name) {
+    return QString::fromUtf8("Nachträglich gespeichert als %1").arg(to_q(cp1252_name));
+}
+
+QString stored_batch(const std::vector<std::string>& cp1252_names) {
+    if (cp1252_names.empty())
+        return QString::fromUtf8("Kein Ausdruck gespeichert");
+    if (cp1252_names.size() == 1)
+        return stored(cp1252_names.front());
+    return QString::fromUtf8("%1 Ausdrucke gespeichert, zuletzt %2")
+        .arg(cp1252_names.size())
+        .arg(to_q(cp1252_names.back()));
+}
+
+QString kept(const std::string& cp1252_name, const std::string& error) {
+    return QString::fromUtf8(
+               "Nicht gespeichert: %1 (%2). VELKO behält den Ausdruck und "
+               "versucht es weiter.")
+        .arg(to_q(cp1252_name), QString::fromStdString(error));
+}
+
+}  // namespace velko::status_texts

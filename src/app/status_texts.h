@@ -1,0 +1,24 @@
+#pragma once
+// The status line's words for what the read-out and the store report: what
+// runs, what was just done, what went wrong. The title keeps its own short
+// status texts; these say the same in words and add what the title never said.
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace velko::status_texts {
+
+// "Sende Codes …" and "Empfange Daten: N Zeichen" for the title's status
+// texts; empty for "Warten", which leaves the last words standing.
+QString for_title_status(const std::string& title_status);
+
+// START has done its part; what comes next.
+enum class AfterStart { port_closed, codes_sent, listening, device_reads };
+QString after_start(AfterStart what);
+
+QString stored(const std::string& cp1252_name);
+QString stored_later(const std::string& cp1252_name);  // a kept printout written by a retry
+QString stored_batch(const std::vector<std::string>& cp1252_names);
+QString kept(const std::string& cp1252_name, const std::string& error);
+
+}  // namespace velko::status_texts

@@ -1,0 +1,34 @@
+// Qt's own dialogs speak German once the program has loaded Qt's translations.
+#include "app/german_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QPushButton>
+
+namespace velko::test {
+namespace {
+
+TEST(GermanDialogs, AStandardButtonSaysAbbrechen) {
+    const QString file =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm");
+    if (!QFile::exists(file)) {
+        if (qEnvironmentVariable("CI") == "true")
+            FAIL() << file.toStdString() << " is missing (qt6-translations-l10n)";
+        GTEST_SKIP() << file.toStdString() << " is missing (qt6-translations-l10n)";
+    }
+    QTranslator* texts = load_german_qt_texts(*qApp);
+    ASSERT_NE(texts, nullptr);
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    const QString cancel = box.button(QDialogButtonBox::Cancel)->text().remove('&');
+    // The other tests of this program see Qt as it was.
+    QCoreApplication::removeTranslator(texts);
+    delete texts;
+    EXPECT_EQ(cancel, "Abbrechen");
+}
+
+}  // namespace
+}  // namespace velko::test
