@@ -3,24 +3,34 @@ set -euo pipefail
 
 VELKO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-VELKO_PACKAGES=(
+# What building and running VELKO needs (scripts/run): Qt with its German
+# texts, the compiler, a virtual X server for machines without a display, a font.
+VELKO_RUN_PACKAGES=(
     qt6-base-dev qt6-serialport-dev qt6-translations-l10n cmake ninja-build g++
+    xvfb xauth fonts-dejavu-core
+)
+# What the tests, benchmarks, fuzzing and format check add (scripts/test).
+VELKO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    socat xvfb xauth xdotool x11-utils imagemagick
-    cups printer-driver-cups-pdf poppler-utils fonts-dejavu-core
+    socat xdotool x11-utils imagemagick
+    cups printer-driver-cups-pdf poppler-utils
     clang libclang-rt-14-dev clang-format
 )
 
+# velko_install run|test: installs what is missing of that list (test: both).
 velko_install() {
+    local wanted=("${VELKO_RUN_PACKAGES[@]}")
+    [ "${1:-test}" = test ] && wanted+=("${VELKO_TEST_PACKAGES[@]}")
     local missing=()
-    for p in "${VELKO_PACKAGES[@]}"; do
+    for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     if [ ${#missing[@]} -gt 0 ]; then
-        echo "Installing: ${missing[*]}"
+        echo "Installing with apt-get (this takes about a minute): ${missing[*]}"
         export DEBIAN_FRONTEND=noninteractive
         apt-get update -qq
         apt-get install -y -qq "${missing[@]}" >/dev/null
+        echo "Installed."
     fi
 }
 

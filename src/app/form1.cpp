@@ -31,11 +31,17 @@ Form1::Form1(Platform& p, QWidget* parent)
       store(clock, p.files, {}),
       rescue(clock, p.dialogs, store, start_folder),
       after_show(clock.make_timer(0, [this] { fill_lists_after_show(); })),
-      caret_rest(clock) {
+      caret_rest(clock),
+      reopen(clock, MSComm1),
+      port_box(clock.make_timer(0, [this] {
+          port_box->stop();
+          platform.dialogs.error("VELKO", port_box_text_);
+      })) {
     create_controls();
     bind_controls();
     bind_engine();
     bind_store();
+    bind_port();
     connect_events();
 }
 
@@ -115,7 +121,10 @@ void Form1::bind_controls() {
                                     [this](bool on) { SSTab1->setTabEnabled(3, on); });
     // A port opened anew is watched for a plug-in; bytes left from device mode
     // must not be glued to the next printout from the adapter.
-    port_setup->port_opened = [this] { watcher.watch(); };
+    port_setup->port_opened = [this] {
+        reopen.stop();
+        watcher.watch();
+    };
     port_setup->device_mode_left = [this] {
         device_controls->device_mode_left();
         receive.clear_leftovers();
@@ -211,6 +220,31 @@ void Form1::bind_store() {
     print->tell = tell;
 }
 
+// A refused port is explained once; an unplugged one is opened again when its
+// device file is back.
+void Form1::bind_port() {
+    port_setup->port_refused = [this](OpenResult why) { tell_port_refused(why); };
+    reopen.events.refused = [this](OpenResult why) { tell_port_refused(why); };
+    reopen.events.reopened = [this] {
+        show_message(to_q(reopened_text(MSComm1.port_number(), reopen.device())));
+        watcher.watch();
+    };
+    MSComm1.set_on_lost([this] {
+        reopen.port_lost();
+        if (reopen.waiting())
+            show_message(to_q(lost_text(MSComm1.port_number(), reopen.device())));
+    });
+}
+
+void Form1::tell_port_refused(OpenResult why) {
+    const std::string text = port_notices.refusal(MSComm1.port_number(), MSComm1.device(), why);
+    if (text.empty())
+        return;
+    show_message(to_q(text));
+    port_box_text_ = to_q(text);
+    port_box->start();
+}
+
 void Form1::store_printout(const std::string& text) {
     names->identify_machine(text);
     store.store(names->filenameoption_changed(platform.local_time_text()), text);
@@ -233,6 +267,8 @@ void Form1::update_port_choice_lock() {
 void Form1::stop_engine() {
     start.stop();
     watcher.stop();
+    reopen.stop();
+    port_box->stop();
     reader.stop();
     receive.Timer2->stop();
     tolvaris->transfers.Timer5->stop();
@@ -249,6 +285,7 @@ void Form1::connect_events() {
 Form1::~Form1() {
     // Nothing may tick into controls that are going away.
     stop_engine();
+    MSComm1.set_on_lost(nullptr);
     MSComm1.close();
 }
 
@@ -355,6 +392,7 @@ void Form1::fill_lists_after_show() {
     after_show->stop();
     print->fill_printer_list();
     print->fill_font_list();
+    port_setup->fill_port_tips();
 }
 
 void Form1::endebutton_Click() {

@@ -37,7 +37,9 @@
 #include "readout/receive_path.h"
 #include "readout/start_sequence.h"
 #include "serial/comm_port.h"
+#include "serial/port_notices.h"
 #include "serial/port_reader.h"
+#include "serial/port_reopener.h"
 #include "serial/port_setup.h"
 #include "settings/settings.h"
 #include "settings/settings_controls.h"
@@ -87,6 +89,10 @@ class Form1 : public QWidget, public FormState {
     // Once, right after the window is shown: what it does not show at first.
     std::unique_ptr<Timer> after_show;
     CaretRest caret_rest;
+    // The port after an unplug, and what the user is told about it.
+    PortReopener reopen;
+    PortNotices port_notices;
+    std::unique_ptr<Timer> port_box;  // a refusal's message box, outside any tick
 
     // ---- controls, named as everywhere else
     QTabWidget* SSTab1 = nullptr;
@@ -123,6 +129,8 @@ class Form1 : public QWidget, public FormState {
     void bind_device();
     void bind_engine();
     void bind_store();
+    void bind_port();
+    void tell_port_refused(OpenResult why);
     void connect_events();
     void store_printout(const std::string& text);
     void tell_after_start();
@@ -133,6 +141,7 @@ class Form1 : public QWidget, public FormState {
     void stop_engine();
 
     bool ending_ = false;
+    QString port_box_text_;
 };
 
 }  // namespace velko

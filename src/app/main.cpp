@@ -1,17 +1,42 @@
 // VELKO: fetches gaming machines' printouts over a serial port, keeps, shows and prints them.
 #include <QApplication>
 #include <QDateTime>
+#include <cstdio>
+#include <memory>
 
+#include "app/command_line.h"
 #include "app/form1.h"
 #include "app/german_dialogs.h"
 #include "platform/file_writer.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_printers.h"
+#include "platform/qt_text.h"
+#include "platform/runtime_dir.h"
 #include "serial/qt_port_locator.h"
 #include "serial/qt_serial_port.h"
+#include "serial/traffic_file.h"
+#include "serial/traffic_log.h"
 
 int main(int argc, char** argv) {
+    // Read first: --help and --version need no display.
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const velko::CommandLine cmd =
+        velko::parse_command_line(args, qEnvironmentVariable("VELKO_PROTOKOLL"));
+    switch (cmd.action) {
+        case velko::CommandLine::Action::help:
+        case velko::CommandLine::Action::version:
+            std::fputs(cmd.text.toLocal8Bit().constData(), stdout);
+            return 0;
+        case velko::CommandLine::Action::error:
+            std::fputs(cmd.text.toLocal8Bit().constData(), stderr);
+            return 2;
+        case velko::CommandLine::Action::run:
+            break;
+    }
+
+    velko::ensure_runtime_dir();
     QApplication app(argc, argv);
     app.setApplicationName("VELKO");
     velko::load_german_qt_texts(app);
@@ -32,6 +57,28 @@ int main(int argc, char** argv) {
         [] { return QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss").toStdString(); }};
     velko::Form1 form(platform);
     dialogs.set_parent(&form);
+
+    // Only where the user names it; a log that fails is reported once and
+    // goes off, the program goes on.
+    std::unique_ptr<velko::TrafficFile> log_file;
+    std::unique_ptr<velko::TrafficLog> traffic;
+    if (!cmd.traffic_log.isEmpty()) {
+        log_file =
+            std::make_unique<velko::TrafficFile>(cmd.traffic_log.toLocal8Bit().toStdString());
+        traffic = std::make_unique<velko::TrafficLog>(
+            *log_file, [] { return QDateTime::currentMSecsSinceEpoch(); });
+        traffic->on_failure = [&form](const std::string& message) {
+            const QString text = velko::to_q(message);
+            std::fprintf(stderr, "velko: %s\n", text.toLocal8Bit().constData());
+            form.show_message(text);
+        };
+        traffic->start();
+        if (traffic->active())
+            form.MSComm1.set_traffic_log(traffic.get());
+    }
+
     form.Form_Load();
-    return app.exec();
+    const int result = app.exec();
+    form.MSComm1.set_traffic_log(nullptr);
+    return result;
 }

@@ -30,6 +30,7 @@ OpenResult CommPort::open() {
         return OpenResult::not_found;
     OpenResult r = transport_.open(device, line_);
     if (r == OpenResult::ok) {
+        opened_device_ = device;
         transport_.set_rts(rts_);
         transport_.set_dtr(dtr_);
     }
@@ -54,12 +55,19 @@ void CommPort::set_rts(bool on) {
 }
 
 std::string CommPort::read_all() {
-    return transport_.is_open() ? transport_.read_all() : std::string{};
+    if (!transport_.is_open())
+        return {};
+    std::string got = transport_.read_all();
+    if (traffic_)
+        traffic_->record(TrafficDirection::received, got);
+    return got;
 }
 
 bool CommPort::write(std::string_view bytes) {
     if (!transport_.is_open())
         return false;
+    if (traffic_)
+        traffic_->record(TrafficDirection::sent, bytes);
     return transport_.write(bytes);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "serial/serial_port.h"
+#include "serial/traffic_log.h"
 
 namespace velko {
 
@@ -38,6 +39,17 @@ class CommPort {
     // Nothing is written, and false comes back, while the port is closed.
     bool write(std::string_view bytes);
     void set_on_readable(std::function<void()> f) { transport_.set_on_readable(std::move(f)); }
+    // The port closed itself: its device went away.
+    void set_on_lost(std::function<void()> f) { transport_.set_on_lost(std::move(f)); }
+
+    // The device file the port number stands for now; empty when there is none.
+    std::string device() const { return locator_.device_for(number_); }
+    // The device file opened last; the system may no longer list it after an unplug.
+    const std::string& opened_device() const { return opened_device_; }
+    PortLocator& locator() const { return locator_; }
+
+    // Every byte read or written passes here; the log is the user's (or none).
+    void set_traffic_log(TrafficLog* log) { traffic_ = log; }
 
   private:
     SerialPort& transport_;
@@ -47,6 +59,8 @@ class CommPort {
     LineSettings line_{};
     bool dtr_ = false;
     bool rts_ = false;
+    TrafficLog* traffic_ = nullptr;
+    std::string opened_device_;
 };
 
 }  // namespace velko

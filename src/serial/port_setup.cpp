@@ -10,6 +10,7 @@
 #include "readout/code_boxes.h"
 #include "readout/readout_tab.h"
 #include "serial/com_mapping.h"
+#include "serial/port_notices.h"
 #include "serial/port_settings.h"
 
 namespace velko {
@@ -60,6 +61,24 @@ void PortSetup::port_probe() {
     readout_.comcombo->setEditText(design_text);
 }
 
+void PortSetup::fill_port_tips() {
+    QComboBox* combo = readout_.comcombo;
+    // A changed entry puts the list's current entry into the edit field, over
+    // a typed or loaded text; a tip is no change of the port.
+    const QSignalBlocker quiet(combo);
+    const QString shown = combo->currentText();
+    for (int i = 0; i < combo->count(); ++i) {
+        const int n = comport_from_text(from_q(combo->itemText(i)));
+        const std::string device = MSComm1.locator().device_for(n);
+        if (device.empty())
+            continue;
+        combo->setItemData(i, to_q(port_details_text(MSComm1.locator().details_for(device))),
+                           Qt::ToolTipRole);
+    }
+    if (combo->currentText() != shown)
+        combo->setEditText(shown);
+}
+
 void PortSetup::fill_speed_list() {
     {
         const QSignalBlocker quiet(readout_.baudcombo);
@@ -103,7 +122,9 @@ void PortSetup::com_changed() {
     MSComm1.set_rts(false);
     MSComm1.set_dtr(true);
     MSComm1.set_settings(settings_string_for(settings_.baudrate));
-    MSComm1.open();
+    const OpenResult r = MSComm1.open();
+    if ((r == OpenResult::in_use || r == OpenResult::denied) && port_refused)
+        port_refused(r);
     if (port_opened)
         port_opened();
 }

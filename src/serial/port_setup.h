@@ -23,6 +23,9 @@ class PortSetup : public QObject {
               QObject* parent = nullptr);
 
     void port_probe();
+    // Each entry of the port list gets the device file and what the system
+    // reports about it as its tip.
+    void fill_port_tips();
     void fill_speed_list();
     void com_changed();
     void tolvaris_modus_setzen();
@@ -32,6 +35,8 @@ class PortSetup : public QObject {
 
     // After com_changed: the port may be open anew.
     std::function<void()> port_opened;
+    // The chosen port exists but refused to open (busy, no permission).
+    std::function<void(OpenResult)> port_refused;
     // Device mode was switched off.
     std::function<void()> device_mode_left;
 

@@ -1,8 +1,10 @@
 #include "serial/qt_port_locator.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QtGlobal>
 
+#include "platform/qt_text.h"
 #include "serial/com_mapping.h"
 #include "serial/serial_devices.h"
 
@@ -26,6 +28,40 @@ std::string QtPortLocator::device_for(int n) {
         return qgetenv(name.constData()).toStdString();
     };
     return assign_com_ports(env, system_ports())[n];
+}
+
+}  // namespace velko
+
+namespace velko {
+
+const QList<QSerialPortInfo>& QtPortLocator::port_infos() {
+    if (!infos_listed_.isValid() || infos_listed_.elapsed() > 1000) {
+        infos_ = QSerialPortInfo::availablePorts();
+        infos_listed_.start();
+    }
+    return infos_;
+}
+
+// Qt's port information (from udev); a link (VELKO_COMn) is followed to its device.
+PortDetails QtPortLocator::details_for(const std::string& device) {
+    PortDetails d;
+    d.device = device;
+    const QString target = QFileInfo(QString::fromStdString(device)).canonicalFilePath();
+    if (target.isEmpty())
+        return d;
+    for (const QSerialPortInfo& info : port_infos()) {
+        if (QFileInfo(info.systemLocation()).canonicalFilePath() != target)
+            continue;
+        d.description = from_q(info.description());
+        d.manufacturer = from_q(info.manufacturer());
+        d.serial_number = from_q(info.serialNumber());
+        if (info.hasVendorIdentifier())
+            d.usb_vendor = info.vendorIdentifier();
+        if (info.hasProductIdentifier())
+            d.usb_product = info.productIdentifier();
+        break;
+    }
+    return d;
 }
 
 }  // namespace velko

@@ -1,5 +1,7 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QList>
+#include <QSerialPortInfo>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@ namespace velko {
 class QtPortLocator : public PortLocator {
   public:
     std::string device_for(int com_number) override;
+    PortDetails details_for(const std::string& device) override;
 
   private:
     // The probe of eight ports at start-up asks eight times in a row: one
@@ -18,6 +21,10 @@ class QtPortLocator : public PortLocator {
     const std::vector<std::string>& system_ports();
     std::vector<std::string> system_;
     QElapsedTimer listed_;
+    // Qt's list asks udev about every tty (about 10 ms): once for all tips.
+    const QList<QSerialPortInfo>& port_infos();
+    QList<QSerialPortInfo> infos_;
+    QElapsedTimer infos_listed_;
 };
 
 }  // namespace velko

@@ -1,6 +1,7 @@
 #include "serial/qt_serial_port.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <QFileInfo>
 
@@ -22,10 +23,27 @@ QtSerialPort::~QtSerialPort() {
 void QtSerialPort::on_error(QSerialPort::SerialPortError e) {
     // A vanished device reports read errors endlessly while staying open.
     if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) {
-        close();
+        close_lost();
     } else if (e == QSerialPort::WriteError && line_is_gone()) {
-        close();
+        close_lost();
     }
+}
+
+void QtSerialPort::close_lost() {
+    if (!port_.isOpen())
+        return;
+    close();
+    if (lost_pending_)
+        return;
+    lost_pending_ = true;
+    QMetaObject::invokeMethod(
+        &port_,
+        [this] {
+            lost_pending_ = false;
+            if (!port_.isOpen() && on_lost_)
+                on_lost_();
+        },
+        Qt::QueuedConnection);
 }
 
 OpenResult QtSerialPort::open(const std::string& device, const LineSettings& s) {
@@ -37,7 +55,9 @@ OpenResult QtSerialPort::open(const std::string& device, const LineSettings& s) 
             case QSerialPort::DeviceNotFoundError:
                 return OpenResult::not_found;
             case QSerialPort::PermissionError:
-                return OpenResult::in_use;
+                // Qt says the same for a port another program holds.
+                return ::access(device.c_str(), R_OK | W_OK) != 0 ? OpenResult::denied
+                                                                  : OpenResult::in_use;
             default:
                 return OpenResult::failed;
         }
@@ -117,7 +137,7 @@ std::string QtSerialPort::read_all() {
         return {};
     QByteArray got = port_.readAll();
     if (got.isEmpty() && line_is_gone()) {
-        close();
+        close_lost();
         return {};
     }
     return got.toStdString();
@@ -129,7 +149,7 @@ bool QtSerialPort::write(std::string_view bytes) {
     qint64 n = port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
     if (n != static_cast<qint64>(bytes.size()) || !port_.flush()) {
         if (port_.isOpen() && line_is_gone())
-            close();
+            close_lost();
         return n == static_cast<qint64>(bytes.size()) && port_.isOpen();
     }
     return true;

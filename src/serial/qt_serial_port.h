@@ -23,14 +23,19 @@ class QtSerialPort : public SerialPort {
     std::string read_all() override;
     bool write(std::string_view bytes) override;
     void set_on_readable(std::function<void()> f) override { on_readable_ = std::move(f); }
+    void set_on_lost(std::function<void()> f) override { on_lost_ = std::move(f); }
 
   private:
     bool line_is_gone();
     void on_error(QSerialPort::SerialPortError e);
+    // Closes the port because its device went away, and says so from the event loop.
+    void close_lost();
 
     QSerialPort port_;
     QString device_;
     std::function<void()> on_readable_;
+    std::function<void()> on_lost_;
+    bool lost_pending_ = false;
 };
 
 }  // namespace velko

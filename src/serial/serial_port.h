@@ -18,7 +18,8 @@ struct LineSettings {
 enum class OpenResult {
     ok,
     not_found,  // no such port
-    in_use,     // it exists, but another program holds it or access is denied
+    in_use,     // it exists, but another program holds it
+    denied,     // it exists, but its permissions keep this user out
     failed,     // it exists, but could not be opened or set up
 };
 
@@ -40,6 +41,19 @@ class SerialPort {
     // Called from the event loop when bytes have arrived (never from inside a
     // call of this port), so that nobody has to poll an idle line.
     virtual void set_on_readable(std::function<void()> on_readable) = 0;
+    // Called from the event loop after the port closed itself because its
+    // device went away (an unplugged adapter); never after close().
+    virtual void set_on_lost(std::function<void()> on_lost) { (void)on_lost; }
+};
+
+// What the system tells about a port (texts in Windows-1252).
+struct PortDetails {
+    std::string device;
+    std::string description;
+    std::string manufacturer;
+    std::string serial_number;
+    int usb_vendor = -1;  // -1: not a USB device, or not reported
+    int usb_product = -1;
 };
 
 // Which device file (or name) stands for COM n; empty when there is none.
@@ -47,6 +61,12 @@ class PortLocator {
   public:
     virtual ~PortLocator() = default;
     virtual std::string device_for(int com_number) = 0;
+    // What the system reports about a device file, for the port list's tips.
+    virtual PortDetails details_for(const std::string& device) {
+        PortDetails d;
+        d.device = device;
+        return d;
+    }
 };
 
 }  // namespace velko

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -30,18 +31,39 @@ class Binary : public ::testing::Test {
         }
         fs::remove_all(dir);
     }
-    void start(const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    // The program's output goes to stdout.log and stderr.log in its folder.
+    void start(const std::vector<std::pair<std::string, std::string>>& env = {},
+               const std::vector<std::string>& args = {}) {
         pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             if (::chdir(dir.c_str()) != 0)
                 ::_exit(127);
+            if (!std::freopen("stdout.log", "w", stdout) ||
+                !std::freopen("stderr.log", "w", stderr))
+                ::_exit(127);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
-            ::execl(VELKO_BINARY, VELKO_BINARY, static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>(VELKO_BINARY)};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(VELKO_BINARY, argv.data());
             ::_exit(127);
         }
     }
+    // Waits for the program's end; its exit code, or -1.
+    int exit_code(int seconds) {
+        for (int i = 0; i < seconds * 20; ++i) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+    std::string output(const char* name) { return read_whole_file(dir / name).value_or(""); }
     bool wait_for_file(const std::string& name, int seconds) {
         for (int i = 0; i < seconds * 20; ++i) {
             if (fs::exists(dir / name))
@@ -88,6 +110,57 @@ TEST_F(Binary, ADamagedSettingsFileIsReplacedAndAMissingPortIsNoError) {
     EXPECT_EQ(lines[11], "Automat1");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(still_running());
+}
+
+// A normal start says nothing on the console, also where the session has no
+// runtime folder for Qt (as under root).
+TEST_F(Binary, ANormalStartIsQuietOnTheConsole) {
+    start({{"VELKO_COM1", ""}, {"XDG_RUNTIME_DIR", ""}});
+    ASSERT_TRUE(wait_for_file("velkos.ini", 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(still_running());
+    EXPECT_EQ(output("stderr.log"), "");
+    EXPECT_EQ(output("stdout.log"), "");
+}
+
+// Help, version and a wrong option answer without a display and end at once.
+TEST_F(Binary, CommandLineOptionsAnswerWithoutAWindow) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{"--help"}, 0, "--protokoll <DATEI>", ""},
+        {{"--version"}, 0, "VELKO Version 28.02.05 Freeware\n", ""},
+        {{"--gibts-nicht"}, 2, "", "unbekannte Option"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        start({{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}}, c.args);
+        EXPECT_EQ(exit_code(10), c.code);
+        EXPECT_NE(output("stdout.log").find(c.out), std::string::npos) << output("stdout.log");
+        EXPECT_NE(output("stderr.log").find(c.err), std::string::npos) << output("stderr.log");
+        if (c.code != 0)
+            EXPECT_EQ(output("stdout.log"), "");
+        else
+            EXPECT_EQ(output("stderr.log"), "");
+        EXPECT_FALSE(fs::exists(dir / "velkos.ini")) << "no window, no settings";
+    }
+}
+
+// A traffic log that names someone else's file: reported, the file left as it
+// is, and VELKO runs on.
+TEST_F(Binary, ATrafficLogNeverTakesAForeignFile) {
+    const std::string notes = "Notizen des Technikers\n";
+    ASSERT_TRUE(write_file_atomically(dir / "notizen.log", notes).ok);
+    start({{"VELKO_COM1", ""}}, {"--protokoll", (dir / "notizen.log").string()});
+    ASSERT_TRUE(wait_for_file("velkos.ini", 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(still_running());
+    EXPECT_EQ(read_whole_file(dir / "notizen.log"), notes);
+    EXPECT_NE(output("stderr.log").find("kein Verkehrsprotokoll von VELKO"), std::string::npos)
+        << output("stderr.log");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/fehtolv.h"
 #include "platform/file_io.h"
+#include "serial/com_mapping.h"
 
 namespace velko {
 namespace {
@@ -96,6 +97,30 @@ TEST(HelpPages, ExistAndDeclareTheirCharset) {
         ASSERT_TRUE(std::regex_search(html, m, charset));
         EXPECT_EQ(m[1].str(), "utf-8");
         EXPECT_NE(html.find("<title>"), std::string::npos);
+    }
+}
+
+// The order in which COM numbers go to the system's ports, as the help page
+// and the README tell it, is the order the program gives them.
+TEST(HelpPages, TellThePortOrderTheProgramUses) {
+    const std::vector<std::string> told = {"ttyACM0",  "ttyACM1", "ttyUSB0", "ttyUSB1",
+                                           "ttyUSB10", "ttyS0",   "ttyS1"};
+    std::vector<std::string> ports = {"/dev/ttyS1",   "/dev/ttyUSB10", "/dev/ttyS0",
+                                      "/dev/ttyUSB1", "/dev/ttyACM1",  "/dev/ttyUSB0",
+                                      "/dev/ttyACM0"};
+    order_system_ports(ports);
+    for (std::size_t i = 0; i < told.size(); ++i) EXPECT_EQ(ports[i], "/dev/" + told[i]);
+
+    for (const auto& [name, text] :
+         {std::pair{"auslesen.htm", read_data_file("auslesen.htm")},
+          std::pair{"README.md", read_whole_file(kData / ".." / "README.md").value_or("")}}) {
+        SCOPED_TRACE(name);
+        std::size_t at = 0;
+        for (const auto& port : told) {
+            const std::size_t found = text.find(port, at);
+            ASSERT_NE(found, std::string::npos) << port << " missing or out of order";
+            at = found + port.size();
+        }
     }
 }
 

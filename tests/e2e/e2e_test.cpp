@@ -20,6 +20,8 @@
 #include "platform/file_writer.h"
 #include "platform/qt_clock.h"
 #include "serial/qt_serial_port.h"
+#include "serial/traffic_file.h"
+#include "serial/traffic_log.h"
 #include "sim/device_machine.h"
 #include "sim/pty_runner.h"
 #include "support/form_fixture.h"
@@ -231,6 +233,55 @@ TEST_F(RealTimeWindow, UnplugClosesThePortAndLeavesTheProgramIdle) {
     const std::string kept = unscrambled_text(file_bytes(found[0]));
     EXPECT_GE(kept.size(), 300u);
     EXPECT_EQ(machine_->sent().substr(0, kept.size()), kept);
+}
+
+// An adapter unplugged and plugged in again at the same device file: the port
+// opens again by itself, within a second, and the next printout arrives; the
+// traffic log saw it.
+TEST_F(RealTimeWindow, APortThatComesBackAtTheSamePathIsReopened) {
+    const std::string log_path = (folder_ / "verkehr.log").string();
+    TrafficFile log_file(log_path);
+    TrafficLog traffic(log_file, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    traffic.start();
+    ASSERT_TRUE(traffic.active());
+    const sim::AdapterConfig c = paced_adapter(9600, 500, 14);
+    start_sim(c);
+    Form1& form = load();
+    form.MSComm1.set_traffic_log(&traffic);
+    ASSERT_TRUE(form.MSComm1.is_open());
+    ASSERT_TRUE(run_event_loop_until([&] { return runner_->pc_connected(); }, 2000));
+
+    stop_sim();
+    runner_->close();
+    runner_.reset();
+    ASSERT_TRUE(run_event_loop_until([&] { return form.reopen.waiting(); }, 2000))
+        << "the port was not found closed after the unplug";
+    EXPECT_FALSE(form.MSComm1.is_open());
+    const double before = cpu_seconds();
+    run_event_loop_for(2500);  // away for more than two looks
+    RecordProperty("cpu_ms_while_away_2500ms", static_cast<int>((cpu_seconds() - before) * 1000));
+    EXPECT_FALSE(form.MSComm1.is_open());
+
+    start_sim(c);  // a new pty behind the same link
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(run_event_loop_until([&] { return form.MSComm1.is_open(); }, 3000));
+    RecordProperty("reopened_after_ms", static_cast<int>(t.elapsed()));
+    EXPECT_LE(t.elapsed(), 1500);
+    EXPECT_FALSE(form.reopen.waiting());
+    EXPECT_TRUE(form.statuszeile->text().contains("ist wieder da"))
+        << form.statuszeile->text().toStdString();
+    ASSERT_TRUE(run_event_loop_until([&] { return runner_->pc_connected(); }, 2000));
+    runner_->request_printout();
+    ASSERT_TRUE(wait_for_file(10'000));
+    stop_sim();
+    form.MSComm1.set_traffic_log(nullptr);
+    const auto found = files();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(file_bytes(found[0]), scrambled_file(machine_->sent()));
+    const std::string logged = file_bytes(log_path);
+    EXPECT_EQ(logged.rfind(std::string(kTrafficLogMark), 0), 0u);
+    EXPECT_NE(logged.find(" <- "), std::string::npos) << logged.substr(0, 500);
 }
 
 // The device link paces its characters on Qt timers and takes the answers

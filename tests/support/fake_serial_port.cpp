@@ -6,8 +6,10 @@ namespace velko::test {
 
 void FakeSerialPort::remove_device(const std::string& path) {
     devices_.erase(path);
-    if (open_ && open_path_ == path)
+    if (open_ && open_path_ == path) {
         close();
+        lost_notice_->start();
+    }
 }
 
 void FakeSerialPort::send_at(std::int64_t at_ms, std::string bytes) {
@@ -49,8 +51,10 @@ OpenResult FakeSerialPort::open(const std::string& device, const LineSettings& s
     auto it = devices_.find(device);
     if (it == devices_.end())
         return OpenResult::not_found;
-    if (it->second)
+    if (it->second == Access::busy)
         return OpenResult::in_use;
+    if (it->second == Access::denied)
+        return OpenResult::denied;
     open_ = true;
     open_path_ = device;
     settings_ = s;

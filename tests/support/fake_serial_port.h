@@ -31,12 +31,24 @@ struct LineEvent {
 class FakeSerialPort : public SerialPort {
   public:
     explicit FakeSerialPort(Clock& clock)
-        : clock_(clock), notice_(clock.make_timer(0, [this] { notice_due(); })) {}
+        : clock_(clock),
+          lost_notice_(clock.make_timer(0,
+                                        [this] {
+                                            lost_notice_->stop();
+                                            if (!open_ && on_lost_)
+                                                on_lost_();
+                                        })),
+          notice_(clock.make_timer(0, [this] { notice_due(); })) {}
 
     // --- the test's side
     // Devices that exist; a busy one exists but cannot be opened.
-    void add_device(const std::string& path, bool busy = false) { devices_[path] = busy; }
-    void remove_device(const std::string& path);  // an unplug: closes the port if it is open
+    void add_device(const std::string& path, bool busy = false) {
+        devices_[path] = busy ? Access::busy : Access::free;
+    }
+    // It exists, but its permissions keep the user out.
+    void add_denied_device(const std::string& path) { devices_[path] = Access::denied; }
+    // An unplug: closes the port if it is open, and says so from the clock.
+    void remove_device(const std::string& path);
     void send_at(std::int64_t at_ms, std::string bytes);  // the peer sends at that time
     void send_now(std::string bytes) { send_at(clock_.now_ms(), std::move(bytes)); }
     void set_dsr(bool on) { dsr_ = on; }
@@ -69,17 +81,21 @@ class FakeSerialPort : public SerialPort {
     std::string read_all() override;
     bool write(std::string_view bytes) override;
     void set_on_readable(std::function<void()> f) override { on_readable_ = std::move(f); }
+    void set_on_lost(std::function<void()> f) override { on_lost_ = std::move(f); }
 
   private:
     void arm_notice();
     void notice_due();
 
+    enum class Access { free, busy, denied };
     Clock& clock_;
     std::function<void()> on_readable_;
+    std::function<void()> on_lost_;
+    std::unique_ptr<Timer> lost_notice_;
     std::unique_ptr<Timer> notice_;  // due with the earliest bytes not yet announced
     std::int64_t notice_due_ms_ = 0;
     std::multiset<std::int64_t> to_announce_;
-    std::map<std::string, bool> devices_;
+    std::map<std::string, Access> devices_;
     std::multimap<std::int64_t, std::string> incoming_;
     std::vector<WriteRecord> writes_;
     std::vector<LineEvent> events_;
@@ -97,7 +113,14 @@ class FakePortLocator : public PortLocator {
         auto it = map.find(n);
         return it == map.end() ? std::string{} : it->second;
     }
+    PortDetails details_for(const std::string& device) override {
+        auto it = details.find(device);
+        if (it != details.end())
+            return it->second;
+        return PortLocator::details_for(device);
+    }
     std::map<int, std::string> map;
+    std::map<std::string, PortDetails> details;  // what the system reports
 };
 
 }  // namespace velko::test

@@ -1,0 +1,90 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+
+namespace velko {
+
+namespace {
+
+// Options Qt's own application object takes; they must not count as unknown.
+const char* const kQtOptions[] = {"platform",     "display",  "style",
+                                  "stylesheet",   "geometry", "qwindowgeometry",
+                                  "qwindowtitle", "reverse",  "session"};
+const char* const kQtFlags[] = {"reverse"};
+
+bool is_flag(const QString& name) {
+    for (const char* f : kQtFlags)
+        if (name == QLatin1String(f))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const QStringList& args, const QString& env_log) {
+    QCommandLineParser p;
+    p.setApplicationDescription(QString::fromUtf8(
+        "VELKO holt die Ausdrucke von Spielautomaten über die serielle Schnittstelle, "
+        "speichert, zeigt und druckt sie.\n"
+        "Umgebungsvariablen: VELKO_COM1 … VELKO_COM8 nennen die Gerätedatei für COM 1 … 8; "
+        "VELKO_PROTOKOLL wie --protokoll."));
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({"h", "help"}, QString::fromUtf8("Zeigt diese Hilfe."));
+    const QCommandLineOption version({"v", "version"}, QString::fromUtf8("Zeigt die Version."));
+    const QCommandLineOption log(
+        "protokoll",
+        QString::fromUtf8("Schreibt jedes Byte der seriellen Schnittstelle in beide Richtungen "
+                          "mit Zeit in ms, Hex und Text in DATEI (angehängt, höchstens 10 MB, "
+                          "dann eine Vorgängerdatei DATEI.1). Eine Datei, die kein "
+                          "Verkehrsprotokoll von VELKO ist, wird nie verändert."),
+        "DATEI");
+    p.addOption(help);
+    p.addOption(version);
+    p.addOption(log);
+    for (const char* name : kQtOptions) {
+        QCommandLineOption qt(QString::fromLatin1(name));
+        if (!is_flag(qt.names().first()))
+            qt.setValueName("WERT");
+        qt.setFlags(QCommandLineOption::HiddenFromHelp);
+        p.addOption(qt);
+    }
+
+    CommandLine out;
+    if (!p.parse(args)) {
+        out.action = CommandLine::Action::error;
+        const QStringList unknown = p.unknownOptionNames();
+        const QString what =
+            unknown.isEmpty()
+                ? p.errorText()
+                : QString::fromUtf8("unbekannte Option „%1“.")
+                      .arg((unknown.first().size() == 1 ? "-" : "--") + unknown.first());
+        out.text = QString::fromUtf8("velko: %1\nvelko --help zeigt, was es gibt.\n").arg(what);
+        return out;
+    }
+    if (p.isSet(help)) {
+        out.action = CommandLine::Action::help;
+        QString text = p.helpText();
+        // Qt's usage line names the program by its path.
+        const int end = text.indexOf('\n');
+        out.text = "Aufruf: velko [Optionen]" + text.mid(end);
+        out.text.replace("\nOptions:\n", "\nOptionen:\n");
+        return out;
+    }
+    if (p.isSet(version)) {
+        out.action = CommandLine::Action::version;
+        out.text = "VELKO Version 28.02.05 Freeware\n";
+        return out;
+    }
+    if (!p.positionalArguments().isEmpty()) {
+        out.action = CommandLine::Action::error;
+        out.text = QString::fromUtf8(
+                       "velko: unerwartetes Argument „%1“.\nvelko --help zeigt, "
+                       "was es gibt.\n")
+                       .arg(p.positionalArguments().first());
+        return out;
+    }
+    out.traffic_log = p.isSet(log) ? p.value(log) : env_log;
+    return out;
+}
+
+}  // namespace velko
