@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "app/form1.h"
+#include "platform/dialog_log.h"
 #include "platform/file_writer.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_dialogs.h"
@@ -17,7 +18,12 @@ int main(int argc, char** argv) {
     velko::QtSerialPort serial;
     velko::QtPortLocator ports;
     velko::QtPrinters printers;
-    velko::QtDialogs dialogs;
+    velko::QtDialogs shown_dialogs;
+    // A test of the program reads its dialogs from a file (see dialog_log.h).
+    const QString dialog_log = qEnvironmentVariable("VELKO_DIALOG_LOG");
+    velko::DialogLog logged_dialogs(dialog_log);
+    velko::Dialogs& dialogs =
+        dialog_log.isEmpty() ? static_cast<velko::Dialogs&>(shown_dialogs) : logged_dialogs;
     velko::DiskFileWriter files;
     velko::Platform platform{
         clock,
@@ -29,7 +35,7 @@ int main(int argc, char** argv) {
         [] { QCoreApplication::exit(0); },
         [] { return QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss").toStdString(); }};
     velko::Form1 form(platform);
-    dialogs.set_parent(&form);
+    shown_dialogs.set_parent(&form);
     form.Form_Load();
     return app.exec();
 }
