@@ -100,6 +100,7 @@ void Form1::bind_controls() {
     };
     ini = std::make_unique<SettingsControls>(settings, start_folder, platform.files, *readout,
                                              *print, *names, *device, *code);
+    ini->tell = [this](const QString& text) { show_message(text); };
 }
 
 // The device tab shows what the Tolvaris reports; its buttons start

@@ -1,4 +1,5 @@
 // Loading and saving the settings through the window's controls.
+#include "settings/velkos_ini.h"
 #include "support/form_fixture.h"
 
 namespace velko::test {
@@ -113,6 +114,23 @@ TEST_F(SettingsWindow, SearchTermsWithCommasSurviveAndAnUnreadableListStaysEmpty
     EXPECT_EQ(f.names->List2->item(0)->text(), "Bistro = ALPHA, 7");
     f.endebutton_Click();
     EXPECT_EQ(read_file("velkos.ini"), "\"Bistro = ALPHA, 7\"\r\n\"Eck = B\"\r\n");
+}
+
+TEST_F(SettingsWindow, AListBeyondTheLimitsIsReadUpToThemAndTheUserIsTold) {
+    std::string file;
+    for (std::size_t i = 0; i <= max_search_terms; ++i)
+        file += "\"T" + std::to_string(i) + "\"\r\n";
+    write_file("velkos.ini", file);
+    Form1& f = load();
+    EXPECT_EQ(f.names->List2->count(), static_cast<int>(max_search_terms));
+    EXPECT_EQ(f.names->List2->item(0)->text(), "T0");
+    EXPECT_TRUE(f.statuszeile->text().contains("nur die ersten 1000 Suchbegriffe"))
+        << f.statuszeile->text().toStdString();
+}
+
+TEST_F(SettingsWindow, AListWithinTheLimitsLeavesTheStatusLineEmpty) {
+    write_file("velkos.ini", "\"Eck = B\"\r\n");
+    EXPECT_EQ(load().statuszeile->text(), "");
 }
 
 TEST_F(SettingsWindow, AddingAndRemovingSearchTerms) {
