@@ -151,6 +151,12 @@ void Form1::bind_engine() {
         readout->startbutton->setEnabled(true);
         update_port_choice_lock();
     };
+    watcher.port_lost = [this] {
+        show_message(QString::fromUtf8("Die Verbindung über COM %1 ist getrennt (Kabel oder "
+                                       "Adapter abgezogen?). Wählen Sie den COM-Port neu, sobald "
+                                       "er wieder steckt.")
+                         .arg(settings.comport));
+    };
     // A plug-in during a running start does not start a second one.
     watcher.plugged_in = [this] {
         if (!start.running())
