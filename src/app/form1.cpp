@@ -131,6 +131,8 @@ void Form1::bind_controls() {
     };
     ini = std::make_unique<SettingsControls>(settings, start_folder, platform.files, *readout,
                                              *print, *names, *device, *code);
+    ini->tell = [this](const QString& text) { show_message(text); };
+    names->tell = [this](const QString& text) { show_message(text); };
 }
 
 // The device tab shows what the Tolvaris reports; its buttons start
@@ -180,6 +182,15 @@ void Form1::bind_engine() {
         readout->startbutton->setEnabled(true);
         update_port_choice_lock();
         tell_after_start();
+    };
+    // Where the port comes back by itself, the reopen's message says so.
+    watcher.port_lost = [this] {
+        if (reopen.waiting())
+            return;
+        show_message(QString::fromUtf8("Die Verbindung über COM %1 ist getrennt (Kabel oder "
+                                       "Adapter abgezogen?). Wählen Sie den COM-Port neu, sobald "
+                                       "er wieder steckt.")
+                         .arg(settings.comport));
     };
     // A plug-in during a running start does not start a second one.
     watcher.plugged_in = [this] {
@@ -331,7 +342,11 @@ void Form1::Form_Load() {
     start_folder = QDir::currentPath().toStdString();
     store.set_folder(start_folder);
     archive->File1_refresh();
-    settings.kartenordner = utf8_to_cp1252(start_folder);  // a text of the settings file
+    // A text of the settings file; a folder it cannot name stays empty, which
+    // the card reader's dialog takes as the start folder, rather than a
+    // look-alike with "?" in it.
+    settings.kartenordner =
+        cp1252_can_write(start_folder) ? utf8_to_cp1252(start_folder) : std::string();
     tolvaris->transfers.Timer5->stop();
     receive.Timer2->stop();
     tolvaris->link.takt_aktiv = false;

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "app/german_dialogs.h"
+#include "platform/dialog_log.h"
 #include "platform/file_writer.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_dialogs.h"
@@ -44,7 +45,12 @@ int main(int argc, char** argv) {
     velko::QtSerialPort serial;
     velko::QtPortLocator ports;
     velko::QtPrinters printers;
-    velko::QtDialogs dialogs;
+    velko::QtDialogs shown_dialogs;
+    // A test of the program reads its dialogs from a file (see dialog_log.h).
+    const QString dialog_log = qEnvironmentVariable("VELKO_DIALOG_LOG");
+    velko::DialogLog logged_dialogs(dialog_log);
+    velko::Dialogs& dialogs =
+        dialog_log.isEmpty() ? static_cast<velko::Dialogs&>(shown_dialogs) : logged_dialogs;
     velko::DiskFileWriter files;
     velko::Platform platform{
         clock,
@@ -56,7 +62,7 @@ int main(int argc, char** argv) {
         [] { QCoreApplication::exit(0); },
         [] { return QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss").toStdString(); }};
     velko::Form1 form(platform);
-    dialogs.set_parent(&form);
+    shown_dialogs.set_parent(&form);
 
     // Only where the user names it; a log that fails is reported once and
     // goes off, the program goes on.

@@ -144,6 +144,17 @@ void NameTab::name_option_Click() {
 void NameTab::Command10_Click() {
     if (Text10->text().isEmpty())
         return;
+    // velkos.ini writes each term between double quotes in Windows-1252: a
+    // term it cannot give back unchanged is not taken at all.
+    const QString term = Text10->text();
+    if (term.contains(QLatin1Char('"')) || to_q(from_q(term)) != term) {
+        if (tell)
+            tell(
+                QString::fromUtf8("Der Suchbegriff wurde nicht hinzugefügt: velkos.ini kann kein "
+                                  "Anführungszeichen (\") und nur Zeichen von Windows-1252 "
+                                  "speichern."));
+        return;
+    }
     List2->addItem(Text10->text());
     show_selected_();
 }

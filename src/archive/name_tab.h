@@ -31,6 +31,9 @@ class NameTab : public QWidget {
     void Command10_Click();
     void Command11_Click();
 
+    // A message in words for the user (the status line).
+    std::function<void(const QString&)> tell;
+
     // What identify_machine found in the printout shown last (Windows-1252).
     std::string machine_no, hall_no, machine_name;
     std::string printout_no, printout_time;

@@ -212,7 +212,18 @@ void DeviceControls::tolvaris_ausdatei_button_Click() {
     if (chosen.isEmpty())
         return;
     card_folder_ = QFileInfo(chosen).absolutePath().toStdString();
-    settings_.kartenordner = utf8_to_cp1252(card_folder_);
+    // velko.ini holds Windows-1252 text: a folder it cannot name is kept
+    // for this session only, and the user is told, rather than saved as
+    // another folder's name.
+    if (cp1252_can_write(card_folder_))
+        settings_.kartenordner = utf8_to_cp1252(card_folder_);
+    else
+        dialogs_.info("VELKO",
+                      QString::fromUtf8("Der Ordner \"%1\" enthält Zeichen, die velko.ini nicht "
+                                        "speichern kann. VELKO merkt ihn sich bis zum Beenden; "
+                                        "nach dem nächsten Start öffnet sich der Dialog wieder im "
+                                        "zuletzt gespeicherten Ordner.")
+                          .arg(QString::fromStdString(card_folder_)));
     const auto bytes = read_whole_file(chosen.toStdString());
     if (!bytes)
         return;  // an unreadable file hands nothing on, as an empty one

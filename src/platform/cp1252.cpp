@@ -75,4 +75,8 @@ std::string utf8_to_cp1252(std::string_view s) {
     return out;
 }
 
+bool cp1252_can_write(std::string_view utf8) {
+    return cp1252_to_utf8(utf8_to_cp1252(utf8)) == utf8;
+}
+
 }  // namespace velko

@@ -27,8 +27,11 @@ void PlugInWatcher::on_tick() {
     }
     // A closed port shows no signals: the watcher is armed again, and then
     // rests until the port is opened anew.
-    if (!port_.is_open())
+    if (!port_.is_open()) {
         Timer3->stop();
+        if (port_lost)
+            port_lost();
+    }
 }
 
 }  // namespace velko

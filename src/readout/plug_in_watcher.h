@@ -19,6 +19,9 @@ class PlugInWatcher {
     // The adapter was plugged in (not in device mode, where a plug-in only
     // re-arms the watcher): start a read-out.
     std::function<void()> plugged_in;
+    // The port it watched was closed under it: the cable was pulled, or the
+    // device went away. The user has to choose the port anew.
+    std::function<void()> port_lost;
 
     // The port was opened: watch its lines.
     void watch();

@@ -43,9 +43,15 @@ void SettingsControls::ini_s_lesen() {
     if (!bytes)
         return;
     names_.List2->clear();
-    for (const std::string& entry : parse_velkos_ini(*bytes)) {
-        names_.List2->addItem(to_q(entry));
-    }
+    const SearchTerms terms = read_velkos_ini(*bytes);
+    for (const std::string& entry : terms.entries) names_.List2->addItem(to_q(entry));
+    if (terms.cut && tell)
+        tell(QString::fromUtf8(
+                 "velkos.ini ist keine Suchbegriffliste mehr (zu viele oder zu lange "
+                 "Einträge): nur die ersten %1 Suchbegriffe wurden geladen. Beim nächsten "
+                 "Speichern der Einstellungen wird die Liste nur mit diesen "
+                 "gespeichert.")
+                 .arg(terms.entries.size()));
 }
 
 bool SettingsControls::ini_s_schreiben(std::string* error) {

@@ -1,6 +1,8 @@
 #pragma once
 // The settings as the controls show them: velko.ini and the search terms of
 // velkos.ini loaded into the controls of the tabs and read back from them.
+#include <QString>
+#include <functional>
 #include <string>
 
 #include "platform/file_writer.h"
@@ -29,6 +31,9 @@ class SettingsControls {
     bool ini_s_schreiben(std::string* error = nullptr);
     void apply_settings(const Settings& v);
     Settings default_settings() const;
+
+    // A message in words for the user (the status line).
+    std::function<void(const QString&)> tell;
 
   private:
     std::string file(const std::string& name) const;

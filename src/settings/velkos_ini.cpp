@@ -17,4 +17,17 @@ std::vector<std::string> parse_velkos_ini(std::string_view bytes) {
     return entries;
 }
 
+SearchTerms read_velkos_ini(std::string_view bytes) {
+    SearchTerms terms;
+    FieldReader r(bytes);
+    while (auto f = r.next()) {
+        if (terms.entries.size() == max_search_terms || f->size() > max_search_term_length) {
+            terms.cut = true;
+            break;
+        }
+        terms.entries.push_back(std::move(*f));
+    }
+    return terms;
+}
+
 }  // namespace velko

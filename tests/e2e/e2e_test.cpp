@@ -219,6 +219,9 @@ TEST_F(RealTimeWindow, UnplugClosesThePortAndLeavesTheProgramIdle) {
     EXPECT_TRUE(run_event_loop_until([&] { return !form.MSComm1.is_open(); }, 1000))
         << "the port is still open a second after the unplug";
     RecordProperty("port_closed_after_ms", static_cast<int>(t.elapsed()));
+    EXPECT_TRUE(run_event_loop_until(
+        [&] { return form.statuszeile->text().contains(QString::fromUtf8("ist weg")); }, 1000))
+        << "no word to the user: " << form.statuszeile->text().toStdString();
 
     const double before = cpu_seconds();
     run_event_loop_for(2000);

@@ -29,5 +29,18 @@ TEST(Cp1252, WhatItCannotHoldBecomesAQuestionMark) {
     EXPECT_EQ(utf8_to_cp1252("\xFF"), "?");
 }
 
+TEST(Cp1252, CanWriteTellsWhetherTheTextComesBackUnchanged) {
+    struct Case {
+        const char* utf8;
+        bool writable;
+    };
+    for (const Case& c :
+         {Case{"/home/k\u00E4the/\u20AC \u00DF", true}, Case{"", true}, Case{"Karte \u03A9", false},
+          Case{"\u2603", false}, Case{"?", true}, Case{"a\xC3", false}}) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(cp1252_can_write(c.utf8), c.writable);
+    }
+}
+
 }  // namespace
 }  // namespace velko

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "settings/velko_ini.h"
 #include "settings/velkos_ini.h"
 
@@ -122,6 +124,36 @@ TEST(VelkosIni, EntriesAreQuotedOnePerLine) {
     EXPECT_EQ(parse_velkos_ini(file), entries);
     EXPECT_EQ(format_velkos_ini({}), "");
     EXPECT_TRUE(parse_velkos_ini("").empty());
+}
+
+TEST(VelkosIni, ReadForTheWindowAListStopsAtTheFirstEntryOverTheLimits) {
+    auto entries_of = [](std::size_t n, std::size_t length) {
+        std::string file;
+        for (std::size_t i = 0; i < n; ++i) file += "\"" + std::string(length, 'a') + "\"\r\n";
+        return file;
+    };
+    struct Case {
+        std::string what, file;
+        std::size_t read;
+        bool cut;
+    };
+    const std::string long_entry = "\"" + std::string(max_search_term_length + 1, 'b') + "\"\r\n";
+    for (const Case& c : {
+             Case{"as many as allowed", entries_of(max_search_terms, 5), max_search_terms, false},
+             Case{"one too many", entries_of(max_search_terms + 1, 5), max_search_terms, true},
+             Case{"entries of the longest length", entries_of(3, max_search_term_length), 3, false},
+             Case{"a too long third entry", entries_of(2, 5) + long_entry + entries_of(2, 5), 2,
+                  true},
+             Case{"an empty file", "", 0, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        const SearchTerms t = read_velkos_ini(c.file);
+        EXPECT_EQ(t.entries.size(), c.read);
+        EXPECT_EQ(t.cut, c.cut);
+        const auto all = parse_velkos_ini(c.file);
+        EXPECT_TRUE(std::equal(t.entries.begin(), t.entries.end(), all.begin()))
+            << "the entries read are the file's first ones";
+    }
 }
 
 TEST(VelkosIni, AnEntryWithADoubleQuoteDoesNotSurviveUnchanged) {

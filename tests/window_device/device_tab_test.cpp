@@ -295,6 +295,36 @@ TEST_F(DeviceTab, TheCardReaderDialogOpensWhereTheLastImportWasAlsoAfterARestart
     EXPECT_EQ(dialogs.opened.back().folder.toStdString(), folder().string());
 }
 
+// velko.ini keeps the card folder as Windows-1252 text: a folder it cannot
+// name is kept for the session and the user is told; the next start opens
+// where the last savable folder was, never at a look-alike.
+TEST_F(DeviceTab, ACardFolderSurvivesARestartOrTheUserIsToldItWillNot) {
+    struct Case {
+        const char* folder;  // UTF-8
+        bool saved;
+    };
+    for (const Case& c : {Case{"K\u00E4rtchen \u20AC", true}, Case{"Karte \u03A9", false}}) {
+        SCOPED_TRACE(c.folder);
+        const std::filesystem::path card = folder() / std::filesystem::u8path(c.folder);
+        std::filesystem::create_directories(card);
+        write_file((std::filesystem::u8path(c.folder) / "TOLVARI1.TLV").string(),
+                   sim::CardStore().card_file());
+        dialogs.messages.clear();
+        restart();
+        Form1& f = ready();
+        const std::string before = f.device_controls->card_folder();
+        dialogs.open_as = QString::fromStdString((card / "TOLVARI1.TLV").string());
+        f.device_controls->tolvaris_ausdatei_button_Click();
+        EXPECT_EQ(f.device_controls->card_folder(), card.string()) << "for this session";
+        EXPECT_EQ(dialogs.messages.join("|").contains("nicht speichern"), !c.saved)
+            << dialogs.messages.join("|").toStdString();
+        f.endebutton_Click();
+        restart();
+        load().device_controls->tolvaris_ausdatei_button_Click();
+        EXPECT_EQ(dialogs.opened.back().folder.toStdString(), c.saved ? card.string() : before);
+    }
+}
+
 TEST_F(DeviceTab, PreparingACardCopiesTheTemplateOnlyAfterOk) {
     write_file("TOLVARI1.TLV", std::string(2049, '\xD5'));
     std::filesystem::create_directories(folder() / "sd");

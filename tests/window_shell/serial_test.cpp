@@ -111,10 +111,15 @@ TEST_F(SerialSetup, LeavingDeviceModeWhileConnectedSendsOneByteAt115200First) {
 
 TEST_F(SerialSetup, AnUnpluggedPortIsClosedAndTheNextChangeOpensItAgain) {
     Form1& f = load();
+    EXPECT_EQ(f.statuszeile->text(), "");
     port.remove_device("/dev/fake1");
     EXPECT_FALSE(f.MSComm1.is_open());
     clock.advance_by(1000);  // ticks on a closed port read nothing and do not fail
     EXPECT_EQ(f.receive.empfang, "");
+    // The user is told what happened and what comes next.
+    EXPECT_TRUE(f.statuszeile->text().startsWith(QString::fromUtf8("COM 1")) &&
+                f.statuszeile->text().contains(QString::fromUtf8("ist weg")))
+        << f.statuszeile->text().toStdString();
     port.add_device("/dev/fake1");
     f.port_setup->com_changed();
     EXPECT_TRUE(f.MSComm1.is_open());

@@ -1,4 +1,9 @@
 // Loading and saving the settings through the window's controls.
+#include <QDir>
+
+#include "platform/cp1252.h"
+#include "platform/file_io.h"
+#include "settings/velkos_ini.h"
 #include "support/form_fixture.h"
 
 namespace velko::test {
@@ -115,6 +120,80 @@ TEST_F(SettingsWindow, SearchTermsWithCommasSurviveAndAnUnreadableListStaysEmpty
     EXPECT_EQ(f.names->List2->item(0)->text(), "Bistro = ALPHA, 7");
     f.endebutton_Click();
     EXPECT_EQ(read_file("velkos.ini"), "\"Bistro = ALPHA, 7\"\r\n\"Eck = B\"\r\n");
+}
+
+TEST_F(SettingsWindow, AListBeyondTheLimitsIsReadUpToThemAndTheUserIsTold) {
+    std::string file;
+    for (std::size_t i = 0; i <= max_search_terms; ++i)
+        file += "\"T" + std::to_string(i) + "\"\r\n";
+    write_file("velkos.ini", file);
+    Form1& f = load();
+    EXPECT_EQ(f.names->List2->count(), static_cast<int>(max_search_terms));
+    EXPECT_EQ(f.names->List2->item(0)->text(), "T0");
+    EXPECT_TRUE(f.statuszeile->text().contains("nur die ersten 1000 Suchbegriffe"))
+        << f.statuszeile->text().toStdString();
+}
+
+TEST_F(SettingsWindow, AListWithinTheLimitsLeavesTheStatusLineEmpty) {
+    write_file("velkos.ini", "\"Eck = B\"\r\n");
+    EXPECT_EQ(load().statuszeile->text(), "");
+}
+
+// velkos.ini keeps each term between double quotes in Windows-1252: a term
+// it cannot give back as it was is refused with a message, not changed.
+TEST_F(SettingsWindow, SearchTermsSurviveSavingAndLoadingOrAreRefusedWithAMessage) {
+    struct Case {
+        const char* term;  // UTF-8
+        bool taken;
+    };
+    const Case cases[] = {
+        {"B\u00E4r = \u00DF\u20AC Stra\u00DFe", true},
+        {"Eck, Bar = BETA, 9", true},
+        {"Der \"Blaue\" = X", false},
+        {"\u03A9mega = X", false},
+        {"\u65E5\u672C = 1", false},
+    };
+    Form1& f = load();
+    QStringList taken;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        f.statuszeile->show_text("");
+        f.names->Text10->setText(QString::fromUtf8(c.term));
+        f.names->Command10_Click();
+        if (c.taken)
+            taken.push_back(QString::fromUtf8(c.term));
+        ASSERT_EQ(f.names->List2->count(), taken.size());
+        EXPECT_EQ(f.statuszeile->text().contains("nicht hinzugef"), !c.taken)
+            << f.statuszeile->text().toStdString();
+    }
+    f.endebutton_Click();
+    restart();
+    Form1& again = load();
+    QStringList loaded;
+    for (int i = 0; i < again.names->List2->count(); ++i)
+        loaded.push_back(again.names->List2->item(i)->text());
+    EXPECT_EQ(loaded, taken);
+}
+
+// The card folder of velko.ini starts as the start folder: one that
+// Windows-1252 cannot name is left empty (the start folder), never saved as
+// a look-alike with "?" in it.
+TEST_F(SettingsWindow, AStartFolderIsSavedAsItsNameOrNotAtAll) {
+    for (const char* name : {"H\u00E4llen \u20AC", "Hallen \u03A9"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path sub = folder() / std::filesystem::u8path(name);
+        std::filesystem::create_directory(sub);
+        QDir::setCurrent(QString::fromStdString(sub.string()));
+        restart();
+        load().endebutton_Click();
+        const auto lines = split_ini_lines(*read_whole_file(sub / "velko.ini"));
+        ASSERT_EQ(lines.size(), 21u);
+        const std::string start = QDir::currentPath().toStdString();
+        if (cp1252_can_write(start))
+            EXPECT_EQ(cp1252_to_utf8(lines[19]), start);
+        else
+            EXPECT_EQ(lines[19], "");
+    }
 }
 
 TEST_F(SettingsWindow, AddingAndRemovingSearchTerms) {

@@ -1,0 +1,40 @@
+#include "platform/dialog_log.h"
+
+#include <QFile>
+
+namespace velko {
+
+// One record per dialog: "[kind] title", the text, an empty line. The file is
+// opened and closed each time, so a record survives the program being killed.
+void DialogLog::append(const char* kind, const QString& title, const QString& text) {
+    QFile f(path_);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    f.write(QString("[%1] %2\n%3\n\n").arg(QString::fromLatin1(kind), title, text).toUtf8());
+}
+
+void DialogLog::error(const QString& title, const QString& text) {
+    append("error", title, text);
+}
+
+void DialogLog::info(const QString& title, const QString& text) {
+    append("info", title, text);
+}
+
+bool DialogLog::ok_cancel(const QString& title, const QString& text) {
+    append("ok_cancel", title, text);
+    return false;
+}
+
+QString DialogLog::save_file(const QString& title, const QString& folder, const QString& name) {
+    append("save_file", title, folder + "/" + name);
+    return {};
+}
+
+QString DialogLog::open_file(const QString& title, const QString& folder, const QString& name,
+                             const QStringList&, const QString&) {
+    append("open_file", title, folder + "/" + name);
+    return {};
+}
+
+}  // namespace velko
