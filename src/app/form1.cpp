@@ -237,6 +237,9 @@ void Form1::bind_port() {
     port_setup->port_refused = [this](OpenResult why) { tell_port_refused(why); };
     reopen.events.refused = [this](OpenResult why) { tell_port_refused(why); };
     reopen.events.reopened = [this] {
+        // The device may have been switched off and on meanwhile: the next
+        // command tests the connection first.
+        tolvaris->link.verbunden = false;
         show_message(to_q(reopened_text(MSComm1.port_number(), reopen.device())));
         watcher.watch();
     };

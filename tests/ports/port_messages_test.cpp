@@ -100,5 +100,19 @@ TEST_F(PortMessages, AnUnpluggedAdapterIsReopenedWithItsSpeedAndTheStatusLineSay
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(PortMessages, AReopenedDeviceLineTestsTheConnectionBeforeTheNextCommand) {
+    Form1& f = load();
+    f.readout->Check8->setCheckState(Qt::Checked);
+    ASSERT_TRUE(f.MSComm1.is_open());
+    f.tolvaris->link.verbunden = true;
+    port.remove_device("/dev/fake1");
+    clock.advance_by(1);
+    port.add_device("/dev/fake1");
+    clock.advance_by(1000);
+    ASSERT_TRUE(f.MSComm1.is_open());
+    EXPECT_EQ(port.settings().baud, 115200);
+    EXPECT_FALSE(f.tolvaris->link.verbunden);
+}
+
 }  // namespace
 }  // namespace velko::test
