@@ -3,19 +3,17 @@
 //
 //   velko-adapter-sim --link /tmp/com1 --paced --plug-in-every 60
 //   VELKO_COM1=/tmp/com1 velko
-#include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "sim/adapter_machine.h"
 #include "sim/pty_runner.h"
+#include "sim/sim_main_support.h"
 
 namespace {
 
@@ -23,32 +21,7 @@ using velko::sim::AdapterConfig;
 using velko::sim::machine_time_now;
 using velko::sim::MarkerForm;
 using velko::sim::RunnerOptions;
-
-volatile sig_atomic_t g_wake_fd = -1;
-
-void on_stop_signal(int) {
-    const int saved = errno;
-    if (g_wake_fd >= 0)
-        (void)!write(g_wake_fd, "q", 1);
-    errno = saved;
-}
-
-void on_print_signal(int) {
-    const int saved = errno;
-    if (g_wake_fd >= 0)
-        (void)!write(g_wake_fd, "p", 1);
-    errno = saved;
-}
-
-void install_signals() {
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = on_stop_signal;
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &sa, nullptr);
-    sa.sa_handler = on_print_signal;
-    sigaction(SIGUSR1, &sa, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-}
+using velko::sim::to_number;
 
 const char* kUsage = R"(usage: velko-adapter-sim (--link PATH | --device TTY) [options]
 
@@ -87,13 +60,6 @@ struct Args {
     RunnerOptions runner;
     std::string save_sent;
 };
-
-bool to_number(const char* s, double& out) {
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(s, &end);
-    return errno == 0 && end != s && *end == '\0' && out >= 0;
-}
 
 // Exits with a message on anything it does not understand.
 Args parse(int argc, char** argv) {
@@ -189,29 +155,23 @@ int main(int argc, char** argv) {
     Args args = parse(argc, argv);
     velko::sim::AdapterMachine machine(args.config);
     velko::sim::PtyRunner runner(machine, args.runner);
-    g_wake_fd = runner.wake_fd();
-    install_signals();
+    velko::sim::install_stop_and_print_signals(runner);
 
     std::string error;
     if (!runner.open(&error)) {
         std::fprintf(stderr, "velko-adapter-sim: %s\n", error.c_str());
         return 1;
     }
-    std::fprintf(stderr, "velko-adapter-sim: adapter on %s%s%s, %d baud%s, key code %s\n",
-                 runner.tty_path().c_str(), args.runner.link.empty() ? "" : " (link ",
-                 args.runner.link.empty() ? "" : (args.runner.link + ")").c_str(),
+    std::fprintf(stderr, "velko-adapter-sim: adapter on %s%s, %d baud%s, key code %s\n",
+                 runner.tty_path().c_str(), velko::sim::link_note(args.runner.link).c_str(),
                  args.config.speed, args.config.paced ? " (paced)" : "",
                  args.config.key_code.c_str());
     runner.run();
     runner.close();
 
     if (!args.save_sent.empty()) {
-        std::ofstream out(args.save_sent, std::ios::binary | std::ios::trunc);
-        out << machine.sent();
-        if (!out.flush()) {
-            std::fprintf(stderr, "velko-adapter-sim: cannot write %s\n", args.save_sent.c_str());
+        if (!velko::sim::write_result_file("velko-adapter-sim", args.save_sent, machine.sent()))
             return 1;
-        }
     }
     std::fprintf(stderr, "velko-adapter-sim: %d printout(s) sent, %d refused\n",
                  machine.printouts_finished(), machine.refusals());

@@ -3,19 +3,17 @@
 //
 //   velko-device-sim --link /tmp/com2 --paced
 //   VELKO_COM2=/tmp/com2 velko
-#include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "sim/device_machine.h"
 #include "sim/pty_runner.h"
+#include "sim/sim_main_support.h"
 
 namespace {
 
@@ -25,32 +23,7 @@ using velko::sim::DeviceConfig;
 using velko::sim::EchoFault;
 using velko::sim::machine_time_now;
 using velko::sim::RunnerOptions;
-
-volatile sig_atomic_t g_wake_fd = -1;
-
-void on_stop_signal(int) {
-    const int saved = errno;
-    if (g_wake_fd >= 0)
-        (void)!write(g_wake_fd, "q", 1);
-    errno = saved;
-}
-
-void on_print_signal(int) {
-    const int saved = errno;
-    if (g_wake_fd >= 0)
-        (void)!write(g_wake_fd, "p", 1);
-    errno = saved;
-}
-
-void install_signals() {
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = on_stop_signal;
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &sa, nullptr);
-    sa.sa_handler = on_print_signal;
-    sigaction(SIGUSR1, &sa, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-}
+using velko::sim::to_number;
 
 const char* kUsage = R"(usage: velko-device-sim (--link PATH | --device TTY) [options]
 
@@ -101,13 +74,6 @@ struct Args {
     RunnerOptions runner;
     std::string save_sent, save_card, write_card;
 };
-
-bool to_number(const char* s, double& out) {
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(s, &end);
-    return errno == 0 && end != s && *end == '\0' && out >= 0;
-}
 
 bool to_hex_byte(const char* s, std::uint8_t& out) {
     char* end = nullptr;
@@ -237,12 +203,7 @@ Args parse(int argc, char** argv) {
 }
 
 bool write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (out.flush())
-        return true;
-    std::fprintf(stderr, "velko-device-sim: cannot write %s\n", path.c_str());
-    return false;
+    return velko::sim::write_result_file("velko-device-sim", path, bytes);
 }
 
 }  // namespace
@@ -253,8 +214,7 @@ int main(int argc, char** argv) {
     if (!args.write_card.empty())
         return write_file(args.write_card, machine.store().card_file()) ? 0 : 1;
     velko::sim::PtyRunner runner(machine, args.runner);
-    g_wake_fd = runner.wake_fd();
-    install_signals();
+    velko::sim::install_stop_and_print_signals(runner);
 
     std::string error;
     if (!runner.open(&error)) {
@@ -262,10 +222,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(stderr,
-                 "velko-device-sim: Tolvaris on %s%s%s, 115200 baud%s, %zu printout(s) on a "
+                 "velko-device-sim: Tolvaris on %s%s, 115200 baud%s, %zu printout(s) on a "
                  "card of %zu KiB, key code %s\n",
-                 runner.tty_path().c_str(), args.runner.link.empty() ? "" : " (link ",
-                 args.runner.link.empty() ? "" : (args.runner.link + ")").c_str(),
+                 runner.tty_path().c_str(), velko::sim::link_note(args.runner.link).c_str(),
                  args.config.paced ? " (paced)" : "", machine.store().printouts().size(),
                  machine.capacity() / 1024, machine.key_code().c_str());
     runner.run();
