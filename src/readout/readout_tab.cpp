@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "platform/cp1252_validator.h"
 #include "platform/qt_controls.h"
 
 namespace velko {
@@ -64,6 +65,7 @@ ReadoutTab::ReadoutTab(QWidget* parent) : QWidget(parent) {
     Text3->setPalette(grey);
     g->addWidget(Text3, 10, 0, 1, 2);
     Text1 = edit(vdai_frame, "Text1");
+    Text1->setValidator(new Cp1252Validator(Text1));
     g->addWidget(label(vdai_frame, "Automaten-Bezeichnung:"), 11, 0, 1, 2);
     g->addWidget(Text1, 12, 0, 1, 2);
     Check8 = check(vdai_frame, "Check8", "Tolvaris");

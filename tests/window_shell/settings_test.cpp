@@ -1,8 +1,11 @@
 // Loading and saving the settings through the window's controls.
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
+#include "platform/qt_text.h"
 #include "settings/velkos_ini.h"
 #include "support/form_fixture.h"
 
@@ -194,6 +197,22 @@ TEST_F(SettingsWindow, AStartFolderIsSavedAsItsNameOrNotAtAll) {
         else
             EXPECT_EQ(lines[19], "");
     }
+}
+
+// The machine designation is kept as Windows-1252: a typed character it has
+// no place for is not taken, so nothing turns into "?" behind the user's back.
+TEST_F(SettingsWindow, TheDesignationTakesOnlyWhatWindows1252CanHold) {
+    Form1& f = load();
+    f.readout->Text1->clear();
+    // Key by key, as typed (QTest's key clicks know only ASCII keys).
+    for (const QChar c : QString::fromUtf8("Halle \u03A9\u00C4 \u20AC3")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(f.readout->Text1, &press);
+    }
+    EXPECT_EQ(f.readout->Text1->text(), QString::fromUtf8("Halle \u00C4 \u20AC3"));
+    EXPECT_EQ(from_q(f.readout->Text1->text()),
+              "Halle \xC4 \x80"
+              "3");
 }
 
 TEST_F(SettingsWindow, AddingAndRemovingSearchTerms) {
