@@ -16,6 +16,13 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
+// A line loses only the blanks around it: a tab is part of a text, so that
+// a text (the option field cut after a tab, too) reads back as written.
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
 }  // namespace
 
 std::optional<std::int16_t> parse_ini_int(std::string_view line) {
@@ -46,13 +53,13 @@ std::vector<std::string> split_ini_lines(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\r' && bytes[i] != '\n')
             continue;
-        lines.emplace_back(trim(bytes.substr(start, i - start)));
+        lines.emplace_back(trim_blanks(bytes.substr(start, i - start)));
         if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < bytes.size())
-        lines.emplace_back(trim(bytes.substr(start)));
+        lines.emplace_back(trim_blanks(bytes.substr(start)));
     return lines;
 }
 

@@ -149,8 +149,7 @@ class RefusingDisk : public ScratchFolder {
 };
 
 TEST_F(RefusingDisk, AFullDiskLeavesTheOldFileAndNoHalfFile) {
-    if (!mount_tmpfs("64k"))
-        GTEST_SKIP() << "needs root to mount a tmpfs";
+    VELKO_NEED_PART(mount_tmpfs("64k"), "a tmpfs mount over the test folder (needs root)");
     write_file("a.txt", "alt");
     const CreateResult c = files.create_new(dir / "b.txt", big);
     EXPECT_EQ(c.outcome, CreateResult::failed);
@@ -163,8 +162,7 @@ TEST_F(RefusingDisk, AFullDiskLeavesTheOldFileAndNoHalfFile) {
 }
 
 TEST_F(RefusingDisk, AReadOnlyFolderChangesNothing) {
-    if (!mount_tmpfs("1m"))
-        GTEST_SKIP() << "needs root to mount a tmpfs";
+    VELKO_NEED_PART(mount_tmpfs("1m"), "a tmpfs mount over the test folder (needs root)");
     write_file("a.txt", "alt");
     ASSERT_TRUE(set_read_only(true));
     const CreateResult c = files.create_new(dir / "b.txt", kBytes);

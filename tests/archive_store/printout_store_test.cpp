@@ -513,8 +513,7 @@ TEST_F(Store, ARefusingDiskKeepsThePrintoutUntilItTakesItAgain) {
          [this] { return set_read_only(false); }, EROFS},
         {"full", big, [this] { return resize("64k"); }, [this] { return resize("64m"); }, ENOSPC},
     };
-    if (!mount_tmpfs("64m"))
-        GTEST_SKIP() << "needs root to mount a tmpfs";
+    VELKO_NEED_PART(mount_tmpfs("64m"), "a tmpfs mount over the test folder (needs root)");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         clear_folder();

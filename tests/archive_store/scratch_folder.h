@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "support/real_part.h"
 
 namespace velko::test {
 

@@ -12,6 +12,7 @@
 #include "archive/file_list.h"
 #include "platform/qt_text.h"
 #include "support/form_fixture.h"
+#include "support/real_part.h"
 
 namespace velko::test {
 

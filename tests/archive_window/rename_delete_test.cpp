@@ -190,8 +190,7 @@ TEST_F(Trash, WithoutATrashTheFileIsDeleted) {
 using ReadOnlyFolder = ArchiveTest;
 
 TEST_F(ReadOnlyFolder, DeleteSaysSoInGermanAndRenameStaysSilent) {
-    if (!mount_own_folder())
-        GTEST_SKIP() << "needs root to mount a tmpfs";
+    VELKO_NEED_PART(mount_own_folder(), "a tmpfs mount over the test folder (needs root)");
     write_file("20061205_143005.txt", kHall3);
     write_file("20061205_143006.txt", kHall3);
     Form1& f = load();

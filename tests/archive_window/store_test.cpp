@@ -66,8 +66,7 @@ TEST_F(StorePrintout, AllCounterNamesTakenWritesOverNothing) {
 }
 
 TEST_F(StorePrintout, AReadOnlyFolderKeepsThePrintoutUntilItTakesItAgain) {
-    if (!mount_own_folder())
-        GTEST_SKIP() << "needs root to mount a tmpfs";
+    VELKO_NEED_PART(mount_own_folder(), "a tmpfs mount over the test folder (needs root)");
     write_file("alt.txt", "alt\n");
     Form1& f = load();
     ASSERT_TRUE(set_read_only(true));
@@ -98,8 +97,7 @@ namespace velko::test {
 namespace {
 
 TEST_F(StorePrintout, AFullDiskLeavesNoHalfFileAndKeepsThePrintout) {
-    if (!mount_own_folder("64k"))
-        GTEST_SKIP() << "needs root to mount a tmpfs";
+    VELKO_NEED_PART(mount_own_folder("64k"), "a tmpfs mount over the test folder (needs root)");
     Form1& f = load();
     std::string big;
     while (big.size() < 200 * 1024) big += "EINSAETZE      1.234,50\n";

@@ -18,6 +18,7 @@
 #include "settings/velko_ini.h"
 #include "sim/adapter_machine.h"
 #include "sim/printout_generator.h"
+#include "support/real_part.h"
 
 namespace velko::test {
 namespace {
@@ -165,7 +166,7 @@ TEST_P(Matrix, NoCrashNoHangAMessageWhereNeededAndEveryPrintoutKept) {
     const Row& row = GetParam();
     if (row.prepare)
         if (const std::string missing = row.prepare(*this); !missing.empty())
-            GTEST_SKIP() << "needs " << missing;
+            VELKO_NEED_PART(false, missing);
     row.run(*this);
     if (HasFatalFailure())
         return;

@@ -1,6 +1,7 @@
 // The traffic log: its lines for an exchange through the port, the cap and
 // its one rotation, and the files it must leave alone.
 #include "serial/traffic_log.h"
+#include "support/real_part.h"
 
 #include <gtest/gtest.h>
 
@@ -181,8 +182,7 @@ TEST_F(TrafficFileTest, NeverTouchesAFileThatIsNoTrafficLog) {
 
 // A log that cannot be written is reported once and goes off; the port goes on.
 TEST_F(TrafficFileTest, AFailingLogIsReportedOnceAndSwitchedOff) {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+    VELKO_NEED_PART(fs::exists("/dev/full"), "/dev/full");
     FakeSerialPort port(clock);
     FakePortLocator locator;
     locator.map[1] = "/dev/fake1";

@@ -1,6 +1,6 @@
 // End to end: "Drucken" through Qt's print system to the CUPS printer "PDF"
-// (cups-pdf), read back from the PDF files it writes. Skipped when no such
-// printer is reachable (scripts/start-cups sets one up).
+// (cups-pdf) on a CUPS server of the test's own, read back from the PDF files
+// it writes. Skipped (under CI=true: failed) when that server cannot be had.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,9 +17,11 @@
 #include "pdf_text.h"
 #include "platform/qt_printers.h"
 #include "platform/sim_clock.h"
+#include "private_cups.h"
 #include "qstring_print.h"
 #include "support/fake_serial_port.h"
 #include "support/form_fixture.h"
+#include "support/real_part.h"
 
 namespace velko::test {
 namespace {
@@ -53,17 +55,24 @@ std::set<QString> pdf_files(const QString& folder) {
     return names;
 }
 
-// The text of the files that appear beside `before`, in job order, once
-// `count` of them can be read completely; nullopt after the time is up. The
-// files read are removed.
+// The folder is shared by every print server of the machine: only files of
+// jobs numbered from `first_job` on are this test's.
+bool ours(const QString& name, int first_job) {
+    const int n = job_number(name);
+    return n >= first_job && n < first_job + 1000;
+}
+
+// The text of this test's files that appear beside `before`, in job order,
+// once `count` of them can be read completely; nullopt after the time is up.
+// The files read are removed.
 std::optional<std::vector<std::vector<QStringList>>> new_jobs(const QString& folder,
                                                               const std::set<QString>& before,
-                                                              std::size_t count) {
+                                                              int first_job, std::size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         std::map<int, QString> fresh;
         for (const QString& n : pdf_files(folder))
-            if (!before.count(n))
+            if (!before.count(n) && ours(n, first_job))
                 fresh.emplace(job_number(n), n);
         if (fresh.size() >= count) {
             std::vector<std::vector<QStringList>> jobs;
@@ -94,15 +103,15 @@ QString trimmed_right(QString s) {
 }
 
 TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachWithColumnsGapsAndMargin) {
-    if (!have_pdftotext())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    if (!QFontDatabase::families().contains(kMono))
-        GTEST_SKIP() << kMono << " is not installed";
-    if (QPrinterInfo::printerInfo("PDF").isNull())
-        GTEST_SKIP() << "no CUPS printer \"PDF\" (scripts/start-cups sets one up)";
+    VELKO_NEED_PART(have_pdftotext(), "pdftotext (poppler-utils)");
+    VELKO_NEED_PART(QFontDatabase::families().contains(kMono), "the font " << kMono);
     const QString folder = cups_pdf_folder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "cannot tell where cups-pdf puts its files";
+    VELKO_NEED_PART(!folder.isEmpty(), "cups-pdf (its configuration names no output folder)");
+    PrivateCups cups;
+    QString why;
+    VELKO_NEED_PART(cups.start(&why), "a private CUPS server with cups-pdf: " << why.toStdString());
+    ASSERT_FALSE(QPrinterInfo::printerInfo("PDF").isNull()) << "Qt does not see the printer PDF";
+    const bool folder_existed = QDir(folder).exists();
     const std::set<QString> before = pdf_files(folder);
 
     SimClock clock;
@@ -136,7 +145,10 @@ TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachWithColumnsGapsAndMargin) {
     f.Druckbutton->click();
     ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
 
-    auto jobs = new_jobs(folder, before, 3);
+    auto jobs = new_jobs(folder, before, cups.first_job(), 3);
+    if (!folder_existed)
+        QDir().rmdir(
+            folder);  // only when cups-pdf made it for these jobs and nothing else is in it
     ASSERT_TRUE(jobs) << "the PDF files did not appear in " << folder.toStdString();
     ASSERT_EQ(jobs->size(), 3u);
     ASSERT_EQ((*jobs)[0].size(), 1u);

@@ -13,6 +13,7 @@
 
 #include "pdf_text.h"
 #include "qstring_print.h"
+#include "support/real_part.h"
 
 namespace velko::test {
 namespace {
@@ -22,10 +23,8 @@ const char* const kMono = "DejaVu Sans Mono";
 class Render : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!have_pdftotext())
-            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-        if (!QFontDatabase::families().contains(kMono))
-            GTEST_SKIP() << kMono << " is not installed";
+        VELKO_NEED_PART(have_pdftotext(), "pdftotext (poppler-utils)");
+        VELKO_NEED_PART(QFontDatabase::families().contains(kMono), "the font " << kMono);
         ASSERT_TRUE(dir.isValid());
     }
     static PrintJob job(QStringList lines) {

@@ -117,6 +117,25 @@ TEST(VelkoIni, ValuesAreTakenWithoutTheBlanksAroundThemAndTheOptionFieldIsEightL
     EXPECT_EQ(fit_option_field("LESLKCxyz"), "LESLKCxy");
 }
 
+// Found by fuzzing: a tab where the option field is cut was lost when the
+// file was read again, and the field came back with a blank instead.
+TEST(VelkoIni, TextsWithTabsAtTheirEdgesReadBackAsWritten) {
+    auto lines = split_ini_lines(kDefaultsWithFolder);
+    lines[2] = "\tPDF\t";
+    lines[13] = "l4S   `\t\tx";
+    std::string file;
+    for (auto& l : lines) file += l + "\r\n";
+    const auto v = parse_velko_ini(file);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->printer_name, "\tPDF\t");
+    EXPECT_EQ(v->codebuchstaben, "l4S   `\t");
+    const auto back = parse_velko_ini(format_velko_ini(*v));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->printer_name, v->printer_name);
+    EXPECT_EQ(back->codebuchstaben, v->codebuchstaben);
+    EXPECT_EQ(format_velko_ini(*back), format_velko_ini(*v));
+}
+
 TEST(VelkosIni, EntriesAreQuotedOnePerLine) {
     std::vector<std::string> entries = {"Bistro = ALPHA 7", "Eck, Bar = BETA, 9"};
     const std::string file = "\"Bistro = ALPHA 7\"\r\n\"Eck, Bar = BETA, 9\"\r\n";

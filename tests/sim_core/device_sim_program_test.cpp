@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "support/real_part.h"
+
 extern char** environ;
 
 namespace {
@@ -57,8 +59,7 @@ std::string file_bytes(const std::filesystem::path& p) {
 class DeviceSimProgram : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (::access("/dev/ptmx", R_OK | W_OK) != 0)
-            GTEST_SKIP() << "no pseudo-terminals here";
+        VELKO_NEED_PART(::access("/dev/ptmx", R_OK | W_OK) == 0, "pseudo-terminals (/dev/ptmx)");
         char tmpl[] = "/tmp/velko-device-sim-test-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;

@@ -1,5 +1,6 @@
 // Qt's own dialogs speak German once the program has loaded Qt's translations.
 #include "app/german_dialogs.h"
+#include "support/real_part.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,7 @@ namespace {
 TEST(GermanDialogs, AStandardButtonSaysAbbrechen) {
     const QString file =
         QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm");
-    if (!QFile::exists(file)) {
-        if (qEnvironmentVariable("CI") == "true")
-            FAIL() << file.toStdString() << " is missing (qt6-translations-l10n)";
-        GTEST_SKIP() << file.toStdString() << " is missing (qt6-translations-l10n)";
-    }
+    VELKO_NEED_PART(QFile::exists(file), file.toStdString() + " (qt6-translations-l10n)");
     QTranslator* texts = load_german_qt_texts(*qApp);
     ASSERT_NE(texts, nullptr);
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
