@@ -1,4 +1,5 @@
 #include "sim/adapter_machine.h"
+#include "sim_core/simulated_line.h"
 
 #include <gtest/gtest.h>
 
@@ -13,38 +14,7 @@ const std::string kSohReply = std::string(" S13572468") + "lES     ";
 const std::string kDialog = "OK\rOK\r*ZEIT*:19720514081530\rOK\rEINSAT\r";
 const std::string kDialogEnd = "EINSAT\r\x11";
 
-// Drives a machine in simulated time and keeps what it sent, with the time.
-struct Line {
-    explicit Line(AdapterConfig c) : m(std::move(c)) {}
-
-    void pc(std::string_view bytes) { m.on_bytes_from_pc(bytes, now); }
-    void run_to(std::int64_t t) {
-        for (int guard = 0; guard < 1'000'000; ++guard) {
-            auto next = m.next_event_ms();
-            if (!next || *next > t)
-                break;
-            now = std::max(now, *next);
-            collect();
-        }
-        now = std::max(now, t);
-        collect();
-    }
-    void run_for(std::int64_t ms) { run_to(now + ms); }
-    std::string take() { return std::exchange(out, {}); }
-
-    void collect() {
-        std::string s = m.take_output_due(now);
-        if (s.empty())
-            return;
-        chunks.push_back({now, s});
-        out += s;
-    }
-
-    AdapterMachine m;
-    std::int64_t now = 0;
-    std::string out;
-    std::vector<std::pair<std::int64_t, std::string>> chunks;
-};
+using Line = SimulatedLine<AdapterMachine>;
 
 AdapterConfig adapter_9600() {
     AdapterConfig c;

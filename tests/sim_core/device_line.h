@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "sim/device_machine.h"
+#include "sim_core/simulated_line.h"
 
 namespace velko::sim {
 
-struct DeviceLine {
-    explicit DeviceLine(DeviceConfig c = small_card()) : m(std::move(c)) {}
+struct DeviceLine : SimulatedLine<DeviceMachine> {
+    explicit DeviceLine(DeviceConfig c = small_card()) : SimulatedLine(std::move(c)) {}
 
     // Three printouts of 500 characters, two deleted ones, a card of 128 KiB.
     static DeviceConfig small_card() {
@@ -23,7 +24,6 @@ struct DeviceLine {
         return c;
     }
 
-    void pc(std::string_view bytes) { m.on_bytes_from_pc(bytes, now); }
     // As the PC's link sends: a character, then two ticks of 50 ms at most.
     void type(std::string_view text, std::int64_t gap_ms = 60) {
         for (char c : text) {
@@ -37,32 +37,6 @@ struct DeviceLine {
         type(std::string(text) + "\r");
         return take();
     }
-    void run_to(std::int64_t t) {
-        for (int guard = 0; guard < 10'000'000; ++guard) {
-            auto next = m.next_event_ms();
-            if (!next || *next > t)
-                break;
-            now = std::max(now, *next);
-            collect();
-        }
-        now = std::max(now, t);
-        collect();
-    }
-    void run_for(std::int64_t ms) { run_to(now + ms); }
-    std::string take() { return std::exchange(out, {}); }
-
-    void collect() {
-        std::string s = m.take_output_due(now);
-        if (s.empty())
-            return;
-        chunks.push_back({now, s});
-        out += s;
-    }
-
-    DeviceMachine m;
-    std::int64_t now = 0;
-    std::string out;
-    std::vector<std::pair<std::int64_t, std::string>> chunks;
 };
 
 // The PC's reading of a "d" or "s002" stream, written here from the stream's
