@@ -3,3 +3,4 @@
 # ctest test; the same count in simulated time is one (tests/e2e).
 add_executable(velko_soak_real ${CMAKE_CURRENT_LIST_DIR}/soak/soak_real.cpp)
 target_link_libraries(velko_soak_real PRIVATE velko_sim)
+target_include_directories(velko_soak_real PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "proc_status.h"
 #include "sim/pty_runner.h"
 
 namespace fs = std::filesystem;
@@ -43,14 +44,8 @@ struct Sample {
 
 Sample sample(pid_t pid) {
     Sample s;
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            s.rss_kib = std::atol(line.c_str() + 6);
-        else if (line.rfind("VmHWM:", 0) == 0)
-            s.hwm_kib = std::atol(line.c_str() + 6);
-    }
+    s.rss_kib = velko::bench::status_kb("VmRSS", pid);
+    s.hwm_kib = velko::bench::status_kb("VmHWM", pid);
     std::error_code ec;
     s.fds = 0;
     for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec);

@@ -187,10 +187,7 @@ void Form1::bind_engine() {
     watcher.port_lost = [this] {
         if (reopen.waiting())
             return;
-        show_message(QString::fromUtf8("Die Verbindung über COM %1 ist getrennt (Kabel oder "
-                                       "Adapter abgezogen?). Wählen Sie den COM-Port neu, sobald "
-                                       "er wieder steckt.")
-                         .arg(settings.comport));
+        show_message(to_q(disconnected_text(settings.comport)));
     };
     // A plug-in during a running start does not start a second one.
     watcher.plugged_in = [this] {

@@ -54,6 +54,14 @@ std::string lost_text(int com, const std::string& device) {
            "wieder da ist.";
 }
 
+std::string disconnected_text(int com) {
+    return "Die Verbindung \xFC"
+           "ber COM " +
+           std::to_string(com) +
+           " ist getrennt (Kabel oder Adapter abgezogen?). W\xE4hlen Sie den COM-Port neu, "
+           "sobald er wieder steckt.";
+}
+
 std::string reopened_text(int com, const std::string& device) {
     return port_name(com, device) +
            " ist wieder da und mit den gew\xE4hlten Einstellungen "

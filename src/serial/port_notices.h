@@ -16,6 +16,8 @@ std::string device_group(const std::string& device);
 std::string refusal_text(int com, const std::string& device, OpenResult why,
                          const std::string& group);
 std::string lost_text(int com, const std::string& device);
+// A lost port that is not opened again by itself: the user chooses it anew.
+std::string disconnected_text(int com);
 std::string reopened_text(int com, const std::string& device);
 // The tip of a port list entry: the device file and what the system says.
 std::string port_details_text(const PortDetails& d);

@@ -15,6 +15,12 @@ std::string named(const fs::path& p) {
     return "\x84" + p.string() + "\x93";
 }
 
+// The verbs of the open failures, in Windows-1252.
+constexpr char kOpen[] =
+    "\xF6"
+    "ffnen";
+constexpr char kCreate[] = "anlegen";
+
 std::string os_error(int e) {
     return std::error_code(e, std::generic_category()).message();
 }
@@ -53,15 +59,7 @@ bool TrafficFile::open(std::string* error) {
     regular_ = !fs::exists(st) || fs::is_regular_file(st);
     if (regular_)
         return open_regular(error);
-    file_ = std::fopen(path_.c_str(), "ab");
-    if (!file_) {
-        *error = named(path_) +
-                 " l\xE4sst sich nicht \xF6"
-                 "ffnen (" +
-                 os_error(errno) + ").";
-        return false;
-    }
-    return true;
+    return open_for_append(kOpen, error);
 }
 
 bool TrafficFile::open_regular(std::string* error) {
@@ -73,14 +71,8 @@ bool TrafficFile::open_regular(std::string* error) {
                  "bitte einen anderen Dateinamen angeben.";
         return false;
     }
-    file_ = std::fopen(path_.c_str(), "ab");
-    if (!file_) {
-        *error = named(path_) +
-                 " l\xE4sst sich nicht \xF6"
-                 "ffnen (" +
-                 os_error(errno) + ").";
+    if (!open_for_append(kOpen, error))
         return false;
-    }
     size_ = size;
     return size > 0 || write(traffic_log_header(), error);
 }
@@ -112,13 +104,19 @@ bool TrafficFile::rotate(std::string* error) {
         *error = named(path_) + " l\xE4sst sich nicht umbenennen (" + ec.message() + ").";
         return false;
     }
-    file_ = std::fopen(path_.c_str(), "ab");
-    if (!file_) {
-        *error = named(path_) + " l\xE4sst sich nicht anlegen (" + os_error(errno) + ").";
+    if (!open_for_append(kCreate, error))
         return false;
-    }
     size_ = 0;
     return write(traffic_log_header(), error);
+}
+
+bool TrafficFile::open_for_append(const char* verb, std::string* error) {
+    file_ = std::fopen(path_.c_str(), "ab");
+    if (!file_) {
+        *error = named(path_) + " l\xE4sst sich nicht " + verb + " (" + os_error(errno) + ").";
+        return false;
+    }
+    return true;
 }
 
 bool TrafficFile::write(const std::string& line, std::string* error) {

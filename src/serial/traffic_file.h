@@ -28,6 +28,8 @@ class TrafficFile : public LogSink {
   private:
     bool open_regular(std::string* error);
     bool rotate(std::string* error);
+    // `verb` names what failed in the message: "öffnen" or "anlegen".
+    bool open_for_append(const char* verb, std::string* error);
     bool write(const std::string& line, std::string* error);
     void close();
 
