@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/version.h"
+
 #include <QCommandLineParser>
 
 namespace velko {
@@ -72,7 +74,7 @@ CommandLine parse_command_line(const QStringList& args, const QString& env_log) 
     }
     if (p.isSet(version)) {
         out.action = CommandLine::Action::version;
-        out.text = "VELKO Version 28.02.05 Freeware\n";
+        out.text = QString("VELKO Version %1 Freeware\n").arg(kVersion);
         return out;
     }
     if (!p.positionalArguments().isEmpty()) {

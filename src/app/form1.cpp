@@ -338,7 +338,7 @@ void Form1::load_error_texts() {
 }
 
 void Form1::Form_Load() {
-    help->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand 28.02.05"));
+    help->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand %1").arg(kVersion));
     start_folder = QDir::currentPath().toStdString();
     store.set_folder(start_folder);
     archive->File1_refresh();

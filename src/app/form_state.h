@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "app/version.h"
+
 namespace velko {
 
 struct FormState {
@@ -15,7 +17,7 @@ struct FormState {
 
 // The window title: product, version, and a status text.
 inline std::string window_title(const FormState& s, const std::string& status) {
-    return s.programmname + " Version " + "28.02.05 Freeware" + status;
+    return s.programmname + " Version " + kVersion + " Freeware" + status;
 }
 
 inline const char* const kStatusWarten = " - Status: Warten ";
