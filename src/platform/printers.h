@@ -12,6 +12,8 @@ struct PrintJob {
     QString font;
     int font_size = 10;
     QStringList lines;  // one printed line each; the printer starts a new sheet when one is full
+    // The lines are one page: drawn smaller where needed, never onto a second sheet.
+    bool one_sheet = false;
 };
 
 class Printers {
@@ -27,6 +29,12 @@ class Printers {
     }
     // One print job; false with a reason when it could not be made.
     virtual bool print(const PrintJob& job, QString* error) = 0;
+    // How many lines in the job's font and size fit on one sheet of its
+    // printer; 0 when that is not known.
+    virtual int lines_per_sheet(const PrintJob& job) {
+        (void)job;
+        return 0;
+    }
 
     // Shows the jobs as they would print, each from a new sheet, and lets the
     // user print them from there. `save_pdf` runs when the user asks to keep

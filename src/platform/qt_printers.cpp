@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QToolBar>
+#include <algorithm>
 
 namespace velko {
 namespace {
@@ -40,8 +41,31 @@ QFont job_font(const PrintJob& job) {
     return font;
 }
 
+// The job's font, made smaller until all its lines fit the sheet's height
+// and its longest line the sheet's width.
+QFont fitted_font(const PrintJob& job, QPaintDevice& device) {
+    QFont font = job_font(job);
+    if (!job.one_sheet || job.lines.isEmpty())
+        return font;
+    qsizetype longest = 0;
+    for (const QString& line : job.lines) longest = std::max(longest, line.size());
+    const QString widest(longest, QChar('M'));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        // The same whole-pixel metrics as the drawing below.
+        const QFontMetrics fm(font, &device);
+        const double height = static_cast<double>(job.lines.size() - 1) * fm.lineSpacing() +
+                              fm.ascent() + fm.descent();
+        const double width = std::max(1, fm.horizontalAdvance(widest));
+        const double scale = std::min(device.height() / height, device.width() / width);
+        if (scale >= 1.0 || font.pointSizeF() <= 1.0)
+            break;
+        font.setPointSizeF(std::max(1.0, font.pointSizeF() * scale * 0.995));
+    }
+    return font;
+}
+
 void render_job(QPainter& painter, QPagedPaintDevice& device, const PrintJob& job) {
-    painter.setFont(job_font(job));
+    painter.setFont(fitted_font(job, device));
     const QFontMetrics fm = painter.fontMetrics();
     const int sheet_height = device.height();
     int y = fm.ascent();
@@ -105,6 +129,15 @@ bool QtPrinters::print(const PrintJob& job, QString* error) {
         return false;
     }
     return true;
+}
+
+int QtPrinters::lines_per_sheet(const PrintJob& job) {
+    const QPrinterInfo info = printer_info(job.printer);
+    QPrinter printer(info, QPrinter::HighResolution);
+    const QFontMetricsF fm(job_font(job), &printer);
+    if (fm.lineSpacing() <= 0)
+        return 0;
+    return static_cast<int>((printer.height() - fm.height()) / fm.lineSpacing()) + 1;
 }
 
 bool QtPrinters::preview(const std::vector<PrintJob>& jobs, const std::function<void()>& save_pdf,

@@ -157,8 +157,26 @@ bool PrintTab::print_jobs(std::vector<PrintJob>& jobs, QString& reason) const {
         add_job(single_column_lines(entries, margin));
         return true;
     }
-    for (const PrintPage& page : multi_column_pages(entries, layout)) add_job(page);
+    for (const PrintPage& page : multi_column_pages(entries, layout)) {
+        add_job(page);
+        jobs.back().one_sheet = true;
+    }
     return true;
+}
+
+QString PrintTab::sheet_fit_note(const std::vector<PrintJob>& jobs) const {
+    if (jobs.empty() || !jobs.front().one_sheet)
+        return {};
+    const int lines = effective_size(settings_.print_lines, SizeBox::lines);
+    const int fit = printers_.lines_per_sheet(jobs.front());
+    if (fit <= 0 || lines <= fit)
+        return {};
+    return QString::fromUtf8(
+               "%1 Zeilen pro Seite passen in Schriftgröße %2 nicht auf ein Blatt (nur %3): "
+               "jede Seite wird kleiner gedruckt, damit sie auf ein Blatt passt.")
+        .arg(lines)
+        .arg(jobs.front().font_size)
+        .arg(fit);
 }
 
 void PrintTab::fill_printer_list() {
@@ -248,10 +266,12 @@ void PrintTab::Druckbutton_Click() {
     }
     const QString printer =
         jobs.front().printer.isEmpty() ? printers_.default_printer() : jobs.front().printer;
-    say(jobs.size() == 1 ? QString::fromUtf8("An den Drucker \"%1\" geschickt").arg(printer)
-                         : QString::fromUtf8("An den Drucker \"%1\" geschickt: %2 Seiten")
-                               .arg(printer)
-                               .arg(jobs.size()));
+    const QString fit = sheet_fit_note(jobs);
+    say((jobs.size() == 1 ? QString::fromUtf8("An den Drucker \"%1\" geschickt").arg(printer)
+                          : QString::fromUtf8("An den Drucker \"%1\" geschickt: %2 Seiten")
+                                .arg(printer)
+                                .arg(jobs.size())) +
+        (fit.isEmpty() ? QString() : QString::fromUtf8(". ") + fit));
 }
 
 void PrintTab::seitenansicht_Click() {
@@ -286,6 +306,8 @@ void PrintTab::seitenansicht_Click() {
         dialogs_.info("VELKO",
                       QString::fromUtf8("Die PDF-Datei wurde gespeichert:\n%1").arg(where));
     };
+    if (const QString fit = sheet_fit_note(jobs); !fit.isEmpty())
+        say(fit);
     QString error;
     if (!printers_.preview(jobs, save_pdf, &error))
         dialogs_.error(

@@ -56,6 +56,9 @@ class PrintTab : public QWidget {
     PrintJob job_settings() const;
     bool print_jobs(std::vector<PrintJob>& jobs, QString& reason) const;
     void say(const QString& text) const;
+    // When a multi-column page has more lines than one sheet holds in the
+    // chosen size: how it is fitted, in words; empty otherwise.
+    QString sheet_fit_note(const std::vector<PrintJob>& jobs) const;
 
     Settings& settings_;
     Printers& printers_;

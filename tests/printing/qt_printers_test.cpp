@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "pdf_text.h"
+#include "printing/page_layout.h"
 #include "qstring_print.h"
 #include "support/real_part.h"
 
@@ -65,6 +67,45 @@ TEST_F(Render, AFullSheetGoesOnOnTheNextWithoutLosingALine) {
         all << page;
     }
     EXPECT_EQ(all, lines);
+}
+
+// A multi-column page with the first-start values: 75 lines in size 10 are
+// taller than an A4 sheet. Drawn as they are they spill onto a second sheet;
+// as one page they are made smaller and stay on one, every line whole.
+TEST_F(Render, AMultiColumnPageOf75LinesInSize10StaysOnOneA4Sheet) {
+    std::vector<std::string> entries;
+    for (int i = 1; i <= 225; ++i) entries.push_back("Eintrag " + std::to_string(i));
+    const std::vector<PrintPage> layout = multi_column_pages(entries, ColumnLayout{3, 75, 5, 5});
+    ASSERT_EQ(layout.size(), 1u);
+    QStringList lines;
+    for (const std::string& l : layout[0]) lines << QString::fromStdString(l);
+    ASSERT_EQ(lines.size(), 75);
+
+    auto pages_of = [&](bool one_sheet, const QString& name) {
+        PrintJob j = job(lines);
+        j.one_sheet = one_sheet;
+        const QString file = dir.filePath(name);
+        {
+            QPdfWriter writer(file);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                             QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+            writer.setResolution(1200);
+            EXPECT_TRUE(render_print_jobs(writer, {j}));
+        }
+        return pdf_pages(file);
+    };
+    const auto spilled = pages_of(false, "wie_vorher.pdf");
+    ASSERT_TRUE(spilled);
+    EXPECT_EQ(spilled->size(), 2u);
+
+    const auto fitted = pages_of(true, "ein_blatt.pdf");
+    ASSERT_TRUE(fitted);
+    ASSERT_EQ(fitted->size(), 1u);
+    QStringList got = without_common_indent(*fitted)[0];
+    while (!got.isEmpty() && got.back().trimmed().isEmpty()) got.removeLast();
+    ASSERT_EQ(got.size(), 75);
+    for (int i = 0; i < 75; ++i)
+        EXPECT_EQ(got[i].simplified(), lines[i].simplified()) << "line " << i + 1;
 }
 
 TEST_F(Render, AFileThatCannotBeWrittenGivesAReason) {
