@@ -3,6 +3,7 @@
 #include "app/version.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace velko {
 
@@ -19,6 +20,18 @@ bool is_flag(const QString& name) {
         if (name == QLatin1String(f))
             return true;
     return false;
+}
+
+// Qt's parser speaks English; its two messages about values in German, and
+// anything else it might say as it stands.
+QString german_error(const QString& qt_text) {
+    static const QRegularExpression missing("^Missing value after '(.+)'\\.$");
+    static const QRegularExpression unexpected("^Unexpected value after '(.+)'\\.$");
+    if (const auto m = missing.match(qt_text); m.hasMatch())
+        return QString::fromUtf8("nach „%1“ fehlt ein Wert.").arg(m.captured(1));
+    if (const auto m = unexpected.match(qt_text); m.hasMatch())
+        return QString::fromUtf8("„%1“ nimmt keinen Wert.").arg(m.captured(1));
+    return qt_text;
 }
 
 }  // namespace
@@ -57,7 +70,7 @@ CommandLine parse_command_line(const QStringList& args, const QString& env_log) 
         const QStringList unknown = p.unknownOptionNames();
         const QString what =
             unknown.isEmpty()
-                ? p.errorText()
+                ? german_error(p.errorText())
                 : QString::fromUtf8("unbekannte Option „%1“.")
                       .arg((unknown.first().size() == 1 ? "-" : "--") + unknown.first());
         out.text = QString::fromUtf8("velko: %1\nvelko --help zeigt, was es gibt.\n").arg(what);

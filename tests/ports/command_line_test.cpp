@@ -27,6 +27,8 @@ TEST(CommandLineTest, OptionsAndTheirAnswers) {
         {{"--version"}, "", Action::version, "", "VELKO Version 28.02.05 Freeware"},
         {{"--frobnicate"}, "", Action::error, "", "unbekannte Option \u201E--frobnicate\u201C"},
         {{"--protokoll"}, "", Action::error, "", "velko --help"},
+        {{"--protokoll"}, "", Action::error, "", "nach \u201E--protokoll\u201C fehlt ein Wert."},
+        {{"--version=3"}, "", Action::error, "", "\u201E--version\u201C nimmt keinen Wert."},
         {{"datei.txt"}, "", Action::error, "", "unerwartetes Argument \u201Edatei.txt\u201C"},
     };
     for (const auto& c : cases) {
