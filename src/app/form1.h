@@ -29,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_writer.h"
+#include "platform/focus_keeper.h"
 #include "platform/printers.h"
 #include "printing/print_tab.h"
 #include "readout/code_boxes.h"
@@ -89,6 +90,7 @@ class Form1 : public QWidget, public FormState {
     // Once, right after the window is shown: what it does not show at first.
     std::unique_ptr<Timer> after_show;
     CaretRest caret_rest;
+    FocusKeeper focus_keeper{*this};
     // The port after an unplug, and what the user is told about it.
     PortReopener reopen;
     PortNotices port_notices;
