@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <algorithm>
 
 #include "app/fehtolv.h"
@@ -57,7 +58,9 @@ void Form1::create_controls() {
     archive = new ArchivePanel(
         start_folder, List1, platform.dialogs,
         [this](const std::string& text) { names->identify_machine(text); },
-        [this](const std::string& time_text) { return names->filenameoption_changed(time_text); },
+        [this](const std::string& time_text, bool incomplete) {
+            return names->filenameoption_changed(time_text, incomplete);
+        },
         readout);
     readout->place_archive(archive);
     print = new PrintTab(settings, platform.printers, platform.dialogs, List1, *readout->Text3,
@@ -122,6 +125,7 @@ void Form1::bind_controls() {
     // A port opened anew is watched for a plug-in; bytes left from device mode
     // must not be glued to the next printout from the adapter.
     port_setup->port_opened = [this] {
+        port_refused_ = false;
         reopen.stop();
         watcher.watch();
     };
@@ -145,6 +149,7 @@ void Form1::bind_device() {
     hooks.code_einstellen = [this] { code->code_einstellen(); };
     hooks.designation = [this] { return readout->Text1->text(); };
     hooks.reopen_port = [this] { port_setup->tolvaris_modus_setzen(); };
+    hooks.tell = [this](const QString& text) { show_message(text); };
     device_controls =
         std::make_unique<DeviceControls>(*device, *SSTab1, settings, platform.dialogs,
                                          platform.files, start_folder, std::move(hooks));
@@ -180,12 +185,18 @@ void Form1::bind_engine() {
     };
     start.events.finished = [this] {
         readout->startbutton->setEnabled(true);
+        readout->start_abbrechen->setEnabled(false);
         update_port_choice_lock();
         tell_after_start();
     };
+    start.events.no_answer = [this] {
+        show_message(status_texts::no_answer(settings.baudrate, StartSequence::kNoAnswerMs / 1000));
+    };
+    start.events.cancelled = [this] { show_message(status_texts::start_cancelled()); };
     // Where the port comes back by itself, the reopen's message says so.
+    // A port that refused to open has its reason in the status line already.
     watcher.port_lost = [this] {
-        if (reopen.waiting())
+        if (reopen.waiting() || port_refused_)
             return;
         show_message(to_q(disconnected_text(settings.comport)));
     };
@@ -196,14 +207,13 @@ void Form1::bind_engine() {
     };
 }
 
-// A stored printout is selected and shown; one rescued later only selected;
-// a batch (a download) refreshes the list once.
+// A stored printout is selected and shown, as is one rescued later; a batch
+// (a download) refreshes the list once.
 void Form1::bind_store() {
     store.events.stored = [this](const std::string& name) {
         show_message(status_texts::stored(name));
         archive->File1_refresh();
         archive->select_file_entry(name);
-        archive->File1_Click();
     };
     store.events.rescued = [this](const std::string& name) {
         show_message(status_texts::stored_later(name));
@@ -241,29 +251,39 @@ void Form1::bind_port() {
         watcher.watch();
     };
     MSComm1.set_on_lost([this] {
+        receive.line_lost();
         reopen.port_lost();
         if (reopen.waiting())
             show_message(to_q(lost_text(MSComm1.port_number(), reopen.device())));
     });
 }
 
+// The status line always says why the port is shut; the message box comes
+// once per device file.
 void Form1::tell_port_refused(OpenResult why) {
-    const std::string text = port_notices.refusal(MSComm1.port_number(), MSComm1.device(), why);
+    if (why != OpenResult::in_use && why != OpenResult::denied)
+        return;
+    port_refused_ = true;
+    const std::string device = MSComm1.device();
+    const int com = MSComm1.port_number();
+    show_message(to_q(
+        refusal_text(com, device, why, why == OpenResult::denied ? device_group(device) : "")));
+    const std::string text = port_notices.refusal(com, device, why);
     if (text.empty())
         return;
-    show_message(to_q(text));
     port_box_text_ = to_q(text);
     port_box->start();
 }
 
 void Form1::store_printout(const std::string& text) {
     names->identify_machine(text);
-    store.store(names->filenameoption_changed(platform.local_time_text()), text);
+    store.store(names->filenameoption_changed(platform.local_time_text(), receive.cut_off()), text);
 }
 
 void Form1::startbutton_Click() {
     code->code_bilden(settings.schluesselcode, settings.codebuchstaben);
     readout->startbutton->setEnabled(false);
+    readout->start_abbrechen->setEnabled(true);
     start.start(watcher.aufsteck_gestartet);
     update_port_choice_lock();
 }
@@ -290,6 +310,15 @@ void Form1::connect_events() {
     connect(endebutton, &QPushButton::clicked, this, [this] { endebutton_Click(); });
     connect(infobutton, &QPushButton::clicked, this, [this] { help->infobutton_Click(); });
     connect(readout->startbutton, &QPushButton::clicked, this, [this] { startbutton_Click(); });
+    connect(readout->start_abbrechen, &QPushButton::clicked, this, [this] { start.cancel(); });
+    // Esc stops what the user waits for: a start sequence, or a device operation.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (start.running())
+            start.cancel();
+        else
+            device_controls->cancel_operation();
+    });
     connect(Druckbutton, &QPushButton::clicked, this, [this] { print->Druckbutton_Click(); });
 }
 
@@ -410,8 +439,25 @@ void Form1::fill_lists_after_show() {
     port_setup->fill_port_tips();
 }
 
+bool Form1::end_transfer_before_end() {
+    const DeviceTransfers& t = tolvaris->transfers;
+    const bool device_stream =
+        t.download_running() || t.reconstruction_running() || tolvaris->jobs.held();
+    if (!receive.transfer_open() && !device_stream)
+        return true;
+    if (!platform.dialogs.ok_cancel(
+            "VELKO", QString::fromUtf8("Eine Übertragung läuft noch. Wenn Sie jetzt beenden, "
+                                       "speichert VELKO, was bisher angekommen ist, als "
+                                       "unvollständigen Ausdruck.\n\nTrotzdem beenden?")))
+        return false;
+    receive.end_transfer_now();
+    return true;
+}
+
 void Form1::endebutton_Click() {
     if (ending_)
+        return;
+    if (!end_transfer_before_end())
         return;
     if (!store.resolve_before_end(rescue))
         return;
@@ -452,9 +498,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void Form1::closeEvent(QCloseEvent* e) {
-    // Any other way out saves nothing and sends nothing; the port goes with the
-    // window. Only printouts that could not be written are not given up unasked.
-    if (!ending_ && !store.resolve_before_end(rescue)) {
+    // Any other way out saves no settings and sends nothing; the port goes with
+    // the window. A running transfer and printouts that could not be written
+    // are not given up unasked.
+    if (!ending_ && (!end_transfer_before_end() || !store.resolve_before_end(rescue))) {
         e->ignore();
         return;
     }

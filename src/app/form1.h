@@ -141,8 +141,12 @@ class Form1 : public QWidget, public FormState {
     // an acknowledged transfer uses the port.
     void update_port_choice_lock();
     void stop_engine();
+    // Before the program ends: a transfer that still runs is not dropped
+    // unasked; when the user ends anyway, what arrived is stored. False: go on.
+    bool end_transfer_before_end();
 
     bool ending_ = false;
+    bool port_refused_ = false;  // the port chosen last is busy or forbidden
     QString port_box_text_;
 };
 

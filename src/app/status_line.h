@@ -11,6 +11,11 @@ class StatusLine : public QLabel {
   public:
     explicit StatusLine(QWidget* parent = nullptr);
     void show_text(const QString& text);
+
+  protected:
+    // A text longer than the line ends in "…" rather than mid-word; the
+    // tooltip holds it whole.
+    void paintEvent(QPaintEvent* e) override;
 };
 
 }  // namespace velko

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "archive/file_names.h"
 #include "platform/qt_text.h"
 
 namespace velko::status_texts {
@@ -40,7 +41,33 @@ QString after_start(AfterStart what) {
     return {};
 }
 
+QString no_answer(const std::string& baudrate, int seconds) {
+    const QString causes =
+        baudrate == "4800" ? QString::fromUtf8(
+                                 "der Automat ist ausgeschaltet oder spricht diesen Dialog nicht, "
+                                 "das Kabel steckt in einem anderen Automaten, oder der Anschluss "
+                                 "meldet ein Gerät, aber nichts antwortet")
+                           : QString::fromUtf8(
+                                 "falscher Schlüsselcode, der Automat ist ausgeschaltet, der "
+                                 "Adapter steckt in einem anderen Automaten, oder der Anschluss "
+                                 "meldet einen Adapter, aber nichts antwortet");
+    return QString::fromUtf8(
+               "Kein Ausdruck: %1 s nach START kam keine Antwort. Mögliche "
+               "Ursachen: %2. START kann erneut gedrückt werden.")
+        .arg(seconds)
+        .arg(causes);
+}
+
+QString start_cancelled() {
+    return QString::fromUtf8("START abgebrochen; es wird nichts mehr gesendet.");
+}
+
 QString stored(const std::string& cp1252_name) {
+    if (is_marked_incomplete(cp1252_name))
+        return QString::fromUtf8(
+                   "Unvollständig gespeichert als %1: die Verbindung brach während der "
+                   "Übertragung ab")
+            .arg(to_q(cp1252_name));
     return QString::fromUtf8("Gespeichert als %1").arg(to_q(cp1252_name));
 }
 
@@ -53,9 +80,13 @@ QString stored_batch(const std::vector<std::string>& cp1252_names) {
         return QString::fromUtf8("Kein Ausdruck gespeichert");
     if (cp1252_names.size() == 1)
         return stored(cp1252_names.front());
-    return QString::fromUtf8("%1 Ausdrucke gespeichert, zuletzt %2")
-        .arg(cp1252_names.size())
-        .arg(to_q(cp1252_names.back()));
+    const QString all = QString::fromUtf8("%1 Ausdrucke gespeichert, zuletzt %2")
+                            .arg(cp1252_names.size())
+                            .arg(to_q(cp1252_names.back()));
+    if (!is_marked_incomplete(cp1252_names.back()))
+        return all;
+    return all +
+           QString::fromUtf8(": unvollständig, die Verbindung brach während der Übertragung ab");
 }
 
 QString kept(const std::string& cp1252_name, const std::string& error) {

@@ -15,6 +15,9 @@ QString for_title_status(const std::string& title_status);
 // START has done its part; what comes next.
 enum class AfterStart { port_closed, codes_sent, listening, device_reads };
 QString after_start(AfterStart what);
+// No byte came back after the codes went out, at `baudrate`.
+QString no_answer(const std::string& baudrate, int seconds);
+QString start_cancelled();
 
 QString stored(const std::string& cp1252_name);
 QString stored_later(const std::string& cp1252_name);  // a kept printout written by a retry

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "archive/display_rules.h"
+#include "archive/file_names.h"
 #include "archive/printout_file.h"
 #include "platform/folder_files.h"
 #include "platform/qt_controls.h"
@@ -91,6 +92,27 @@ void select_only(FileList* list, int row) {
                                                        : QItemSelectionModel::NoUpdate);
 }
 
+// Selects these rows besides those selected, in one step: runs of rows
+// become one range each, so a large selection costs no more than its runs.
+// The last row given becomes the focus entry.
+void select_rows(FileList* list, std::vector<int> rows) {
+    if (rows.empty())
+        return;
+    const int current = rows.back();
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    QAbstractItemModel* model = list->model();
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] <= rows[j] + 1) ++j;
+        selection.select(model->index(rows[i], 0), model->index(rows[j], 0));
+        i = j + 1;
+    }
+    list->selectionModel()->select(selection, QItemSelectionModel::Select);
+    list->selectionModel()->setCurrentIndex(model->index(current, 0),
+                                            QItemSelectionModel::NoUpdate);
+}
+
 void show_cut_note(QLabel* label, bool cut) {
     const QString note =
         QString::fromUtf8(
@@ -108,7 +130,8 @@ void show_cut_note(QLabel* label, bool cut) {
 
 ArchivePanel::ArchivePanel(const std::string& start_folder, QListWidget* display, Dialogs& dialogs,
                            std::function<void(const std::string&)> identify,
-                           std::function<std::string(const std::string&)> name_for, QWidget* parent)
+                           std::function<std::string(const std::string&, bool)> name_for,
+                           QWidget* parent)
     : QGroupBox(parent),
       start_folder_(start_folder),
       List1(display),
@@ -150,24 +173,65 @@ void ArchivePanel::File1_refresh() {
     }
     std::sort(names.begin(), names.end());
 
+    // The selection and the shown printout stay with their files.
+    std::vector<std::string> chosen;
+    for (int i = 0; i < File1->count(); ++i)
+        if (File1->is_selected(i))
+            chosen.push_back(File1->disk_name(i));
+    const std::string shown = shown_row_ >= 0 && shown_row_ < File1->count()
+                                  ? File1->disk_name(shown_row_)
+                                  : std::string();
     QSignalBlocker block(File1);
-    shown_row_ = -1;
+    const bool was_selecting = std::exchange(selecting_, true);
     File1->set_names(std::move(names));
+    shown_row_ = shown.empty() ? -1 : File1->row_of_disk_name(shown);
+    std::vector<int> rows;
+    for (const std::string& name : chosen)
+        if (const int row = File1->row_of_disk_name(name); row >= 0)
+            rows.push_back(row);
+    select_rows(File1, std::move(rows));
+    selecting_ = was_selecting;
+    if (!selecting_)
+        follow_selection();
+}
+
+void ArchivePanel::clear_display() {
+    List1->clear();
+    shown_row_ = -1;
+}
+
+void ArchivePanel::follow_selection() {
+    int only = -1;
+    int selected = 0;
+    for (const QItemSelectionRange& range : File1->selectionModel()->selection()) {
+        selected += range.height();
+        only = range.top();
+    }
+    if (selected == 1) {
+        // A display emptied meanwhile shows the selected printout again.
+        if (only != shown_row_ || List1->count() == 0)
+            show_printout(only);
+    } else if (shown_row_ >= 0 || List1->count() > 0) {
+        clear_display();
+    }
 }
 
 void ArchivePanel::select_file_entry(const std::string& cp1252_name) {
     const QString wanted = to_q(cp1252_name);
-    for (int i = 0; i < File1->count(); ++i) {
-        if (File1->text(i) == wanted) {
-            select_only(File1, i);
-            return;
-        }
-    }
-    select_only(File1, -1);
+    int row = -1;
+    for (int i = 0; i < File1->count() && row < 0; ++i)
+        if (File1->text(i) == wanted)
+            row = i;
+    const bool was_selecting = std::exchange(selecting_, true);
+    select_only(File1, row);
+    selecting_ = was_selecting;
+    if (!selecting_)
+        follow_selection();
 }
 
 void ArchivePanel::select_file_entries(const std::vector<std::string>& cp1252_names) {
     QSignalBlocker block(File1);
+    const bool was_selecting = std::exchange(selecting_, true);
     File1->clearSelection();
     int last = -1;
     for (const std::string& name : cp1252_names) {
@@ -183,6 +247,9 @@ void ArchivePanel::select_file_entries(const std::vector<std::string>& cp1252_na
     if (last >= 0)
         File1->selectionModel()->setCurrentIndex(File1->model()->index(last, 0),
                                                  QItemSelectionModel::Select);
+    selecting_ = was_selecting;
+    if (!selecting_)
+        follow_selection();
 }
 
 void ArchivePanel::File1_Click() {
@@ -236,40 +303,58 @@ void ArchivePanel::renamebutton_Click() {
     for (int i = 0; i < File1->count(); ++i)
         if (File1->is_selected(i))
             chosen.emplace_back(i, File1->disk_name(i));
-    int last = -1;
+    const bool was_selecting = std::exchange(selecting_, true);
+    std::vector<std::string> renamed;
     for (const auto& [index, disk_name] : chosen) {
         int row = index;
         if (row >= File1->count() || File1->disk_name(row) != disk_name)
             row = File1->row_of_disk_name(disk_name);
         if (row >= 0) {
             show_printout(row);
-            rename_printout(row);
+            renamed.push_back(rename_printout(row));
         }
-        last = index;
     }
     File1_refresh();
-    if (last >= 0)
-        select_only(File1, last);
+    // The selection follows the files to their new places in the sorted list,
+    // so that the next "Löschen" takes what was renamed and is on screen.
+    {
+        QSignalBlocker block(File1);
+        File1->clearSelection();
+        std::vector<int> rows;
+        for (const std::string& name : renamed)
+            if (const int row = File1->row_of_disk_name(name); row >= 0)
+                rows.push_back(row);
+        select_rows(File1, std::move(rows));
+    }
+    selecting_ = was_selecting;
+    shown_row_ = -1;  // read again under its new name
+    if (!selecting_)
+        follow_selection();
 }
 
-void ArchivePanel::rename_printout(int index) {
+std::string ArchivePanel::rename_printout(int index) {
     if (index < 0 || index >= File1->count())
-        return;
+        return {};
     const std::string name = from_q(File1->text(index));
     const std::string disk_name = File1->disk_name(index);
     const fs::path from = fs::path(start_folder_) / disk_name;
     if (is_reconstruction_file(name)) {
         // Only the "D" goes: such a file is not identified when shown, so the
         // values at hand belong to another printout and must not name it.
-        rename_keeping_target(from, fs::path(start_folder_) / disk_name.substr(1));
+        const bool done =
+            rename_keeping_target(from, fs::path(start_folder_) / disk_name.substr(1));
         File1_refresh();
         select_file_entry(name.substr(1));
-        return;
+        return done ? disk_name.substr(1) : disk_name;
     }
     if (name.size() > 14) {
-        const std::string new_name = name_for_(name.substr(0, 15));
-        rename_keeping_target(from, fs::path(file_in_folder(start_folder_, new_name)));
+        // A printout that broke off stays marked as such under its new name.
+        const std::string new_name = name_for_(name.substr(0, 15), is_marked_incomplete(name));
+        const fs::path to(file_in_folder(start_folder_, new_name));
+        if (rename_keeping_target(from, to))
+            return to.filename().string();
     }
+    return disk_name;
 }
 
 void ArchivePanel::loeschbutton_Click() {
@@ -297,10 +382,14 @@ void ArchivePanel::loeschbutton_Click() {
         }
         last = i;
     }
+    const bool was_selecting = std::exchange(selecting_, true);
     File1_refresh();
-    List1->clear();
-    if (last - 1 >= 0 && last - 1 < File1->count())
-        select_only(File1, last - 1);
+    clear_display();
+    select_only(File1, last - 1 >= 0 && last - 1 < File1->count() ? last - 1 : -1);
+    selecting_ = was_selecting;
+    // The entry selected now is shown, so that a second "Löschen" takes what is on screen.
+    if (!selecting_)
+        follow_selection();
     QStringList done;
     if (trashed > 0)
         done.push_back(
@@ -327,16 +416,20 @@ void ArchivePanel::loeschbutton_Click() {
 }
 
 void ArchivePanel::connect_events() {
-    // A new focus entry, by mouse or keys, shows it; a click on the entry that
-    // has the focus already shows it again unless it is on screen. Tabbing into
-    // the list makes its first entry current without choosing it: not shown.
-    connect(File1, &FileList::current_row_changed, this, [this](int row) {
-        if (row >= 0 && File1->is_selected(row))
-            File1_Click();
+    // Whatever changes the selection, by mouse, keys or program, the display
+    // follows it. Tabbing into the list makes its first entry current without
+    // choosing it: nothing changes.
+    connect(File1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!selecting_)
+            follow_selection();
     });
-    connect(File1, &FileList::clicked, this, [this](const QModelIndex& index) {
-        if (index.row() != shown_row_)
-            File1_Click();
+    connect(File1, &FileList::current_row_changed, this, [this](int) {
+        if (!selecting_)
+            follow_selection();
+    });
+    connect(File1, &FileList::clicked, this, [this](const QModelIndex&) {
+        if (!selecting_)
+            follow_selection();
     });
     connect(renamebutton, &QPushButton::clicked, this, [this] { renamebutton_Click(); });
     connect(loeschbutton, &QPushButton::clicked, this, [this] { loeschbutton_Click(); });

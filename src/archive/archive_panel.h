@@ -19,21 +19,23 @@ class ArchivePanel : public QGroupBox {
   public:
     // A printout is shown on `display`. `identify` finds the values of a
     // printout's text; `name_for` gives the name its values make with a time
-    // text, free in the start folder.
+    // text, free in the start folder, marked when the printout is incomplete.
     ArchivePanel(const std::string& start_folder, QListWidget* display, Dialogs& dialogs,
                  std::function<void(const std::string& text)> identify,
-                 std::function<std::string(const std::string& time_text)> name_for,
+                 std::function<std::string(const std::string& time_text, bool incomplete)> name_for,
                  QWidget* parent = nullptr);
 
     void File1_refresh();
-    // Selects the entry of `File1` whose text is that name (and only it).
+    // Selects the entry of `File1` whose text is that name (and only it), and shows it.
     void select_file_entry(const std::string& cp1252_name);
-    // Selects the entries of these names (and only them), without showing one.
+    // Selects the entries of these names (and only them); one alone is shown,
+    // several leave the display empty.
     void select_file_entries(const std::vector<std::string>& cp1252_names);
     void File1_Click();
     void show_printout(int index);
     void renamebutton_Click();
-    void rename_printout(int index);
+    // The on-disk name the entry has afterwards (its old one when it stays).
+    std::string rename_printout(int index);
     void loeschbutton_Click();
 
     FileList* File1 = nullptr;
@@ -47,13 +49,20 @@ class ArchivePanel : public QGroupBox {
   private:
     void create_controls();
     void connect_events();
+    // The display shows the one selected printout, or nothing when several or
+    // none are selected: what a button acts on is what is on screen.
+    void follow_selection();
+    void clear_display();
 
     const std::string& start_folder_;
     QListWidget* List1;
     Dialogs& dialogs_;
     std::function<void(const std::string&)> identify_;
-    std::function<std::string(const std::string&)> name_for_;
+    std::function<std::string(const std::string&, bool)> name_for_;
     int shown_row_ = -1;  // the `File1` entry that `List1` shows, -1 for none
+    // Set while the program itself changes the selection; it decides the
+    // display afterwards.
+    bool selecting_ = false;
 };
 
 }  // namespace velko

@@ -1,5 +1,9 @@
 #include "archive/archive_saver.h"
 
+#include <utility>
+
+#include "archive/file_names.h"
+
 namespace velko {
 
 void ArchiveSaver::begin_stream() {
@@ -16,7 +20,9 @@ void ArchiveSaver::end_stream(bool select_only_last) {
 void ArchiveSaver::save_printout(std::string_view text, const std::string& time_text) {
     const std::string printout(text);
     names_.identify_machine(printout);
-    const std::string name = store_.store(names_.filenameoption_changed(time_text), printout);
+    const bool incomplete = std::exchange(incomplete_, false);
+    const std::string name =
+        store_.store(names_.filenameoption_changed(time_text, incomplete), printout);
     if (!name.empty())
         last_ = name;
 }
@@ -24,8 +30,10 @@ void ArchiveSaver::save_printout(std::string_view text, const std::string& time_
 // The store gives the four-digit counters; asking the name tab first would
 // test every taken name once more for each piece of a whole card.
 void ArchiveSaver::save_reconstruction(std::string_view text, const std::string& time_text) {
+    const std::string base = "D" + time_text;
     const std::string name =
-        store_.store("D" + time_text + ".txt", text, PrintoutStore::Naming::reconstruction);
+        store_.store((std::exchange(incomplete_, false) ? marked_incomplete(base) : base) + ".txt",
+                     text, PrintoutStore::Naming::reconstruction);
     if (!name.empty())
         last_ = name;
 }

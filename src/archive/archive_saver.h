@@ -21,12 +21,14 @@ class ArchiveSaver : public PrintoutSaver {
     void end_stream(bool select_only_last) override;
     void save_printout(std::string_view text, const std::string& time_text) override;
     void save_reconstruction(std::string_view text, const std::string& time_text) override;
+    void next_incomplete() override { incomplete_ = true; }
 
   private:
     NameTab& names_;
     PrintoutStore& store_;
     ArchivePanel& archive_;
     std::string last_;
+    bool incomplete_ = false;
 };
 
 }  // namespace velko

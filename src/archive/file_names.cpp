@@ -98,4 +98,14 @@ std::string unique_reconstruction_name(std::string_view base, const ExistsFn& ex
     return unique_name(base, exists, 4, 10000, first, &counter);
 }
 
+std::string marked_incomplete(std::string_view stem) {
+    std::string s(stem.substr(0, max_stem_length - incomplete_mark.size()));
+    s += incomplete_mark;
+    return s;
+}
+
+bool is_marked_incomplete(std::string_view name) {
+    return name.find(incomplete_mark) != std::string_view::npos;
+}
+
 }  // namespace velko

@@ -32,6 +32,15 @@ inline constexpr std::size_t max_stem_length = 80;
 // safe_name_part; the result is cut to max_stem_length.
 std::string name_stem(const NameOptions& o, const NameValues& v, std::string_view time_text);
 
+// Ends the stem of a printout that arrived only in part (the line broke off):
+// the file list says so, and the counters of the uniqueness step follow it.
+// Windows-1252, as every name.
+inline constexpr std::string_view incomplete_mark = "_unvollst\xE4ndig";
+// The stem with the mark, still no longer than max_stem_length.
+std::string marked_incomplete(std::string_view stem);
+// Whether a name (with or without counter and ".txt") carries the mark.
+bool is_marked_incomplete(std::string_view name);
+
 using ExistsFn = std::function<bool(const std::string& file_name)>;  // file_name includes ".txt"
 
 // stem + ".txt" if free, else stem + "_01" .. "_99", then "_00", + ".txt".

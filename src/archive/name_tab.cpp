@@ -97,7 +97,7 @@ void NameTab::connect_events() {
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
 }
 
-std::string NameTab::filenameoption_changed(const std::string& time_text) {
+std::string NameTab::filenameoption_changed(const std::string& time_text, bool incomplete) {
     NameOptions o;
     o.hall_no = ticked(Check13);
     o.machine_no = ticked(Check12);
@@ -110,7 +110,10 @@ std::string NameTab::filenameoption_changed(const std::string& time_text) {
                        .machine_name = machine_name,
                        .printout_no = printout_no,
                        .own_text = own_text_()};
-    std::string name = unique_printout_name(name_stem(o, v, time_text), exists_in(start_folder_));
+    std::string stem = name_stem(o, v, time_text);
+    if (incomplete)
+        stem = marked_incomplete(stem);
+    std::string name = unique_printout_name(stem, exists_in(start_folder_));
     Text9->setText(to_q(name));
     return name;
 }

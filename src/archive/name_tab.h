@@ -24,7 +24,8 @@ class NameTab : public QWidget {
             QWidget* parent = nullptr);
 
     // The name the options give, shown in Text9; free in the start folder.
-    std::string filenameoption_changed(const std::string& time_text);
+    // `incomplete`: the printout broke off, the name says so.
+    std::string filenameoption_changed(const std::string& time_text, bool incomplete = false);
     std::string filenameoption_changed_s002(const std::string& base);
     void identify_machine(const std::string& text);
     void name_option_Click();

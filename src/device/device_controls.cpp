@@ -1,10 +1,12 @@
 #include "device/device_controls.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QStorageInfo>
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -34,7 +36,10 @@ DeviceControls::DeviceControls(DeviceTab& tab, QTabWidget& tabs, Settings& setti
 
 void DeviceControls::bind(Tolvaris& tolvaris) {
     tolvaris_ = &tolvaris;
-    tolvaris_->jobs.busy_changed = [this](bool) { update_buttons(); };
+    tolvaris_->jobs.busy_changed = [this](bool) {
+        next_log_row_ = 0;  // an operation begins or ends: its lines form one block
+        update_buttons();
+    };
     connect_events();
 }
 
@@ -63,10 +68,45 @@ void DeviceControls::connect_events() {
             [this] { tolvaris_ausdatei_button_Click(); });
     connect(tab_.tolvaris_karte_vorbereiten, &QPushButton::clicked, this,
             [this] { tolvaris_karte_vorbereiten_Click(); });
+    // A card reader plugged in while the tab is open is in the list when it opens.
+    tab_.tolvaris_laufwerkauswahl->installEventFilter(this);
+}
+
+bool DeviceControls::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == tab_.tolvaris_laufwerkauswahl &&
+        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress))
+        fill_drive_list();
+    return QObject::eventFilter(watched, e);
+}
+
+void DeviceControls::tell(const QString& text) {
+    if (hooks_.tell)
+        hooks_.tell(text);
+}
+
+void DeviceControls::reported(const QString& what, const QString& done_text,
+                              const std::function<void()>& enqueue_operation) {
+    tolvaris_->jobs.enqueue([this, what](auto done) {
+        operation_error_.clear();
+        operation_ = what;
+        tell(what + QString::fromUtf8(" … (Esc bricht ab)"));
+        done();
+    });
+    enqueue_operation();
+    tolvaris_->jobs.enqueue([this, what, done_text](auto done) {
+        operation_.clear();
+        if (operation_error_.empty())
+            tell(done_text);
+        else
+            tell(what + QString::fromUtf8(": ") + to_q(operation_error_));
+        done();
+    });
 }
 
 void DeviceControls::status_abfragen() {
-    tolvaris_->jobs.enqueue([this](auto done) { tolvaris_->status.status_abfragen(done); });
+    reported("Status abfragen", QString::fromUtf8("Status des Tolvaris abgefragt."), [this] {
+        tolvaris_->jobs.enqueue([this](auto done) { tolvaris_->status.status_abfragen(done); });
+    });
 }
 
 void DeviceControls::device_tab_shown() {
@@ -74,6 +114,16 @@ void DeviceControls::device_tab_shown() {
     if (settings_.tolvaris_modus && !tolvaris_->link.verbunden && !tolvaris_->jobs.busy() &&
         !tolvaris_->jobs.held())
         status_abfragen();
+}
+
+bool DeviceControls::cancel_operation() {
+    if (!tolvaris_ || !tolvaris_->jobs.busy())
+        return false;
+    const QString what = operation_.isEmpty() ? QString("Tolvaris") : operation_;
+    operation_.clear();
+    device_mode_left();
+    tell(what + QString::fromUtf8(": abgebrochen."));
+    return true;
 }
 
 void DeviceControls::device_mode_left() {
@@ -87,31 +137,42 @@ void DeviceControls::device_mode_left() {
 void DeviceControls::verbindung_nochmal_Click() {
     if (!settings_.tolvaris_modus)
         return;
-    tolvaris_->jobs.enqueue([this](auto done) {
-        if (hooks_.reopen_port)
-            hooks_.reopen_port();
-        tolvaris_->link.text_senden(std::string(1, kLinkReset), [this, done] {
-            tolvaris_->link.verbunden = false;
-            tolvaris_->link.verbindung_pruefen(
-                [this, done] { tolvaris_->status.status_abfragen(done); });
-        });
-    });
+    reported("Verbindung erneut herstellen",
+             QString::fromUtf8("Verbindung zum Tolvaris hergestellt."), [this] {
+                 tolvaris_->jobs.enqueue([this](auto done) {
+                     if (hooks_.reopen_port)
+                         hooks_.reopen_port();
+                     tolvaris_->link.text_senden(std::string(1, kLinkReset), [this, done] {
+                         tolvaris_->link.verbunden = false;
+                         tolvaris_->link.verbindung_pruefen(
+                             [this, done] { tolvaris_->status.status_abfragen(done); });
+                     });
+                 });
+             });
 }
 
 void DeviceControls::tolvaris_vdai_button_Click() {
     if (!settings_.tolvaris_modus)
         return;
-    tolvaris_->jobs.enqueue([this](auto done) {
-        if (hooks_.code_bilden)
-            hooks_.code_bilden();
-        tolvaris_->settings.write_codes(settings_.schluesselcode, settings_.codebuchstaben, done);
-    });
+    reported("Im Tolvaris speichern",
+             QString::fromUtf8("Schlüsselcode und Optionen im Tolvaris gespeichert."), [this] {
+                 tolvaris_->jobs.enqueue([this](auto done) {
+                     if (hooks_.code_bilden)
+                         hooks_.code_bilden();
+                     tolvaris_->settings.write_codes(settings_.schluesselcode,
+                                                     settings_.codebuchstaben, done);
+                 });
+             });
 }
 
 void DeviceControls::tolvaris_grundeinstellung_Click() {
     if (!settings_.tolvaris_modus)
         return;
-    tolvaris_->jobs.enqueue([this](auto done) { tolvaris_->settings.reset_base_settings(done); });
+    reported("Grundeinstellung", QString::fromUtf8("Grundeinstellung im Tolvaris gespeichert."),
+             [this] {
+                 tolvaris_->jobs.enqueue(
+                     [this](auto done) { tolvaris_->settings.reset_base_settings(done); });
+             });
 }
 
 // The bar may move many times while the link is busy; the device gets the
@@ -190,7 +251,9 @@ void DeviceControls::tolvaris_loeschen_button_Click() {
                                               "Ausdrucke werden unwiderruflich gelöscht! "
                                               "Fortsetzen?")))
         return;
-    tolvaris_->transfers.delete_printouts();
+    reported(QString::fromUtf8("Tolvaris Löschen"),
+             QString::fromUtf8("Die Ausdrucke im Tolvaris sind gelöscht."),
+             [this] { tolvaris_->transfers.delete_printouts(); });
 }
 
 std::string DeviceControls::card_folder() const {
@@ -253,6 +316,13 @@ void DeviceControls::fill_drive_list() {
 void DeviceControls::tolvaris_karte_vorbereiten_Click() {
     const QString drive = tab_.tolvaris_laufwerkauswahl->currentText();
     const QString title = QString::fromUtf8("Speicherkarte vorbereiten für Tolvaris");
+    if (drive.isEmpty()) {
+        const QString choose = QString::fromUtf8(
+            "Bitte wählen Sie zuerst das Laufwerk, in dem die Speicherkarte steckt.");
+        dialogs_.info(title, choose);
+        tell(choose);
+        return;
+    }
     if (!dialogs_.ok_cancel(title, QString::fromUtf8("Alle auf dieser Karte im Laufwerk ") + drive +
                                        QString::fromUtf8(" gespeicherten Ausdrucke werden "
                                                          "unwiderruflich gelöscht! Fortsetzen?")))
@@ -260,19 +330,27 @@ void DeviceControls::tolvaris_karte_vorbereiten_Click() {
     const auto template_bytes =
         read_whole_file(std::filesystem::path(start_folder_) / "TOLVARI1.TLV");
     const bool copied =
-        !drive.isEmpty() && template_bytes &&
+        template_bytes &&
         files_.replace(std::filesystem::path(drive.toStdString()) / "TOLVARI1.TLV", *template_bytes)
             .ok;
-    if (!copied)
+    if (!copied) {
+        tell(QString::fromUtf8("Die Speicherkarte in %1 konnte nicht vorbereitet werden.")
+                 .arg(drive));
         dialogs_.error(title,
                        QString::fromUtf8("Die Speicherkarte konnte nicht vorbereitet werden. "
                                          "Mögliche Fehler: Die Karte befindet sich nicht im "
                                          "angegebenen Laufwerk oder die Karte ist nicht "
                                          "formattiert."));
+        return;
+    }
+    tell(QString::fromUtf8("Die Speicherkarte in %1 ist für den Tolvaris vorbereitet.").arg(drive));
 }
 
 void DeviceControls::status_melden(const std::string& line) {
-    tab_.List3->insertItem(0, to_q(line));
+    next_log_row_ = std::clamp(next_log_row_, 0, tab_.List3->count());
+    tab_.List3->insertItem(next_log_row_++, to_q(line));
+    if (line.starts_with("F E H L E R"))
+        operation_error_ = line;
 }
 
 void DeviceControls::error_label(const std::string& text, Rgb colour) {
@@ -337,6 +415,10 @@ void DeviceControls::reconstruction_running(bool running) {
 
 void DeviceControls::time_left(const std::string& text) {
     tab_.restzeit->setText(QString::fromStdString(text));
+}
+
+void DeviceControls::status_line(const std::string& text) {
+    tell(to_q(text));
 }
 
 void DeviceControls::message(const std::string& title, const std::string& text) {

@@ -28,6 +28,8 @@ class DeviceControls : public QObject, public DeviceView {
         std::function<QString()> designation;
         // Sets up device mode's port anew (a reconnect).
         std::function<void()> reopen_port;
+        // How an operation ended, in words for the status line.
+        std::function<void(const QString&)> tell;
     };
 
     // `start_folder` holds the empty-card template; cards are written through `files`.
@@ -61,6 +63,9 @@ class DeviceControls : public QObject, public DeviceView {
     // Device mode is switched off: what runs or waits on the link ends, and
     // the tabs are usable again.
     void device_mode_left();
+    // The user's cancel (Esc) of the operation that runs on the link, such as
+    // a status query that waits for a silent device; false when none runs.
+    bool cancel_operation();
 
     // DeviceView
     void status_melden(const std::string& line) override;
@@ -79,10 +84,20 @@ class DeviceControls : public QObject, public DeviceView {
     void reconstruction_running(bool running) override;
     void time_left(const std::string& text) override;
     void message(const std::string& title, const std::string& text) override;
+    void status_line(const std::string& text) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void connect_events();
     void update_buttons();
+    // Runs `enqueue_operation` between two jobs of its own, so that the
+    // operation's end is told in the status line: `done_text`, or the error
+    // the operation logged.
+    void reported(const QString& what, const QString& done_text,
+                  const std::function<void()>& enqueue_operation);
+    void tell(const QString& text);
 
     DeviceTab& tab_;
     QTabWidget& tabs_;
@@ -95,6 +110,11 @@ class DeviceControls : public QObject, public DeviceView {
     Tolvaris* tolvaris_ = nullptr;
     // A marquee speed waiting for the link: only the latest is sent.
     std::optional<int> marquee_waiting_;
+    std::string operation_error_;  // the last error line of the operation that runs
+    QString operation_;            // what runs, in words
+    // The log's newest operation is on top, its lines in the order they came:
+    // where the next line of the running operation goes.
+    int next_log_row_ = 0;
 };
 
 }  // namespace velko

@@ -62,6 +62,9 @@ void DeviceTransfers::download_click() {
                 set_download_running(false);
                 Timer5->stop();
                 p_.view.balken_verbergen();
+                p_.view.status_line(
+                    "Ausdrucke auslesen abgebrochen, nichts gespeichert, die Ausdrucke bleiben "
+                    "im Tolvaris.");
                 p_.jobs.release();
                 p_.status.mmc_status_pruefen("", done);
             });
@@ -176,9 +179,29 @@ void DeviceTransfers::route(const std::string& command, const std::string& text,
 void DeviceTransfers::route_readout(const std::string& text, bool from_card) {
     if (from_card)
         p_.view.show_readout_tab();
-    split_device_stream(text, StreamKind::readout, [this](std::string_view printout) {
+    save_pieces(text, StreamKind::readout, [this](std::string_view printout) {
         p_.saver.save_printout(printout, p_.local_time_text());
     });
+}
+
+int DeviceTransfers::save_pieces(std::string_view text, StreamKind kind,
+                                 const std::function<void(std::string_view)>& save) {
+    if (!p_.receive.cut_off())
+        return split_device_stream(text, kind, save);
+    // Each piece is saved one step late, so that the last one is known.
+    std::string held;
+    bool holding = false;
+    const int count = split_device_stream(text, kind, [&](std::string_view printout) {
+        if (holding)
+            save(held);
+        held.assign(printout);
+        holding = true;
+    });
+    if (holding) {
+        p_.saver.next_incomplete();
+        save(held);
+    }
+    return count;
 }
 
 void DeviceTransfers::route_stream(const std::string& command, const std::string& text,
@@ -195,14 +218,14 @@ void DeviceTransfers::route_stream(const std::string& command, const std::string
     // its printouts apart.
     const std::string time_text = p_.local_time_text();
     p_.saver.begin_stream();
-    const int count = split_device_stream(
-        text, reconstruction ? StreamKind::reconstruction : StreamKind::download,
-        [&](std::string_view printout) {
-            if (reconstruction)
-                p_.saver.save_reconstruction(printout, time_text);
-            else
-                p_.saver.save_printout(printout, time_text);
-        });
+    const int count =
+        save_pieces(text, reconstruction ? StreamKind::reconstruction : StreamKind::download,
+                    [&](std::string_view printout) {
+                        if (reconstruction)
+                            p_.saver.save_reconstruction(printout, time_text);
+                        else
+                            p_.saver.save_printout(printout, time_text);
+                    });
     p_.saver.end_stream(reconstruction);
     if (reconstruction) {
         p_.view.balken_verbergen();

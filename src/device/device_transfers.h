@@ -37,6 +37,8 @@ class PrintoutSaver {
     virtual void save_printout(std::string_view text, const std::string& time_text) = 0;
     // A piece of a reconstruction: "D" + `time_text`, never identified.
     virtual void save_reconstruction(std::string_view text, const std::string& time_text) = 0;
+    // The next piece saved is the last of a stream that broke off: its name says so.
+    virtual void next_incomplete() {}
 };
 
 class DeviceTransfers {
@@ -84,6 +86,9 @@ class DeviceTransfers {
     void start_stream(const std::string& command, std::function<void()> done);
     void route_readout(const std::string& text, bool from_card);
     void route_stream(const std::string& command, const std::string& text, bool from_card);
+    // Splits and saves; when the line broke off, the last piece is saved as incomplete.
+    int save_pieces(std::string_view text, StreamKind kind,
+                    const std::function<void(std::string_view)>& save);
     void on_progress_tick();
     void set_download_running(bool on);
     void set_reconstruction_running(bool on);

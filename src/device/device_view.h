@@ -40,6 +40,8 @@ class DeviceView {
     virtual void time_left(const std::string& text) = 0;
     // A message box with an OK button.
     virtual void message(const std::string& title, const std::string& text) = 0;
+    // How an operation ended, in words for the window's status line.
+    virtual void status_line(const std::string& text) { (void)text; }
 };
 
 // The progress bar's width rule: step × 5175 / total, rounded down; nothing

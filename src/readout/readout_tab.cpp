@@ -72,7 +72,13 @@ ReadoutTab::ReadoutTab(QWidget* parent) : QWidget(parent) {
     g->addWidget(Check8, 13, 0, 1, 2);
     startbutton = button(vdai_frame, "startbutton", "START");
     startbutton->setMinimumHeight(40);
-    g->addWidget(startbutton, 14, 0, 1, 2);
+    start_abbrechen = button(vdai_frame, "start_abbrechen", "Abbrechen");
+    start_abbrechen->setMinimumHeight(40);
+    start_abbrechen->setEnabled(false);
+    auto* start_row = new QHBoxLayout;
+    start_row->addWidget(startbutton, 2);
+    start_row->addWidget(start_abbrechen, 1);
+    g->addLayout(start_row, 14, 0, 1, 2);
     g->setRowStretch(15, 1);
     row_->addWidget(vdai_frame, 1);
 }

@@ -30,6 +30,7 @@ class ReadoutTab : public QWidget {
               *Check17 = nullptr;
     QCheckBox* Check8 = nullptr;
     QPushButton* startbutton = nullptr;
+    QPushButton* start_abbrechen = nullptr;  // stops a running start sequence
 
   private:
     QHBoxLayout* row_ = nullptr;

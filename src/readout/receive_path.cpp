@@ -21,6 +21,31 @@ void ReceivePath::clear_leftovers() {
     Timer2->stop();
 }
 
+bool ReceivePath::transfer_open() const {
+    if (acknowledging_)
+        return true;
+    // In device mode with no command pending, bytes wait for a command's answer.
+    const bool handed_on_later = !(settings_.tolvaris_modus && geraetebefehl.empty());
+    return (Timer2->is_active() || pausenzaehler > 0) && handed_on_later && !empfang.empty();
+}
+
+void ReceivePath::line_lost() {
+    if (transfer_open())
+        cut_off_ = true;
+}
+
+void ReceivePath::end_transfer_now() {
+    if (!transfer_open())
+        return;
+    cut_off_ = true;
+    if (acknowledging_) {
+        acknowledging_ = false;
+        if (events.acknowledging)
+            events.acknowledging(false);
+    }
+    end_of_transfer();
+}
+
 bool ReceivePath::wants_ticks() const {
     // A transfer is open, or one that ended early waits to be handed on.
     return Timer2->is_active() || pausenzaehler > 0;
@@ -122,6 +147,7 @@ void ReceivePath::end_of_transfer() {
         set_status(" - Status: Warten ");
     pausenzaehler = 0;
     Timer2->stop();
+    cut_off_ = false;
     if (events.transfer_finished)
         events.transfer_finished();
 }

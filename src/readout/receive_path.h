@@ -48,6 +48,14 @@ class ReceivePath : public ReceivedBytes {
     // must not be glued to the front of the next printout.
     void clear_leftovers();
     bool acknowledging() const { return acknowledging_; }
+    // Bytes of a transfer have come and it has not yet been handed on.
+    bool transfer_open() const;
+    // The port went away: a transfer that is open then broke off.
+    void line_lost();
+    // While a transfer is handed on: whether it broke off before its end.
+    bool cut_off() const { return cut_off_; }
+    // Hands on what has arrived now, as broken off (the program ends).
+    void end_transfer_now();
 
     void on_receive_tick(std::string chunk) override;
     bool wants_ticks() const override;
@@ -82,6 +90,7 @@ class ReceivePath : public ReceivedBytes {
     bool syn_seen_ = false;
     bool marker_seen_ = false;
     bool acknowledging_ = false;
+    bool cut_off_ = false;
 };
 
 }  // namespace velko

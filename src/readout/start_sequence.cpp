@@ -13,7 +13,12 @@ StartSequence::StartSequence(Clock& clock, CommPort& port, ReceivePath& receive,
                               })),
       port_(port),
       receive_(receive),
-      settings_(settings) {}
+      settings_(settings),
+      answer_watch_(clock.make_timer(kNoAnswerMs, [this] {
+          answer_watch_->stop();
+          if (events.no_answer)
+              events.no_answer();
+      })) {}
 
 void StartSequence::set_status(const std::string& status) {
     if (events.status)
@@ -27,6 +32,8 @@ bool StartSequence::adapter_needs_reset(bool plug_in_started) const {
 void StartSequence::start(bool plug_in_started) {
     if (running())
         return;
+    answer_watch_->stop();
+    codes_sent_ = false;
     if (!port_.is_open()) {
         finish();
         return;
@@ -67,6 +74,17 @@ void StartSequence::wait(double threshold, EarlyEnd early, Step next) {
     check_wait();
 }
 
+// A handshake byte from the adapter is no answer; a printout is longer.
+bool StartSequence::printout_coming() const {
+    return receive_.empfang.size() > 20;
+}
+
+void StartSequence::on_receive_tick() {
+    if (printout_coming())
+        answer_watch_->stop();
+    check_wait();
+}
+
 void StartSequence::check_wait() {
     if (!waiting_)
         return;
@@ -94,6 +112,7 @@ void StartSequence::run(Step step) {
         case Step::enq_answered:
             port_.write(command_frame(settings_.schluesselcode, settings_.codebuchstaben));
             port_.set_dtr(true);
+            codes_sent_ = true;
             set_status(" - Status: Warten");
             sende_aktiv = false;
             finish();
@@ -107,6 +126,7 @@ void StartSequence::run(Step step) {
             if (step == Step::echo_ended)
                 ++dialog_pos_;
             if (dialog_pos_ == kDialog4800.size()) {
+                codes_sent_ = !settings_.tolvaris_modus;
                 set_status(" - Status: Warten");
                 sende_aktiv = false;
                 after_protocol();
@@ -151,11 +171,31 @@ void StartSequence::direct_readout_done() {
 void StartSequence::stop() {
     waiting_ = false;
     Timer4->stop();
+    answer_watch_->stop();
     step_ = Step::idle;
+}
+
+void StartSequence::cancel() {
+    answer_watch_->stop();
+    // The device branch runs on the device's own queue; it ends by itself.
+    if (!running() || step_ == Step::device)
+        return;
+    waiting_ = false;
+    Timer4->stop();
+    codes_sent_ = false;
+    port_.set_dtr(true);
+    sende_aktiv = false;
+    set_status(" - Status: Warten");
+    finish();
+    if (events.cancelled)
+        events.cancelled();
 }
 
 void StartSequence::finish() {
     step_ = Step::idle;
+    if (codes_sent_ && !printout_coming())
+        answer_watch_->start();
+    codes_sent_ = false;
     if (events.finished)
         events.finished();
 }

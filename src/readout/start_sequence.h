@@ -29,7 +29,14 @@ class StartSequence {
         // direct_readout_done() when that has been set going.
         std::function<void()> direct_readout;
         std::function<void()> finished;  // START may be pressed again
+        // Codes went out, and no printout began within kNoAnswerMs.
+        std::function<void()> no_answer;
+        // The user stopped the sequence; the line is left as after a start.
+        std::function<void()> cancelled;
     };
+    // Long enough for a machine to begin printing, short enough that the
+    // user is still watching.
+    static constexpr int kNoAnswerMs = 30000;
 
     StartSequence(Clock& clock, CommPort& port, ReceivePath& receive, const Settings& settings);
 
@@ -40,10 +47,14 @@ class StartSequence {
     // started by plugging the adapter in, so the adapter is reset anyway.
     void start(bool plug_in_started);
     void direct_readout_done();
-    // Bound to the receive path's tick: `daten_kommen` may end a wait early.
-    void on_receive_tick() { check_wait(); }
+    // Bound to the receive path's tick: `daten_kommen` may end a wait early,
+    // and answers the codes sent.
+    void on_receive_tick();
     // Leaves the sequence where it is (the program ends).
     void stop();
+    // The user's cancel: the waits end, DTR is on again, nothing more is sent.
+    void cancel();
+    bool awaiting_answer() const { return answer_watch_->is_active(); }
     bool running() const { return step_ != Step::idle; }
 
     double wartezaehler = 0;
@@ -69,6 +80,7 @@ class StartSequence {
     bool adapter_needs_reset(bool plug_in_started) const;
     void after_protocol();
     void finish();
+    bool printout_coming() const;
     void set_status(const std::string& status);
 
     CommPort& port_;
@@ -79,6 +91,9 @@ class StartSequence {
     double threshold_ = 0;
     EarlyEnd early_ = EarlyEnd::none;
     std::size_t dialog_pos_ = 0;
+    bool codes_sent_ = false;
+    // From the end of a sequence that sent codes until the first byte comes.
+    std::unique_ptr<Timer> answer_watch_;
 };
 
 }  // namespace velko

@@ -23,16 +23,24 @@ TEST_F(FileList, ListsTheTxtFilesOfTheFolderSortedByName) {
     EXPECT_EQ(f.List1->count(), 0);
 }
 
-TEST_F(FileList, RefreshSeesNewAndRemovedFilesAndForgetsTheSelection) {
-    write_file("1.txt", "x");
-    write_file("2.txt", "x");
+// The selection stays with its files, wherever they are now; a selected
+// file that is gone leaves nothing selected and nothing shown.
+TEST_F(FileList, RefreshSeesNewAndRemovedFilesAndTheSelectionStaysWithItsFile) {
+    write_file("1.txt", "eins\n");
+    write_file("2.txt", "zwei\n");
     Form1& f = load();
     f.archive->File1->set_selected(1, true);
-    write_file("3.txt", "x");
+    EXPECT_EQ(entries_of(f.List1), QStringList{"zwei"});
+    write_file("3.txt", "drei\n");
     std::filesystem::remove(folder() / "1.txt");
     f.archive->File1_refresh();
     EXPECT_EQ(entries_of(f.archive->File1), QStringList({"2.txt", "3.txt"}));
+    EXPECT_EQ(selected_rows(f.archive->File1), std::vector<int>{0});
+    EXPECT_EQ(entries_of(f.List1), QStringList{"zwei"});
+    std::filesystem::remove(folder() / "2.txt");
+    f.archive->File1_refresh();
     EXPECT_TRUE(selected_rows(f.archive->File1).empty());
+    EXPECT_EQ(f.List1->count(), 0);
 }
 
 // A name is UTF-8 on disk; one that is not valid UTF-8 came from a Windows
@@ -85,18 +93,19 @@ TEST_F(FileList, ClickAndArrowKeysShowTheEntryWithTheFocus) {
     EXPECT_EQ(entries_of(f.List1), QStringList{"dritte"});
 }
 
-TEST_F(FileList, SelectingByNameSelectsOnlyThatEntryWithoutShowingIt) {
-    for (const char* n : {"a.txt", "b.txt", "c.txt"}) write_file(n, "text\n");
+// What is selected is what is shown: the entry chosen by name is shown.
+TEST_F(FileList, SelectingByNameSelectsOnlyThatEntryAndShowsIt) {
+    write_file("a.txt", "A\n");
+    write_file("b.txt", "B\n");
+    write_file("c.txt", "C\n");
     Form1& f = load();
     f.archive->File1->set_selected(0, true);
     f.archive->File1->set_selected(2, true);
-    f.List1->clear();
+    EXPECT_EQ(f.List1->count(), 0);  // two selected: none is on screen
     f.archive->select_file_entry("b.txt");
     EXPECT_EQ(selected_rows(f.archive->File1), std::vector<int>{1});
     EXPECT_EQ(f.archive->File1->current_row(), 1);
-    EXPECT_EQ(f.List1->count(), 0);
-    f.archive->File1_Click();
-    EXPECT_EQ(entries_of(f.List1), QStringList{"text"});
+    EXPECT_EQ(entries_of(f.List1), QStringList{"B"});
 }
 
 TEST_F(FileList, TabbingIntoTheListShowsNothing) {

@@ -14,7 +14,7 @@ struct RenameCase {
     std::vector<QCheckBox * NameTab::*> ticked;
     std::string renamed;             // the file selected for renaming
     std::vector<std::string> after;  // the .txt files afterwards
-    std::string selected;            // the entry selected afterwards
+    std::string selected;            // the entry selected afterwards: the renamed file
 };
 
 void PrintTo(const RenameCase& c, std::ostream* os) {
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
             {&NameTab::Check12},
             "20061205_1430_0815.txt",
             {"20061205_1430_0815_01.txt", "20061205_1430_0815_02.txt"},
-            "20061205_1430_0815_01.txt"},
+            "20061205_1430_0815_02.txt"},
         // Without a printed time the first 15 characters of the old name are the time.
         RenameCase{"old_name_gives_the_time",
                    {{"20061205_143005.txt", kHall3}},
@@ -94,7 +94,7 @@ TEST_P(Rename, RenamesAfterTheOptions) {
 
 using RenameSeveral = ArchiveTest;
 
-TEST_F(RenameSeveral, EachIsShownAndNamedByItsOwnPrintoutAndTheLastIndexStaysSelected) {
+TEST_F(RenameSeveral, EachIsNamedByItsOwnPrintoutAndTheSelectionFollowsThemAll) {
     write_file("20061205_143005.txt", "\x1BK#Halle 1\n");
     write_file("20061205_143006.txt", "\x1BK#Halle 2\n");
     write_file("20061205_143007.txt", "\x1BK#Halle 3\n");
@@ -106,7 +106,45 @@ TEST_F(RenameSeveral, EachIsShownAndNamedByItsOwnPrintoutAndTheLastIndexStaysSel
     EXPECT_EQ(txt_files(),
               (std::vector<std::string>{"20061205_143005_1.txt", "20061205_143006.txt",
                                         "20061205_143007_3.txt", "x_rekonstruktion.txt"}));
-    EXPECT_EQ(selected_rows(f.archive->File1), std::vector<int>{3});
+    EXPECT_EQ(selected_rows(f.archive->File1), (std::vector<int>{0, 2, 3}));
+    // Several are selected: none of them is on screen.
+    EXPECT_EQ(f.List1->count(), 0);
+}
+
+// The renamed file moves in the sorted list; the selection and the display
+// go with it, so "Löschen" takes the file the user has just seen renamed.
+TEST_F(RenameSeveral, DeleteAfterRenameRemovesTheRenamedFile) {
+    write_file("20061205_143005.txt", kHall3);
+    write_file("20061205_143005_2.txt", "Nr 2\n");
+    write_file("20061205_143006.txt", "Nr 6\n");
+    Form1& f = load();
+    f.names->Check13->setCheckState(Qt::Checked);
+    f.archive->File1->set_selected(0, true);
+    EXPECT_EQ(entries_of(f.List1), QStringList{"Halle 3"});
+    f.archive->renamebutton->click();
+    ASSERT_EQ(txt_files(),
+              (std::vector<std::string>{"20061205_143005_2.txt", "20061205_143005_3.txt",
+                                        "20061205_143006.txt"}));
+    EXPECT_EQ(selected_rows(f.archive->File1), std::vector<int>{1});
+    EXPECT_EQ(current_text(f.archive->File1), "20061205_143005_3.txt");
+    EXPECT_EQ(entries_of(f.List1), QStringList{"Halle 3"});
+    f.archive->loeschbutton->click();
+    EXPECT_EQ(txt_files(),
+              (std::vector<std::string>{"20061205_143005_2.txt", "20061205_143006.txt"}));
+}
+
+// A second entry chosen with the first leaves nothing on screen; taking one
+// away again shows the one that stays.
+TEST_F(RenameSeveral, TheDisplayShowsOnlyASingleSelection) {
+    write_file("a.txt", "Nr A\n");
+    write_file("b.txt", "Nr B\n");
+    Form1& f = load();
+    f.archive->File1->set_selected(0, true);
+    EXPECT_EQ(entries_of(f.List1), QStringList{"Nr A"});
+    f.archive->File1->set_selected(1, true);
+    EXPECT_EQ(f.List1->count(), 0);
+    f.archive->File1->set_selected(0, false);
+    EXPECT_EQ(entries_of(f.List1), QStringList{"Nr B"});
 }
 
 struct DeleteCase {
@@ -143,7 +181,11 @@ TEST_P(Delete, DeletesTheSelectedAndSelectsTheOneBeforeTheLast) {
     EXPECT_EQ(txt_files(), left);
     EXPECT_EQ(f.archive->File1->count(), static_cast<int>(left.size()));
     EXPECT_EQ(selected_rows(f.archive->File1), c.selected_after);
-    EXPECT_EQ(f.List1->count(), 0);
+    // The entry selected afterwards is the one on screen, or nothing is.
+    QStringList shown;
+    for (int row : c.selected_after)
+        shown.push_back(QString::fromStdString("Nr " + left.at(row).substr(1, 1)));
+    EXPECT_EQ(entries_of(f.List1), shown);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 

@@ -139,7 +139,8 @@ TEST_F(StorePrintout, AFileAppearingUnderTheChosenNameIsNeverOverwritten) {
 }
 
 // A device download stores many printouts at once: the folder is read once
-// for all of them, and they are selected, not shown.
+// for all of them, and they are selected; with several selected none is
+// shown, and the printout shown before is no longer either.
 TEST_F(StorePrintout, ABatchRefreshesTheListOnceAndSelectsEveryNewEntry) {
     write_file("alt.txt", "alt\n");
     Form1& f = load();
@@ -153,7 +154,8 @@ TEST_F(StorePrintout, ABatchRefreshesTheListOnceAndSelectsEveryNewEntry) {
     EXPECT_EQ(refreshes.count(), 1);
     EXPECT_EQ(entries_of(f.archive->File1), QStringList({"alt.txt", "b.txt", "c.txt", "d.txt"}));
     EXPECT_EQ(selected_rows(f.archive->File1), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(entries_of(f.List1), shown);
+    EXPECT_EQ(shown, QStringList{"alt"});
+    EXPECT_EQ(f.List1->count(), 0);
 }
 
 }  // namespace

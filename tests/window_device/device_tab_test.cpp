@@ -42,7 +42,8 @@ class DeviceTab : public FormTest {
     std::unique_ptr<DevicePeerBridge> bridge;
 };
 
-TEST_F(DeviceTab, TheFirstVisitQueriesTheDeviceAndTheNewestLineIsOnTop) {
+// The newest query is on top; its own lines read in the order they came.
+TEST_F(DeviceTab, TheFirstVisitQueriesTheDeviceAndItsLinesReadInTimeOrder) {
     Form1& f = ready();
     f.SSTab1->setCurrentIndex(3);
     EXPECT_FALSE(f.SSTab1->isEnabled());  // no tab change while the query runs
@@ -50,9 +51,10 @@ TEST_F(DeviceTab, TheFirstVisitQueriesTheDeviceAndTheNewestLineIsOnTop) {
     EXPECT_TRUE(f.SSTab1->isEnabled());
     const QStringList lines = log(f);
     ASSERT_GE(lines.size(), 20);
-    EXPECT_EQ(lines.front(), "MMC Produkt-Herstellungsdatum:  5. 2004");
-    EXPECT_EQ(lines.back(), " ");
-    EXPECT_EQ(lines[lines.size() - 2], "Version: TOLVARIS V2.14");
+    EXPECT_EQ(lines.front(), " ");
+    EXPECT_EQ(lines[1], "Version: TOLVARIS V2.14");
+    EXPECT_EQ(lines.back(), "MMC Produkt-Herstellungsdatum:  5. 2004");
+    EXPECT_EQ(f.statuszeile->text(), QString::fromUtf8("Status des Tolvaris abgefragt."));
     EXPECT_EQ(f.device->tolvarisstatus[0]->text(), "Ausdrucke:  3");
     EXPECT_TRUE(f.device->tolvarisstatus[1]->text().startsWith("Speicher: "));
     EXPECT_EQ(f.device->tolvaris_fehlerstatus->text(), "betriebsbereit (00)");
@@ -69,6 +71,11 @@ TEST_F(DeviceTab, TheFirstVisitQueriesTheDeviceAndTheNewestLineIsOnTop) {
     QTest::mouseClick(f.device->tolvaris_status_button, Qt::LeftButton);
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(count("i"), 2);
+    // The second query's block comes before the first one's.
+    const QStringList again = log(f);
+    ASSERT_EQ(again.size(), 2 * lines.size());
+    EXPECT_EQ(again.mid(0, lines.size()), lines);
+    EXPECT_EQ(again.mid(lines.size()), lines);
 }
 
 TEST_F(DeviceTab, TheOptionLettersOfTheDeviceTickTheReadOutBoxes) {
@@ -112,6 +119,22 @@ TEST_F(DeviceTab, TheKeyCodeAndOptionsOfTheBoxesAreWrittenIntoTheDevice) {
     EXPECT_EQ(machine->options(), "LES     ");
     EXPECT_FALSE(
         log(f).contains(QString::fromUtf8("F E H L E R  beim Schreiben der VDAI-Codes (IJKLMN)")));
+    EXPECT_EQ(f.statuszeile->text(),
+              QString::fromUtf8("Schlüsselcode und Optionen im Tolvaris gespeichert."));
+}
+
+// A device operation that fails ends with its error in the status line,
+// not with the words of the step before.
+TEST_F(DeviceTab, AFailedOperationEndsWithItsErrorInTheStatusLine) {
+    sim::DeviceConfig c;
+    c.faults.echo = sim::EchoFault::silent;
+    Form1& f = ready(c);
+    dialogs.answer_ok = true;
+    QTest::mouseClick(f.device->tolvaris_loeschen_button, Qt::LeftButton);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f.statuszeile->text(),
+              QString::fromUtf8("Tolvaris Löschen: F E H L E R : Keine Verbindung zum Tolvaris "
+                                "möglich"));
 }
 
 TEST_F(DeviceTab, TheMarqueeIsSentOnlyOnceTheDeviceToldItsOwn) {
@@ -246,7 +269,7 @@ TEST_F(DeviceTab, ADownloadStoresEachPrintoutReadsTheListOnceAndSelectsTheNew) {
     EXPECT_EQ(texts, stored);
     EXPECT_EQ(refreshes.count(), 1);
     EXPECT_EQ(selected_rows(f.archive->File1).size(), 3u);
-    EXPECT_EQ(f.List1->item(0)->text(), "alt");  // selected, not shown
+    EXPECT_EQ(f.List1->count(), 0);  // several selected: none shown, nor the old one
     EXPECT_EQ(f.SSTab1->currentIndex(), 0);
     EXPECT_EQ(f.device->tolvaris_lesen_d->text(), "Ausdrucke vom Tolvaris auslesen");
 }

@@ -221,6 +221,72 @@ TEST_F(ReceivePath, At4800APrintoutCutShortByAnUnplugIsStillStored) {
 namespace velko::test {
 namespace {
 
+// An unplug in the middle of a printout: what came is stored, and the name,
+// the file list and the status line say that it is incomplete. The words
+// stay; the 2 s of silence do not put "Gespeichert als" over them.
+TEST_F(ReceivePath, APrintoutCutOffByAnUnplugIsStoredAndSaidToBeIncomplete) {
+    Form1& f = load();
+    const std::string part = text_of(60);
+    port.send_now(part);
+    clock.advance_by(300);
+    port.remove_device("/dev/fake1");
+    ASSERT_NE(run_until_file(5000), -1);
+    ASSERT_EQ(printout_files(),
+              std::vector<std::string>{"20061205_143005_unvollst\xC3\xA4ndig.txt"});
+    EXPECT_EQ(read_file(printout_files()[0]), stored_printout(part, true));
+    const QString name = QString::fromUtf8("20061205_143005_unvollständig.txt");
+    EXPECT_EQ(f.archive->File1->text(f.archive->File1->current_row()), name);
+    const QString said = QString::fromUtf8("Unvollständig gespeichert als ") + name +
+                         QString::fromUtf8(": die Verbindung brach während der Übertragung ab");
+    EXPECT_EQ(f.statuszeile->text(), said);
+    clock.advance_by(10'000);
+    EXPECT_EQ(f.statuszeile->text(), said);
+
+    // The next printout, after the port is back, is whole again.
+    port.add_device("/dev/fake1");
+    clock.advance_by(3000);
+    ASSERT_TRUE(f.MSComm1.is_open());
+    port.send_now(text_of(40));
+    clock.advance_by(3000);
+    ASSERT_EQ(printout_files().size(), 2u);
+    EXPECT_EQ(f.statuszeile->text(), QString::fromUtf8("Gespeichert als 20061205_143005.txt"));
+}
+
+// The close box during a transfer asks first; closing anyway stores what
+// arrived, marked incomplete, and still saves no settings.
+TEST_F(ReceivePath, ClosingDuringATransferAsksAndStoresWhatArrived) {
+    Form1& f = load();
+    const auto ini_before = read_file("velko.ini");
+    const std::string part = text_of(60);
+    port.send_now(part);
+    clock.advance_by(300);
+    dialogs.answer_ok = false;
+    EXPECT_FALSE(f.close());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QString::fromUtf8("Eine Übertragung läuft noch")));
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(printout_files().empty());
+    EXPECT_EQ(f.receive.empfang, part);  // the transfer goes on
+
+    port.send_now("weiter");
+    clock.advance_by(100);
+    dialogs.answer_ok = true;
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(quits, 1);
+    ASSERT_EQ(printout_files(),
+              std::vector<std::string>{"20061205_143005_unvollst\xC3\xA4ndig.txt"});
+    EXPECT_EQ(read_file(printout_files()[0]), stored_printout(part + "weiter", true));
+    EXPECT_EQ(read_file("velko.ini"), ini_before);
+}
+
+// Nothing on the line: the close box asks nothing.
+TEST_F(ReceivePath, ClosingWithoutATransferAsksNothing) {
+    Form1& f = load();
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(ReceivePath, At4800PortAndSpeedAreLockedDuringTheAcknowledgedTransfer) {
     Form1& f = load();
     f.readout->baudcombo->setEditText("4800");

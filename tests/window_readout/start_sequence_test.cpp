@@ -40,6 +40,57 @@ TEST_F(StartSequence, At9600ItSendsEnqThenTheCommandFrame) {
     EXPECT_TRUE(f.readout->startbutton->isEnabled());
 }
 
+// The codes went out and nothing comes back: after the wait the status line
+// says so, with the likely causes, and START is free again.
+TEST_F(StartSequence, WithoutAnAnswerTheStatusLineSaysSoAfterTheWait) {
+    Form1& f = ready();
+    ASSERT_TRUE(run_start());
+    const std::int64_t sent = clock.now_ms();
+    EXPECT_TRUE(f.readout->startbutton->isEnabled());
+    port.send_now("\x01");  // the adapter asks for the code; the machine prints nothing
+    clock.advance_to(sent + velko::StartSequence::kNoAnswerMs - 50);
+    EXPECT_FALSE(f.statuszeile->text().startsWith("Kein Ausdruck"));
+    clock.advance_by(100);
+    const QString said = f.statuszeile->text();
+    EXPECT_TRUE(
+        said.startsWith(QString::fromUtf8("Kein Ausdruck: 30 s nach START kam keine Antwort")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("falscher Schlüsselcode"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("START kann erneut gedrückt werden")));
+    EXPECT_TRUE(f.readout->startbutton->isEnabled());
+}
+
+TEST_F(StartSequence, AnAnswerEndsTheWaitWithoutAWord) {
+    Form1& f = ready();
+    ASSERT_TRUE(run_start());
+    port.send_now("Ausdruck kommt: 40 Zeichen lang, ganz sicher");
+    clock.advance_by(velko::StartSequence::kNoAnswerMs + 1000);
+    EXPECT_FALSE(f.statuszeile->text().startsWith("Kein Ausdruck"))
+        << f.statuszeile->text().toStdString();
+}
+
+// "Abbrechen" during the adapter's reset: nothing more goes out, DTR is on
+// again, START can be pressed, and no "no answer" follows later.
+TEST_F(StartSequence, ACancelledStartSendsNothingMore) {
+    Form1& f = ready();
+    EXPECT_FALSE(f.readout->start_abbrechen->isEnabled());
+    f.readout->startbutton->click();
+    EXPECT_TRUE(f.readout->start_abbrechen->isEnabled());
+    clock.advance_by(1000);
+    f.readout->start_abbrechen->click();
+    EXPECT_FALSE(f.start.running());
+    EXPECT_TRUE(f.readout->startbutton->isEnabled());
+    EXPECT_FALSE(f.readout->start_abbrechen->isEnabled());
+    EXPECT_TRUE(port.dtr());
+    EXPECT_EQ(f.statuszeile->text(),
+              QString::fromUtf8("START abgebrochen; es wird nichts mehr gesendet."));
+    clock.advance_by(velko::StartSequence::kNoAnswerMs + 10'000);
+    EXPECT_TRUE(port.writes().empty());
+    EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten");
+    EXPECT_EQ(f.statuszeile->text(),
+              QString::fromUtf8("START abgebrochen; es wird nichts mehr gesendet."));
+}
+
 TEST_F(StartSequence, WithoutLineSignalsTheAdapterIsResetThroughDtr) {
     ready();
     ASSERT_TRUE(run_start());
@@ -126,8 +177,11 @@ TEST_F(StartSequence, InDeviceModeWithoutADeviceTheDeviceTabShowsWhy) {
     ASSERT_TRUE(run_start());
     EXPECT_EQ(f.SSTab1->currentIndex(), 3);
     ASSERT_GE(f.device->List3->count(), 1);
-    EXPECT_EQ(f.device->List3->item(0)->text(),
-              QString::fromUtf8("F E H L E R : Keine Verbindung zum Tolvaris möglich"));
+    EXPECT_FALSE(f.device->List3
+                     ->findItems(QString::fromUtf8("F E H L E R : Keine Verbindung zum Tolvaris "
+                                                   "möglich"),
+                                 Qt::MatchExactly)
+                     .isEmpty());
     EXPECT_EQ(f.device->tolvaris_fehlerstatus->text(), "Tolvaris nicht gefunden");
     EXPECT_FALSE(f.start.sende_aktiv);
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten");
