@@ -125,7 +125,8 @@ void Form1::bind_controls() {
     // A port opened anew is watched for a plug-in; bytes left from device mode
     // must not be glued to the next printout from the adapter.
     port_setup->port_opened = [this] {
-        port_refused_ = false;
+        if (MSComm1.is_open())
+            refused_port_ = 0;
         reopen.stop();
         watcher.watch();
     };
@@ -196,7 +197,7 @@ void Form1::bind_engine() {
     // Where the port comes back by itself, the reopen's message says so.
     // A port that refused to open has its reason in the status line already.
     watcher.port_lost = [this] {
-        if (reopen.waiting() || port_refused_)
+        if (reopen.waiting() || refused_port_ == MSComm1.port_number())
             return;
         show_message(to_q(disconnected_text(settings.comport)));
     };
@@ -263,9 +264,9 @@ void Form1::bind_port() {
 void Form1::tell_port_refused(OpenResult why) {
     if (why != OpenResult::in_use && why != OpenResult::denied)
         return;
-    port_refused_ = true;
     const std::string device = MSComm1.device();
     const int com = MSComm1.port_number();
+    refused_port_ = com;
     show_message(to_q(
         refusal_text(com, device, why, why == OpenResult::denied ? device_group(device) : "")));
     const std::string text = port_notices.refusal(com, device, why);

@@ -146,7 +146,7 @@ class Form1 : public QWidget, public FormState {
     bool end_transfer_before_end();
 
     bool ending_ = false;
-    bool port_refused_ = false;  // the port chosen last is busy or forbidden
+    int refused_port_ = 0;  // the COM number that was found busy or forbidden last
     QString port_box_text_;
 };
 

@@ -174,10 +174,13 @@ void ArchivePanel::File1_refresh() {
     std::sort(names.begin(), names.end());
 
     // The selection and the shown printout stay with their files.
+    // Read range by range: asking each of 100,000 entries would cost more
+    // than the listing itself.
     std::vector<std::string> chosen;
-    for (int i = 0; i < File1->count(); ++i)
-        if (File1->is_selected(i))
-            chosen.push_back(File1->disk_name(i));
+    for (const QItemSelectionRange& range : File1->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (row >= 0 && row < File1->count())
+                chosen.push_back(File1->disk_name(row));
     const std::string shown = shown_row_ >= 0 && shown_row_ < File1->count()
                                   ? File1->disk_name(shown_row_)
                                   : std::string();

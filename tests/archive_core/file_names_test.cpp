@@ -187,5 +187,22 @@ TEST(UniqueReconstructionName, FromACounterOnTestsNoNameBeforeItAndSaysWhichItGa
     EXPECT_EQ(folder.tests, 0);
 }
 
+// The mark of a printout that broke off sits before the counter, in
+// Windows-1252, and never makes a stem longer than the longest one.
+TEST(IncompleteMark, GoesBeforeTheCounterAndKeepsTheLengthLimit) {
+    EXPECT_EQ(marked_incomplete("20061205_143005"), "20061205_143005_unvollst\xE4ndig");
+    Folder folder;
+    folder.files = {"20061205_143005_unvollst\xE4ndig.txt"};
+    EXPECT_EQ(unique_printout_name(marked_incomplete("20061205_143005"), folder.exists()),
+              "20061205_143005_unvollst\xE4ndig_01.txt");
+    const std::string longest(max_stem_length, 'x');
+    const std::string marked = marked_incomplete(longest);
+    EXPECT_EQ(marked.size(), max_stem_length);
+    EXPECT_TRUE(is_marked_incomplete(marked));
+    EXPECT_TRUE(is_marked_incomplete("D20061205_143005_unvollst\xE4ndig_0001.txt"));
+    EXPECT_FALSE(is_marked_incomplete("20061205_143005_unvollstaendig.txt"));
+    EXPECT_FALSE(is_marked_incomplete(longest));
+}
+
 }  // namespace
 }  // namespace velko

@@ -9,6 +9,7 @@ namespace {
 
 using PortMessages = FormTest;
 
+// The box comes once per port and run; the status line says it every time.
 TEST_F(PortMessages, ARefusedPortIsExplainedOncePerPortInTheStatusLineAndABox) {
     struct Case {
         const char* name;
@@ -42,6 +43,9 @@ TEST_F(PortMessages, ARefusedPortIsExplainedOncePerPortInTheStatusLineAndABox) {
         clock.advance_by(0);
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0], "VELKO: " + shown);
+        // The port being shut is no unplug: the status line keeps the reason.
+        clock.advance_by(1000);
+        EXPECT_EQ(f.statuszeile->text(), shown);
 
         // Chosen again, also after another port: not told again in this run.
         f.readout->comcombo->setEditText("COM 1");
@@ -49,6 +53,7 @@ TEST_F(PortMessages, ARefusedPortIsExplainedOncePerPortInTheStatusLineAndABox) {
         f.readout->comcombo->setEditText("COM 2");
         clock.advance_by(1000);
         EXPECT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(f.statuszeile->text(), shown);
     }
 }
 
