@@ -145,6 +145,7 @@ void Form1::bind_device() {
     hooks.code_einstellen = [this] { code->code_einstellen(); };
     hooks.designation = [this] { return readout->Text1->text(); };
     hooks.reopen_port = [this] { port_setup->tolvaris_modus_setzen(); };
+    hooks.tell = [this](const QString& text) { show_message(text); };
     device_controls =
         std::make_unique<DeviceControls>(*device, *SSTab1, settings, platform.dialogs,
                                          platform.files, start_folder, std::move(hooks));

@@ -28,6 +28,8 @@ class DeviceControls : public QObject, public DeviceView {
         std::function<QString()> designation;
         // Sets up device mode's port anew (a reconnect).
         std::function<void()> reopen_port;
+        // A text for the window's status line.
+        std::function<void(const QString& text)> tell;
     };
 
     // `start_folder` holds the empty-card template; cards are written through `files`.
@@ -78,6 +80,7 @@ class DeviceControls : public QObject, public DeviceView {
     void download_running(bool running) override;
     void reconstruction_running(bool running) override;
     void time_left(const std::string& text) override;
+    void status_line(const std::string& text) override;
     void message(const std::string& title, const std::string& text) override;
 
   private:

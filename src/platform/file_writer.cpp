@@ -54,9 +54,9 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-// A hidden temporary file beside the target holding `bytes`, on the disk.
-// When anything fails it is gone again.
-Temp write_temp(const fs::path& target, std::string_view bytes) {
+// A hidden temporary file beside the target holding `bytes`, on the disk
+// unless `sync` is off. When anything fails it is gone again.
+Temp write_temp(const fs::path& target, std::string_view bytes, bool sync = true) {
     Temp t{temp_template(target), {}};
     int fd = ::mkostemp(t.path.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -66,7 +66,7 @@ Temp write_temp(const fs::path& target, std::string_view bytes) {
     // mkstemp makes the file private; a printout is as readable as any file.
     // Best effort: FAT, for one, refuses some modes and that must not fail the write.
     (void)::fchmod(fd, 0644);
-    if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
+    if (!write_all(fd, bytes) || (sync && ::fsync(fd) != 0)) {
         t.error = reason(errno);
         ::close(fd);
         ::unlink(t.path.c_str());
@@ -169,7 +169,15 @@ WriteResult DiskFileWriter::replace(const fs::path& p, std::string_view bytes) {
 }
 
 CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view bytes) {
-    Temp t = write_temp(p, bytes);
+    return create(p, bytes, true);
+}
+
+CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_view bytes) {
+    return create(p, bytes, false);
+}
+
+CreateResult DiskFileWriter::create(const fs::path& p, std::string_view bytes, bool sync) {
+    Temp t = write_temp(p, bytes, sync);
     if (!t.error.empty())
         return {CreateResult::failed, t.error};
     const StepResult r = move_into_place(t.path, p, first_);
@@ -181,11 +189,42 @@ CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view byte
     }
     // Without the folder on the disk a power cut could still lose the file;
     // then it is better not there at all and kept by the caller.
-    if (int err = sync_folder(folder_of(p))) {
+    if (int err = sync ? sync_folder(folder_of(p)) : 0) {
         ::unlink(p.c_str());
         return {CreateResult::failed, reason(err)};
     }
     return {CreateResult::created, {}};
+}
+
+// One syncfs writes every file of the folder's file system and reports a
+// write-back error of any of them since the folder was opened; where the
+// system has no syncfs, each file is synced on its own.
+DurableResult DiskFileWriter::make_durable(const fs::path& folder,
+                                           const std::vector<fs::path>& files) {
+    if (files.empty())
+        return {};
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return {false, reason(errno)};
+    int err = ::syncfs(dir) == 0 ? 0 : errno;
+    if (err == ENOSYS) {
+        err = 0;
+        for (const fs::path& f : files) {
+            const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fdatasync(fd) != 0)
+                err = errno;
+            if (fd >= 0)
+                ::close(fd);
+            if (err)
+                break;
+        }
+    }
+    ::close(dir);
+    if (err == 0)
+        err = sync_folder(folder);
+    if (err)
+        return {false, reason(err)};
+    return {};
 }
 
 }  // namespace velko
