@@ -61,11 +61,19 @@ PrintoutStore::Written PrintoutStore::write_new(const std::string& wanted_name,
     // Names that create_new found taken although the test said free: a file
     // that appeared meanwhile, or one the test could not see.
     std::set<std::string> refused;
+    // The name search ends on a free name and it is asked once more below:
+    // one look at the disk is enough for both.
+    std::string last_free;
     const ExistsFn exists = [&](const std::string& name) {
         if (refused.count(name))
             return true;
+        if (name == last_free)
+            return false;
         std::error_code ec;
-        return fs::exists(path_of(name), ec);  // a failing test counts as free
+        const bool taken = fs::exists(path_of(name), ec);  // a failing test counts as free
+        if (!taken)
+            last_free = name;
+        return taken;
     };
     std::string stem(stem_of(wanted_name));
     Written w;

@@ -54,9 +54,9 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-// A hidden temporary file beside the target holding `bytes`, on the disk
-// unless `sync` is off. When anything fails it is gone again.
-Temp write_temp(const fs::path& target, std::string_view bytes, bool sync = true) {
+// A hidden temporary file beside the target holding `bytes`, on the disk.
+// When anything fails it is gone again.
+Temp write_temp(const fs::path& target, std::string_view bytes) {
     Temp t{temp_template(target), {}};
     int fd = ::mkostemp(t.path.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -66,7 +66,7 @@ Temp write_temp(const fs::path& target, std::string_view bytes, bool sync = true
     // mkstemp makes the file private; a printout is as readable as any file.
     // Best effort: FAT, for one, refuses some modes and that must not fail the write.
     (void)::fchmod(fd, 0644);
-    if (!write_all(fd, bytes) || (sync && ::fsync(fd) != 0)) {
+    if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
         t.error = reason(errno);
         ::close(fd);
         ::unlink(t.path.c_str());
@@ -169,15 +169,7 @@ WriteResult DiskFileWriter::replace(const fs::path& p, std::string_view bytes) {
 }
 
 CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view bytes) {
-    return create(p, bytes, true);
-}
-
-CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_view bytes) {
-    return create(p, bytes, false);
-}
-
-CreateResult DiskFileWriter::create(const fs::path& p, std::string_view bytes, bool sync) {
-    Temp t = write_temp(p, bytes, sync);
+    Temp t = write_temp(p, bytes);
     if (!t.error.empty())
         return {CreateResult::failed, t.error};
     const StepResult r = move_into_place(t.path, p, first_);
@@ -189,7 +181,27 @@ CreateResult DiskFileWriter::create(const fs::path& p, std::string_view bytes, b
     }
     // Without the folder on the disk a power cut could still lose the file;
     // then it is better not there at all and kept by the caller.
-    if (int err = sync ? sync_folder(folder_of(p)) : 0) {
+    if (int err = sync_folder(folder_of(p))) {
+        ::unlink(p.c_str());
+        return {CreateResult::failed, reason(err)};
+    }
+    return {CreateResult::created, {}};
+}
+
+// The name is claimed and written at once: no temporary name to move, as
+// nothing is replaced and the batch's sync comes later anyway. What a crash
+// leaves half-written is a printout still on the card.
+CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_view bytes) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return {CreateResult::taken, {}};
+        return {CreateResult::failed, reason(errno)};
+    }
+    int err = write_all(fd, bytes) ? 0 : errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err) {
         ::unlink(p.c_str());
         return {CreateResult::failed, reason(err)};
     }

@@ -68,7 +68,6 @@ class DiskFileWriter final : public FileWriter {
                                const std::vector<std::filesystem::path>& files) override;
 
   private:
-    CreateResult create(const std::filesystem::path& p, std::string_view bytes, bool sync);
     Move first_;
 };
 
