@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "archive/printout_file.h"
@@ -96,6 +98,40 @@ void BM_File1_refresh(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_File1_refresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the list does once at the end of a stored stream: read the folder of
+// 100,000 files and select the stream's new entries (a whole card's worth).
+void BM_File1_after_stream(benchmark::State& state) {
+    Window w;
+    fill_archive(w, 100000);
+    std::vector<std::string> names;
+    const std::string bytes = stored_printout(sample_printout(3000), true);
+    char name[64];
+    for (int i = 0; i < state.range(0); ++i) {
+        std::snprintf(name, sizeof name, "D20240315_101500_%04d.txt", i);
+        std::ofstream(w.folder() / name, std::ios::binary) << bytes;
+        names.push_back(name);
+    }
+    Form1& f = w.load();
+    using Steady = std::chrono::steady_clock;
+    double refresh = 0, select = 0;
+    for (auto _ : state) {
+        const auto t0 = Steady::now();
+        f.archive->File1_refresh();
+        const auto t1 = Steady::now();
+        f.archive->select_file_entries(names);
+        refresh += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        select += std::chrono::duration<double, std::milli>(Steady::now() - t1).count();
+    }
+    state.counters["refresh_ms"] = benchmark::Counter(refresh, benchmark::Counter::kAvgIterations);
+    state.counters["select_ms"] = benchmark::Counter(select, benchmark::Counter::kAvgIterations);
+    int selected = 0;
+    for (int i = 0; i < f.archive->File1->count(); ++i)
+        selected += f.archive->File1->is_selected(i);
+    if (selected != state.range(0))
+        state.SkipWithError("wrong selection");
+}
+BENCHMARK(BM_File1_after_stream)->Arg(2000)->Arg(21481)->Unit(benchmark::kMillisecond);
 
 // The same, with the list laid out as the shown window does before its next
 // paint: every entry is measured, as the names differ in width.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <QHBoxLayout>
+#include <QItemSelection>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "archive/display_rules.h"
 #include "archive/file_names.h"
 #include "archive/printout_file.h"
+#include "platform/cp1252.h"
 #include "platform/folder_files.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_text.h"
@@ -232,21 +234,35 @@ void ArchivePanel::select_file_entry(const std::string& cp1252_name) {
         follow_selection();
 }
 
+// A whole card's names in a list of 100,000: each found by its on-disk name
+// in the sorted list, and all selected in one go, in runs of neighbours.
 void ArchivePanel::select_file_entries(const std::vector<std::string>& cp1252_names) {
     QSignalBlocker block(File1);
     const bool was_selecting = std::exchange(selecting_, true);
     File1->clearSelection();
+    std::vector<int> rows;
+    rows.reserve(cp1252_names.size());
     int last = -1;
     for (const std::string& name : cp1252_names) {
-        const QString wanted = to_q(name);
-        for (int i = 0; i < File1->count(); ++i) {
-            if (File1->text(i) == wanted) {
-                File1->set_selected(i, true);
-                last = i;
-                break;
-            }
+        int row = File1->row_of_disk_name(cp1252_to_utf8(name));
+        if (row < 0) {
+            const QString wanted = to_q(name);
+            for (int i = 0; i < File1->count() && row < 0; ++i)
+                if (File1->text(i) == wanted)
+                    row = i;
         }
+        if (row >= 0)
+            rows.push_back(last = row);
     }
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] <= rows[j] + 1) ++j;
+        selection.select(File1->model()->index(rows[i], 0), File1->model()->index(rows[j], 0));
+        i = j + 1;
+    }
+    File1->selectionModel()->select(selection, QItemSelectionModel::Select);
     if (last >= 0)
         File1->selectionModel()->setCurrentIndex(File1->model()->index(last, 0),
                                                  QItemSelectionModel::Select);

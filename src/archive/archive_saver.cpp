@@ -6,15 +6,18 @@
 
 namespace velko {
 
-void ArchiveSaver::begin_stream() {
+void ArchiveSaver::begin_stream(std::function<std::string(std::size_t i)> again) {
     last_.clear();
-    store_.begin_batch();
+    store_.begin_batch(std::move(again));
 }
 
-void ArchiveSaver::end_stream(bool select_only_last) {
-    store_.end_batch();
-    if (select_only_last && !last_.empty())
-        archive_.select_file_entry(last_);
+void ArchiveSaver::end_stream(bool select_only_last, std::function<void()> stored) {
+    store_.end_batch([this, select_only_last, stored = std::move(stored)] {
+        if (select_only_last && !last_.empty())
+            archive_.select_file_entry(last_);
+        if (stored)
+            stored();
+    });
 }
 
 void ArchiveSaver::save_printout(std::string_view text, const std::string& time_text) {

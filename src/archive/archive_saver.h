@@ -17,8 +17,8 @@ class ArchiveSaver : public PrintoutSaver {
     ArchiveSaver(NameTab& names, PrintoutStore& store, ArchivePanel& archive)
         : names_(names), store_(store), archive_(archive) {}
 
-    void begin_stream() override;
-    void end_stream(bool select_only_last) override;
+    void begin_stream(std::function<std::string(std::size_t i)> again) override;
+    void end_stream(bool select_only_last, std::function<void()> stored) override;
     void save_printout(std::string_view text, const std::string& time_text) override;
     void save_reconstruction(std::string_view text, const std::string& time_text) override;
     void next_incomplete() override { incomplete_ = true; }

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QStringDecoder>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 
 #include "platform/qt_text.h"
@@ -43,6 +44,8 @@ class FileListModel : public QAbstractListModel {
             return {};
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return shown_[index.row()];
+        if (role == Qt::SizeHintRole && item_size_.isValid())
+            return item_size_;
         return {};
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -53,20 +56,42 @@ class FileListModel : public QAbstractListModel {
 
     const std::vector<std::string>& disk_names() const { return disk_; }
     const QString& text(int row) const { return shown_[row]; }
+    // The rows whose names have the most characters: the widest, nearly always.
+    std::vector<int> longest_rows(std::size_t n) const {
+        std::vector<int> rows(shown_.size());
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i) rows[i] = i;
+        n = std::min(n, rows.size());
+        std::partial_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(n), rows.end(),
+                          [&](int a, int b) { return shown_[a].size() > shown_[b].size(); });
+        rows.resize(n);
+        return rows;
+    }
+    void set_item_size(QSize s) { item_size_ = s; }
 
   private:
     std::vector<std::string> disk_;
     QStringList shown_;
+    QSize item_size_;  // of every entry; invalid: each its own
 };
 
+// Every entry has the size of the widest: laying out 100,000 entries then
+// measures a few names instead of shaping the text of each.
 FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileListModel(this)) {
     setModel(model_);
+    setUniformItemSizes(true);
 }
 
 void FileList::set_names(std::vector<std::string> disk_names) {
     // As a QListWidget is cleared: the selection and the focus entry go first.
     selectionModel()->clear();
+    model_->set_item_size({});
     model_->set_names(std::move(disk_names));
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QSize widest;
+    for (int row : model_->longest_rows(32))
+        widest = widest.expandedTo(itemDelegate()->sizeHint(option, model_->index(row)));
+    model_->set_item_size(widest);
 }
 
 int FileList::count() const {

@@ -42,26 +42,38 @@ class Busy {
 }  // namespace
 
 PrintoutStore::PrintoutStore(Clock& clock, FileWriter& files, fs::path folder)
-    : files_(files),
+    : clock_(clock),
+      files_(files),
       folder_(std::move(folder)),
       retry_timer_(clock.make_timer(retry_interval_ms, [this] { retry_unsaved(); })) {}
 
-PrintoutStore::~PrintoutStore() = default;
+PrintoutStore::~PrintoutStore() {
+    *alive_ = false;
+}
 
 fs::path PrintoutStore::path_of(const std::string& name) const {
     return folder_ / cp1252_to_utf8(name);
 }
 
 PrintoutStore::Written PrintoutStore::write_new(const std::string& wanted_name,
-                                                const std::string& bytes, Naming naming) {
+                                                const std::string& bytes, Naming naming,
+                                                bool pending) {
     // Names that create_new found taken although the test said free: a file
     // that appeared meanwhile, or one the test could not see.
     std::set<std::string> refused;
+    // The name search ends on a free name and it is asked once more below:
+    // one look at the disk is enough for both.
+    std::string last_free;
     const ExistsFn exists = [&](const std::string& name) {
         if (refused.count(name))
             return true;
+        if (name == last_free)
+            return false;
         std::error_code ec;
-        return fs::exists(path_of(name), ec);  // a failing test counts as free
+        const bool taken = fs::exists(path_of(name), ec);  // a failing test counts as free
+        if (!taken)
+            last_free = name;
+        return taken;
     };
     std::string stem(stem_of(wanted_name));
     Written w;
@@ -83,7 +95,8 @@ PrintoutStore::Written PrintoutStore::write_new(const std::string& wanted_name,
         }
         ++tries;
         w.tried = name;
-        const CreateResult r = files_.create_new(path_of(name), bytes);
+        const CreateResult r = pending ? files_.create_new_pending(path_of(name), bytes)
+                                       : files_.create_new(path_of(name), bytes);
         if (r.outcome == CreateResult::created) {
             batch_taken(naming, stem, counter);
             w.name = name;
@@ -105,12 +118,18 @@ std::string PrintoutStore::store(const std::string& wanted_name, std::string_vie
                                  Naming naming) {
     const std::string wanted = tidy_name(wanted_name);
     std::string bytes = stored_printout(text, store_scrambled);
-    Written w = write_new(wanted, bytes, naming);
+    const std::size_t index = batch_calls_;
+    if (batch_depth_ > 0)
+        ++batch_calls_;
+    const bool pending = batch_depth_ > 0 && again_;
+    Written w = write_new(wanted, bytes, naming, pending);
     if (w.name.empty()) {
         const std::string tried = w.tried.empty() ? wanted : w.tried;
         keep(Kept{next_id_++, tried, std::move(bytes), wanted, naming}, w.error);
         return {};
     }
+    if (pending)
+        pending_.push_back({w.name, wanted, naming, index});
     if (batch_depth_ > 0)
         batch_names_.push_back(w.name);
     else if (events.stored)
@@ -136,19 +155,68 @@ void PrintoutStore::batch_taken(Naming naming, const std::string& stem, int coun
         batch_next_[stem] = counter + 1;
 }
 
-void PrintoutStore::begin_batch() {
-    if (batch_depth_++ == 0)
-        batch_next_.clear();
+void PrintoutStore::begin_batch(Again again) {
+    if (batch_depth_++ > 0)
+        return;
+    batch_next_.clear();
+    batch_calls_ = 0;
+    again_ = std::move(again);
 }
 
-void PrintoutStore::end_batch() {
-    if (batch_depth_ == 0 || --batch_depth_ > 0)
+void PrintoutStore::end_batch(std::function<void()> done) {
+    if (batch_depth_ == 0 || --batch_depth_ > 0) {
+        if (done)
+            done();
         return;
+    }
     batch_next_.clear();
     std::vector<std::string> names = std::move(batch_names_);
     batch_names_.clear();
+    std::vector<Pending> pending = std::move(pending_);
+    pending_.clear();
+    Again again = std::move(again_);
+    again_ = nullptr;
+    if (pending.empty()) {
+        batch_synced({}, std::move(names), {}, again, done);
+        return;
+    }
+    std::vector<fs::path> paths;
+    paths.reserve(pending.size());
+    for (const Pending& p : pending) paths.push_back(path_of(p.name));
+    auto result = std::make_shared<DurableResult>();
+    clock_.run_off_thread(
+        [&files = files_, folder = folder_, paths = std::move(paths), result] {
+            *result = files.make_durable(folder, paths);
+        },
+        [this, alive = alive_, pending = std::move(pending), names = std::move(names), result,
+         again = std::move(again), done = std::move(done)]() mutable {
+            if (*alive)
+                batch_synced(std::move(pending), std::move(names), *result, again, done);
+        });
+}
+
+// The files of a batch whose sync failed may be lost in a power cut: they go,
+// and their printouts are kept, as if the folder had refused them.
+void PrintoutStore::batch_synced(std::vector<Pending> pending, std::vector<std::string> names,
+                                 const DurableResult& r, const Again& again,
+                                 const std::function<void()>& done) {
+    if (!r.ok) {
+        std::set<std::string> gone;
+        for (const Pending& p : pending) {
+            std::error_code ec;
+            fs::remove(path_of(p.name), ec);
+            gone.insert(p.name);
+            const std::string text = again ? again(p.index) : std::string();
+            keep(Kept{next_id_++, p.name, stored_printout(text, store_scrambled), p.wanted_name,
+                      p.naming},
+                 r.error);
+        }
+        std::erase_if(names, [&](const std::string& n) { return gone.count(n) > 0; });
+    }
     if (events.batch_stored)
         events.batch_stored(names);
+    if (done)
+        done();
 }
 
 void PrintoutStore::retry_unsaved() {

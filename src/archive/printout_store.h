@@ -75,9 +75,17 @@ class PrintoutStore {
     std::string store(const std::string& wanted_name, std::string_view text,
                       Naming naming = Naming::printout);
 
+    // The text of the `index`-th printout stored in a batch (from 0), once
+    // more: what a failed sync of the batch keeps instead of its files.
+    using Again = std::function<std::string(std::size_t index)>;
+
     // Between these, `stored` is held back and `batch_stored` comes once at the end.
-    void begin_batch();
-    void end_batch();
+    // With `again`, the files are written without waiting for the disk and
+    // end_batch puts them there together, off the window's thread; should
+    // that fail, their printouts are kept as if the folder had refused them.
+    void begin_batch(Again again = nullptr);
+    // `done` runs after `batch_stored`, when the batch is on the disk (or kept).
+    void end_batch(std::function<void()> done = nullptr);
 
     const std::deque<Kept>& unsaved() const { return unsaved_; }
     // Retries every kept printout, oldest first; the timer does this by
@@ -97,7 +105,17 @@ class PrintoutStore {
         std::string tried;  // the last name tried
         std::string error;
     };
-    Written write_new(const std::string& wanted_name, const std::string& bytes, Naming naming);
+    struct Pending {
+        std::string name;
+        std::string wanted_name;
+        Naming naming;
+        std::size_t index;
+    };
+    Written write_new(const std::string& wanted_name, const std::string& bytes, Naming naming,
+                      bool pending = false);
+    void batch_synced(std::vector<Pending> pending, std::vector<std::string> names,
+                      const DurableResult& r, const Again& again,
+                      const std::function<void()>& done);
     int batch_start(const std::string& stem) const;
     void batch_taken(Naming naming, const std::string& stem, int counter);
     std::filesystem::path path_of(const std::string& name) const;
@@ -106,6 +124,7 @@ class PrintoutStore {
     bool forget(std::uint64_t id);
     void queue_changed();
 
+    Clock& clock_;
     FileWriter& files_;
     std::filesystem::path folder_;
     std::unique_ptr<Timer> retry_timer_;
@@ -118,7 +137,12 @@ class PrintoutStore {
     // card's printouts share one stem; testing all names before each one
     // again made saving a card take time in the square of its printouts.
     std::map<std::string, int> batch_next_;
+    Again again_;                  // set: the batch is synced together at its end
+    std::size_t batch_calls_ = 0;  // store() calls in the batch so far
+    std::vector<Pending> pending_;
     bool retrying_ = false;
+    // A sync that ends after the store is gone finds nothing to tell.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace velko

@@ -231,6 +231,8 @@ void DeviceControls::update_buttons() {
     const DeviceTransfers& t = tolvaris_->transfers;
     tab_.tolvaris_lesen_d->setEnabled(free || (t.download_running() && !tolvaris_->jobs.busy()));
     tab_.tolvaris_datenrekunstruktion->setEnabled(free || t.reconstruction_running());
+    // A card is not made empty while its printouts are still being stored.
+    tab_.tolvaris_karte_vorbereiten->setEnabled(!t.storing());
 }
 
 void DeviceControls::tolvaris_lesen_d_Click() {
@@ -314,6 +316,8 @@ void DeviceControls::fill_drive_list() {
 }
 
 void DeviceControls::tolvaris_karte_vorbereiten_Click() {
+    if (tolvaris_ && tolvaris_->transfers.storing())
+        return;
     const QString drive = tab_.tolvaris_laufwerkauswahl->currentText();
     const QString title = QString::fromUtf8("Speicherkarte vorbereiten für Tolvaris");
     if (drive.isEmpty()) {
@@ -344,6 +348,13 @@ void DeviceControls::tolvaris_karte_vorbereiten_Click() {
         return;
     }
     tell(QString::fromUtf8("Die Speicherkarte in %1 ist für den Tolvaris vorbereitet.").arg(drive));
+}
+
+void DeviceControls::status_line(const std::string& text) {
+    if (tolvaris_)
+        tab_.tolvaris_karte_vorbereiten->setEnabled(!tolvaris_->transfers.storing());
+    if (hooks_.tell)
+        hooks_.tell(to_q(text));
 }
 
 void DeviceControls::status_melden(const std::string& line) {

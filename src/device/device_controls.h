@@ -83,6 +83,7 @@ class DeviceControls : public QObject, public DeviceView {
     void download_running(bool running) override;
     void reconstruction_running(bool running) override;
     void time_left(const std::string& text) override;
+    void status_line(const std::string& text) override;
     void message(const std::string& title, const std::string& text) override;
     void status_line(const std::string& text) override;
 

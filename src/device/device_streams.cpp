@@ -1,5 +1,7 @@
 #include "device/device_streams.h"
 
+#include <algorithm>
+
 namespace velko {
 namespace {
 
@@ -9,37 +11,69 @@ std::size_t minimum_length(StreamKind kind) {
 
 }  // namespace
 
-int split_device_stream(std::string_view stream, StreamKind kind,
-                        const std::function<void(std::string_view)>& printout) {
-    const bool encoded = kind != StreamKind::readout;
-    if (encoded && stream.size() <= kStreamHeader)
-        return 0;
-    const std::size_t first = encoded ? kStreamHeader : 0;
-    const std::size_t min = minimum_length(kind);
-    int count = 0;
-    std::string piece;
+StreamSplitter::StreamSplitter(std::string_view stream, StreamKind kind)
+    : StreamSplitter(stream, kind,
+                     kind == StreamKind::readout ? 0 : std::min(kStreamHeader, stream.size()),
+                     stream.size()) {}
+
+StreamSplitter::StreamSplitter(std::string_view stream, StreamKind kind, std::size_t from,
+                               std::size_t to)
+    : stream_(stream),
+      encoded_(kind != StreamKind::readout),
+      min_(minimum_length(kind)),
+      pos_(from),
+      to_(std::min(to, stream.size())),
+      begin_(from) {}
+
+bool StreamSplitter::next(std::string* piece, std::size_t max_bytes) {
+    // A piece too short to be a printout is kept and the next one appended.
     auto end_piece = [&] {
-        if (piece.size() < min)
-            return;  // kept: the next piece is appended to it
-        printout(piece);
-        piece.clear();
-        ++count;
+        if (length_ < min_)
+            return false;
+        last_begin_ = begin_;
+        last_end_ = pos_;
+        begin_ = pos_;
+        length_ = 0;
+        return true;
     };
-    for (std::size_t i = first; i < stream.size(); ++i) {
-        auto b = static_cast<unsigned char>(stream[i]);
-        const bool last = i + 1 == stream.size();
-        if (encoded && b == kFiller) {
-            if (last)
-                end_piece();
+    if (piece && length_ == 0)
+        piece->clear();
+    const std::size_t stop = to_ - pos_ > max_bytes ? pos_ + max_bytes : to_;
+    while (pos_ < stop) {
+        auto b = static_cast<unsigned char>(stream_[pos_++]);
+        const bool last = pos_ == to_;
+        if (encoded_ && b == kFiller) {
+            if (last && end_piece())
+                return true;
             continue;
         }
-        if (encoded && b > 20)
+        if (encoded_ && b > 20)
             b = static_cast<unsigned char>(b - 21);
         if (b == kEot || last) {
-            end_piece();
+            if (end_piece())
+                return true;
             continue;
         }
-        piece += static_cast<char>(b);
+        if (piece)
+            *piece += static_cast<char>(b);
+        ++length_;
+    }
+    return false;
+}
+
+int split_device_stream(std::string_view stream, StreamKind kind,
+                        const std::function<void(std::string_view)>& printout) {
+    if (kind != StreamKind::readout && stream.size() <= kStreamHeader)
+        return 0;
+    StreamSplitter split(stream, kind);
+    int count = 0;
+    std::string piece;
+    while (!split.at_end()) {
+        if (split.next(&piece)) {
+            printout(piece);
+            piece.clear();
+            ++count;
+        }
     }
     return count;
 }

@@ -21,6 +21,35 @@ inline constexpr char kEot = 4;
 
 enum class StreamKind { download, reconstruction, readout };  // "d", "s002", "a"
 
+// The printouts of a stream one at a time, so that a long stream can be
+// split in steps between other work.
+class StreamSplitter {
+  public:
+    // The stream's bytes from `from` to `to` (the header skipped by default);
+    // `stream` must outlive the splitter.
+    StreamSplitter(std::string_view stream, StreamKind kind);
+    StreamSplitter(std::string_view stream, StreamKind kind, std::size_t from, std::size_t to);
+
+    // Looks at up to `max_bytes` more bytes. True when a printout ended: it
+    // is in `piece` (left alone when null, for counting) and spans the
+    // stream's bytes from piece_begin() to piece_end(); splitting that span
+    // again gives the same printout.
+    bool next(std::string* piece, std::size_t max_bytes = static_cast<std::size_t>(-1));
+    bool at_end() const { return pos_ >= to_; }
+    std::size_t position() const { return pos_; }
+    std::size_t piece_begin() const { return last_begin_; }
+    std::size_t piece_end() const { return last_end_; }
+
+  private:
+    std::string_view stream_;
+    bool encoded_;
+    std::size_t min_;
+    std::size_t pos_, to_;
+    std::size_t length_ = 0;  // of the piece being built
+    std::size_t begin_;       // where it began
+    std::size_t last_begin_ = 0, last_end_ = 0;
+};
+
 // Calls `printout` with each printout of the stream, in order. The last byte
 // of a stream ends its last printout; a stream that stops in filler still
 // ends the piece before the filler, so a damaged card gives back what it has.

@@ -1,5 +1,6 @@
 #include "device/device_transfers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -21,7 +22,12 @@ std::string time_left_text(double ms) {
 }  // namespace
 
 DeviceTransfers::DeviceTransfers(Parts parts)
-    : Timer5(parts.clock.make_timer(500, [this] { on_progress_tick(); })), p_(std::move(parts)) {}
+    : Timer5(parts.clock.make_timer(500, [this] { on_progress_tick(); })),
+      p_(std::move(parts)),
+      storing_(p_.clock, p_.saver) {
+    storing_.events.progress = [this](const auto& p) { on_storing_progress(p); };
+    storing_.events.finished = [this](const auto& p) { on_stream_stored(p); };
+}
 
 void DeviceTransfers::set_download_running(bool on) {
     download_running_ = on;
@@ -51,6 +57,10 @@ void DeviceTransfers::start_stream(const std::string& command, std::function<voi
 }
 
 void DeviceTransfers::download_click() {
+    if (storing_.running()) {
+        storing_.cancel();
+        return;
+    }
     if (download_running_) {
         // "S" stops the device; what came so far is dropped, the printouts
         // are still on the card.
@@ -89,6 +99,10 @@ void DeviceTransfers::download_click() {
 }
 
 void DeviceTransfers::reconstruction_click() {
+    if (storing_.running()) {
+        storing_.cancel();
+        return;
+    }
     if (reconstruction_running_) {
         // A bare "S" stops the device; what came so far is kept and saved
         // once the line falls silent.
@@ -152,7 +166,7 @@ void DeviceTransfers::delete_printouts() {
     });
 }
 
-void DeviceTransfers::import_card(const CardFile& card) {
+void DeviceTransfers::import_card(CardFile card) {
     if (card.no_printouts) {
         p_.view.message("Ausdrucke vom Kartenleser auslesen",
                         "In der ausgew\xE4hlten Datei sind keine Ausdrucke vorhanden!");
@@ -160,7 +174,7 @@ void DeviceTransfers::import_card(const CardFile& card) {
     }
     if (card.data.empty())
         return;
-    route(card.kind == StreamKind::readout ? "a" : "d", card.data, true);
+    route(card.kind == StreamKind::readout ? "a" : "d", std::move(card.data), true);
 }
 
 void DeviceTransfers::transfer_ended() {
@@ -169,16 +183,23 @@ void DeviceTransfers::transfer_ended() {
     p_.view.time_left("");
 }
 
-void DeviceTransfers::route(const std::string& command, const std::string& text, bool from_card) {
+void DeviceTransfers::route(const std::string& command, std::string text, bool from_card) {
     if (command == "a")
-        route_readout(text, from_card);
+        route_readout(std::move(text), from_card);
     else if (command == "d" || command == "s002")
-        route_stream(command, text, from_card);
+        route_stream(command, std::move(text), from_card);
 }
 
-void DeviceTransfers::route_readout(const std::string& text, bool from_card) {
-    if (from_card)
+// A live read-out exists nowhere else: each printout is on the disk before
+// it is shown. A card's file is still on the card: stored as a stream.
+void DeviceTransfers::route_readout(std::string text, bool from_card) {
+    if (from_card) {
         p_.view.show_readout_tab();
+        storing_command_ = "a";
+        storing_from_card_ = true;
+        store_stream(std::move(text), StreamKind::readout, p_.local_time_text());
+        return;
+    }
     save_pieces(text, StreamKind::readout, [this](std::string_view printout) {
         p_.saver.save_printout(printout, p_.local_time_text());
     });
@@ -204,43 +225,74 @@ int DeviceTransfers::save_pieces(std::string_view text, StreamKind kind,
     return count;
 }
 
-void DeviceTransfers::route_stream(const std::string& command, const std::string& text,
-                                   bool from_card) {
+void DeviceTransfers::route_stream(const std::string& command, std::string text, bool from_card) {
     const bool reconstruction = command == "s002";
-    set_download_running(false);
     if (!reconstruction)
         p_.view.show_readout_tab();
-    if (text.size() <= kStreamHeader)
+    if (text.size() <= kStreamHeader) {
+        set_download_running(false);
         return;
-    if (reconstruction)
+    }
+    if (reconstruction) {
         p_.view.balken_zeigen();
+        // The device has sent all it will: it is told so now, not only after
+        // the storing.
+        if (reconstruction_running_ && !p_.link.busy())
+            p_.link.text_senden("S", nullptr);
+    }
+    storing_command_ = command;
+    storing_from_card_ = from_card;
     // One time stamp for the whole stream; the counters of the names keep
     // its printouts apart.
-    const std::string time_text = p_.local_time_text();
-    p_.saver.begin_stream();
-    const int count =
-        save_pieces(text, reconstruction ? StreamKind::reconstruction : StreamKind::download,
-                    [&](std::string_view printout) {
-                        if (reconstruction)
-                            p_.saver.save_reconstruction(printout, time_text);
-                        else
-                            p_.saver.save_printout(printout, time_text);
-                    });
-    p_.saver.end_stream(reconstruction);
-    if (reconstruction) {
+    store_stream(std::move(text),
+                 reconstruction ? StreamKind::reconstruction : StreamKind::download,
+                 p_.local_time_text());
+}
+
+// The line stays held while the printouts are stored, so that nothing
+// clears the card before they are on the disk; the running button offers
+// the cancel of the storing.
+void DeviceTransfers::store_stream(std::string text, StreamKind kind,
+                                   const std::string& time_text) {
+    storing_.start(std::move(text), kind, time_text, kind == StreamKind::reconstruction,
+                   p_.receive.cut_off());
+    if (!p_.jobs.held())
+        p_.jobs.hold();
+    if (kind == StreamKind::reconstruction) {
+        if (!reconstruction_running_)
+            set_reconstruction_running(true);
+    } else if (!download_running_) {
+        set_download_running(true);
+    }
+}
+
+void DeviceTransfers::on_storing_progress(const StreamStoring::Progress& p) {
+    if (p.total > 0)
+        p_.view.status_line(storing_text(std::min(p.stored + 1, p.total), p.total));
+    if (storing_command_ == "s002")
+        p_.status.balken_setzen(static_cast<double>(p.position), static_cast<double>(p.length));
+}
+
+void DeviceTransfers::on_stream_stored(const StreamStoring::Progress& p) {
+    const std::string command = storing_command_;
+    storing_command_.clear();
+    if (command == "s002") {
         p_.view.balken_verbergen();
         p_.view.show_readout_tab();
-        if (reconstruction_running_) {
-            set_reconstruction_running(false);
-            if (!p_.link.busy())
-                p_.link.text_senden("S", nullptr);
-        }
+        set_reconstruction_running(false);
+    } else {
+        set_download_running(false);
     }
-    if (command == "d" && !from_card && count != p_.state.ausdruckanzahl) {
+    if (p.cancelled)
+        p_.view.status_line(storing_cancelled_text(p.stored, p.total));
+    else if (command == "d" && !storing_from_card_ &&
+             static_cast<long long>(p.total) != p_.state.ausdruckanzahl) {
         p_.view.error_label(kCountMismatch, kRed);
         p_.view.status_melden(kCountMismatch);
         p_.view.show_device_tab();
     }
+    storing_from_card_ = false;
+    p_.jobs.release();
 }
 
 void DeviceTransfers::card_check(const std::string& command) {
@@ -250,7 +302,7 @@ void DeviceTransfers::card_check(const std::string& command) {
 // The stream is over (or was too short to be one): the line is free for
 // the next operation, and no button offers a cancel of nothing.
 void DeviceTransfers::transfer_finished() {
-    if (!p_.receive.geraetebefehl.empty())
+    if (!p_.receive.geraetebefehl.empty() || storing_.running())
         return;
     if (download_running_)
         set_download_running(false);

@@ -18,28 +18,11 @@
 #include "device/device_status.h"
 #include "device/device_streams.h"
 #include "device/device_view.h"
+#include "device/stream_storing.h"
 #include "platform/clock.h"
 #include "readout/receive_path.h"
 
 namespace velko {
-
-// Where the printouts of a transfer go (the window: identification, names
-// and the printout store).
-class PrintoutSaver {
-  public:
-    virtual ~PrintoutSaver() = default;
-    // Around the printouts of one stream: the file list is read once, and
-    // the new entries are selected, not shown. Outside a stream each printout
-    // is selected and shown as it is saved.
-    virtual void begin_stream() = 0;
-    virtual void end_stream(bool select_only_last) = 0;
-    // A printout named after its machine and `time_text`.
-    virtual void save_printout(std::string_view text, const std::string& time_text) = 0;
-    // A piece of a reconstruction: "D" + `time_text`, never identified.
-    virtual void save_reconstruction(std::string_view text, const std::string& time_text) = 0;
-    // The next piece saved is the last of a stream that broke off: its name says so.
-    virtual void next_incomplete() {}
-};
 
 class DeviceTransfers {
   public:
@@ -69,14 +52,17 @@ class DeviceTransfers {
     // "Tolvaris Löschen" after the user's yes: "l001", then the status.
     void delete_printouts();
     // A card file read from a card reader: routed at once, as a stream.
-    void import_card(const CardFile& card);
+    void import_card(CardFile card);
 
     bool download_running() const { return download_running_; }
     bool reconstruction_running() const { return reconstruction_running_; }
+    // The printouts of a stream are being stored; the card may not be
+    // cleared before this is over.
+    bool storing() const { return storing_.running(); }
 
     // Bound to the receive path.
     void transfer_ended();
-    void route(const std::string& command, const std::string& text, bool from_card = false);
+    void route(const std::string& command, std::string text, bool from_card = false);
     void card_check(const std::string& command);
     void transfer_finished();
 
@@ -84,16 +70,22 @@ class DeviceTransfers {
 
   private:
     void start_stream(const std::string& command, std::function<void()> done);
-    void route_readout(const std::string& text, bool from_card);
-    void route_stream(const std::string& command, const std::string& text, bool from_card);
+    void route_readout(std::string text, bool from_card);
+    void route_stream(const std::string& command, std::string text, bool from_card);
     // Splits and saves; when the line broke off, the last piece is saved as incomplete.
     int save_pieces(std::string_view text, StreamKind kind,
                     const std::function<void(std::string_view)>& save);
+    void store_stream(std::string text, StreamKind kind, const std::string& time_text);
+    void on_storing_progress(const StreamStoring::Progress& p);
+    void on_stream_stored(const StreamStoring::Progress& p);
     void on_progress_tick();
     void set_download_running(bool on);
     void set_reconstruction_running(bool on);
 
     Parts p_;
+    StreamStoring storing_;
+    std::string storing_command_;  // "d", "s002" or "a" (only from a card)
+    bool storing_from_card_ = false;
     bool download_running_ = false;
     bool reconstruction_running_ = false;
     std::int64_t stream_started_ms_ = 0;

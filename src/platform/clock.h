@@ -26,6 +26,14 @@ class Clock {
     virtual std::int64_t now_ms() const = 0;
     // A stopped timer; its handler never runs again while a tick of it is still running.
     virtual std::unique_ptr<Timer> make_timer(int interval_ms, std::function<void()> on_tick) = 0;
+    // Runs `work` where it cannot hold up the window (it must touch nothing
+    // the window's thread uses), then `done` on the window's thread. Works
+    // run one after the other, in order. Simulated time runs both at once, in
+    // this call, so that tests stay exact.
+    virtual void run_off_thread(std::function<void()> work, std::function<void()> done) {
+        work();
+        done();
+    }
 };
 
 }  // namespace velko

@@ -188,4 +188,55 @@ CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view byte
     return {CreateResult::created, {}};
 }
 
+// The name is claimed and written at once: no temporary name to move, as
+// nothing is replaced and the batch's sync comes later anyway. What a crash
+// leaves half-written is a printout still on the card.
+CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_view bytes) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return {CreateResult::taken, {}};
+        return {CreateResult::failed, reason(errno)};
+    }
+    int err = write_all(fd, bytes) ? 0 : errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err) {
+        ::unlink(p.c_str());
+        return {CreateResult::failed, reason(err)};
+    }
+    return {CreateResult::created, {}};
+}
+
+// One syncfs writes every file of the folder's file system and reports a
+// write-back error of any of them since the folder was opened; where the
+// system has no syncfs, each file is synced on its own.
+DurableResult DiskFileWriter::make_durable(const fs::path& folder,
+                                           const std::vector<fs::path>& files) {
+    if (files.empty())
+        return {};
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return {false, reason(errno)};
+    int err = ::syncfs(dir) == 0 ? 0 : errno;
+    if (err == ENOSYS) {
+        err = 0;
+        for (const fs::path& f : files) {
+            const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fdatasync(fd) != 0)
+                err = errno;
+            if (fd >= 0)
+                ::close(fd);
+            if (err)
+                break;
+        }
+    }
+    ::close(dir);
+    if (err == 0)
+        err = sync_folder(folder);
+    if (err)
+        return {false, reason(err)};
+    return {};
+}
+
 }  // namespace velko

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velko {
 
@@ -17,6 +18,11 @@ struct CreateResult {
     std::string error;  // the system's reason when failed
 };
 
+struct DurableResult {
+    bool ok = true;
+    std::string error;  // the system's reason when not ok
+};
+
 class FileWriter {
   public:
     virtual ~FileWriter() = default;
@@ -28,6 +34,20 @@ class FileWriter {
     // folder). `created` only once file and folder are synced; on `taken` or
     // `failed` neither the file nor a temporary file is left behind.
     virtual CreateResult create_new(const std::filesystem::path& p, std::string_view bytes) = 0;
+    // As create_new, but `created` before the file is on the disk: many
+    // files then go there together in one make_durable, which costs about
+    // what one sync costs instead of two syncs per file.
+    virtual CreateResult create_new_pending(const std::filesystem::path& p,
+                                            std::string_view bytes) {
+        return create_new(p, bytes);
+    }
+    // Puts the files made by create_new_pending in `folder` on the disk, with
+    // their folder entries. Not ok: any of them may be lost in a power cut.
+    // Runs off the window's thread, beside other calls of this writer.
+    virtual DurableResult make_durable(const std::filesystem::path& /*folder*/,
+                                       const std::vector<std::filesystem::path>& /*files*/) {
+        return {};
+    }
 };
 
 class DiskFileWriter final : public FileWriter {
@@ -42,6 +62,10 @@ class DiskFileWriter final : public FileWriter {
 
     WriteResult replace(const std::filesystem::path& p, std::string_view bytes) override;
     CreateResult create_new(const std::filesystem::path& p, std::string_view bytes) override;
+    CreateResult create_new_pending(const std::filesystem::path& p,
+                                    std::string_view bytes) override;
+    DurableResult make_durable(const std::filesystem::path& folder,
+                               const std::vector<std::filesystem::path>& files) override;
 
   private:
     Move first_;

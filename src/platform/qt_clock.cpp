@@ -49,6 +49,19 @@ class QtTimer : public Timer {
 
 QtClock::QtClock() {
     monotonic();
+    worker_.setMaxThreadCount(1);
+    worker_.setExpiryTimeout(-1);
+}
+
+QtClock::~QtClock() {
+    worker_.waitForDone();
+}
+
+void QtClock::run_off_thread(std::function<void()> work, std::function<void()> done) {
+    worker_.start([this, work = std::move(work), done = std::move(done)]() mutable {
+        work();
+        QMetaObject::invokeMethod(&context_, std::move(done), Qt::QueuedConnection);
+    });
 }
 
 std::int64_t QtClock::now_ms() const {

@@ -13,13 +13,14 @@ struct RecordingSaver : PrintoutSaver {
         bool reconstruction;
         int stream;  // 0 outside a stream
     };
-    void begin_stream() override {
+    void begin_stream(std::function<std::string(std::size_t)>) override {
         ++streams;
         in_stream = streams;
     }
-    void end_stream(bool last_only) override {
+    void end_stream(bool last_only, std::function<void()> stored) override {
         in_stream = 0;
         select_only_last.push_back(last_only);
+        stored();
     }
     void save_printout(std::string_view text, const std::string& t) override {
         saved.push_back({std::string(text), t, false, in_stream});
@@ -214,12 +215,16 @@ TEST_F(Transfers, CardFilesOfBothKindsGiveTheirPrintouts) {
     sim::CardStore store;
     for (const auto& t : texts) store.add(t);
     device.transfers.import_card(read_card_file(store.card_file()));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(saver.texts(), texts);
     EXPECT_EQ(saver.streams, 1);
+    // A card's printouts are still on the card: also kind "a" is one stream.
     device.transfers.import_card(read_card_file(sim::scrambled_card_file(texts)));
-    EXPECT_EQ(saver.saved.size(), 4u);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(saver.saved.size(), 4u);
     EXPECT_EQ(saver.saved[2].text, texts[0]);
-    EXPECT_EQ(saver.saved[2].stream, 0);
+    EXPECT_EQ(saver.saved[3].text, texts[1]);
+    EXPECT_EQ(saver.saved[2].stream, 2);
     EXPECT_TRUE(machine->commands().empty());  // no card check for a card reader
     EXPECT_TRUE(view.log.empty());             // and no count to compare
 }

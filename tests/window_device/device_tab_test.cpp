@@ -301,6 +301,7 @@ TEST_F(DeviceTab, TheCardReaderDialogOpensWhereTheLastImportWasAlsoAfterARestart
         EXPECT_EQ(dialogs.opened[0].folder.toStdString(), folder().string());
         EXPECT_EQ(dialogs.opened[0].name, "TOLVARI1.TLV");
         EXPECT_EQ(dialogs.opened[0].selected, dialogs.opened[0].filters.at(1));
+        clock.advance_by(100);  // the card's printouts are stored in steps
         EXPECT_EQ(txt_files(folder()).size(), 1u);
         f.endebutton_Click();
     }
