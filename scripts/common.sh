@@ -15,12 +15,19 @@ VELKO_TEST_PACKAGES=(
     socat xdotool x11-utils imagemagick
     cups printer-driver-cups-pdf poppler-utils
     clang libclang-rt-14-dev clang-format
+    dpkg-dev desktop-file-utils appstream man-db
 )
+# What building the Debian package adds (scripts/package).
+VELKO_PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream man-db)
 
-# velko_install run|test: installs what is missing of that list (test: both).
+# velko_install run|test|package: installs what is missing of that list
+# (test and package: with the run list).
 velko_install() {
     local wanted=("${VELKO_RUN_PACKAGES[@]}")
-    [ "${1:-test}" = test ] && wanted+=("${VELKO_TEST_PACKAGES[@]}")
+    case "${1:-test}" in
+        test) wanted+=("${VELKO_TEST_PACKAGES[@]}") ;;
+        package) wanted+=("${VELKO_PACKAGE_PACKAGES[@]}") ;;
+    esac
     local missing=()
     for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -42,7 +42,9 @@ CommandLine parse_command_line(const QStringList& args, const QString& env_log) 
         "VELKO holt die Ausdrucke von Spielautomaten über die serielle Schnittstelle, "
         "speichert, zeigt und druckt sie.\n"
         "Umgebungsvariablen: VELKO_COM1 … VELKO_COM8 nennen die Gerätedatei für COM 1 … 8; "
-        "VELKO_PROTOKOLL wie --protokoll."));
+        "VELKO_PROTOKOLL wie --protokoll; VELKO_DATEN nennt den Ordner der mitgelieferten "
+        "Dateien.\n"
+        "Ohne --ordner und --benutzerordner arbeitet VELKO im aktuellen Ordner."));
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({"h", "help"}, QString::fromUtf8("Zeigt diese Hilfe."));
     const QCommandLineOption version({"v", "version"}, QString::fromUtf8("Zeigt die Version."));
@@ -53,9 +55,21 @@ CommandLine parse_command_line(const QStringList& args, const QString& env_log) 
                           "dann eine Vorgängerdatei DATEI.1). Eine Datei, die kein "
                           "Verkehrsprotokoll von VELKO ist, wird nie verändert."),
         "DATEI");
+    const QCommandLineOption folder(
+        "ordner",
+        QString::fromUtf8("Arbeitet in ORDNER: Ausdrucke, Einstellungen und Hilfeseiten liegen "
+                          "dort. Ein fehlender Ordner wird angelegt, fehlende mitgelieferte "
+                          "Dateien werden hineinkopiert."),
+        "ORDNER");
+    const QCommandLineOption user_folder(
+        "benutzerordner",
+        QString::fromUtf8("Arbeitet im eigenen Ordner des Benutzers: VELKO im Dokumente-Ordner, "
+                          "sonst ~/VELKO (so startet das Men\u00FC VELKO)."));
     p.addOption(help);
     p.addOption(version);
     p.addOption(log);
+    p.addOption(folder);
+    p.addOption(user_folder);
     for (const char* name : kQtOptions) {
         QCommandLineOption qt(QString::fromLatin1(name));
         if (!is_flag(qt.names().first()))
@@ -98,6 +112,21 @@ CommandLine parse_command_line(const QStringList& args, const QString& env_log) 
                        .arg(p.positionalArguments().first());
         return out;
     }
+    if (p.isSet(folder) && p.isSet(user_folder)) {
+        out.action = CommandLine::Action::error;
+        out.text = QString::fromUtf8(
+            "velko: --ordner und --benutzerordner schlie\u00DFen einander aus.\n"
+            "velko --help zeigt, was es gibt.\n");
+        return out;
+    }
+    if (p.isSet(folder) && p.value(folder).isEmpty()) {
+        out.action = CommandLine::Action::error;
+        out.text = QString::fromUtf8(
+            "velko: --ordner braucht einen Ordner.\nvelko --help zeigt, was es gibt.\n");
+        return out;
+    }
+    out.work_folder = p.value(folder);
+    out.user_folder = p.isSet(user_folder);
     out.traffic_log = p.isSet(log) ? p.value(log) : env_log;
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// VELKO's command line: --help, --version and --protokoll DATEI (or the
-// environment variable VELKO_PROTOKOLL). Read before the window exists, so
-// that --help works without a display.
+// VELKO's command line: --help, --version, --protokoll DATEI (or the
+// environment variable VELKO_PROTOKOLL) and the working folder (--ordner
+// ORDNER, --benutzerordner; without them the current folder). Read before the
+// window exists, so that --help works without a display.
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +10,10 @@ namespace velko {
 
 struct CommandLine {
     enum class Action { run, help, version, error } action = Action::run;
-    QString text;         // what to print for help, version or error
-    QString traffic_log;  // the traffic log's file; empty: none
+    QString text;              // what to print for help, version or error
+    QString traffic_log;       // the traffic log's file; empty: none
+    QString work_folder;       // --ordner; empty: not given
+    bool user_folder = false;  // --benutzerordner: the user's own VELKO folder
 };
 
 // `args` as main gets them (the program's name first); `env_log` is the value

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "app/german_dialogs.h"
+#include "app/work_folder.h"
 #include "platform/dialog_log.h"
 #include "platform/file_writer.h"
 #include "platform/qt_clock.h"
@@ -14,6 +15,7 @@
 #include "platform/qt_printers.h"
 #include "platform/qt_text.h"
 #include "platform/runtime_dir.h"
+#include "platform/user_folder.h"
 #include "serial/qt_port_locator.h"
 #include "serial/qt_serial_port.h"
 #include "serial/traffic_file.h"
@@ -39,7 +41,9 @@ int main(int argc, char** argv) {
 
     velko::ensure_runtime_dir();
     QApplication app(argc, argv);
-    app.setApplicationName("VELKO");
+    // Lower case: Qt looks for the shipped files in .../share/<name>.
+    app.setApplicationName("velko");
+    app.setDesktopFileName("velko");
     velko::load_german_qt_texts(app);
     velko::QtClock clock;
     velko::QtSerialPort serial;
@@ -52,6 +56,21 @@ int main(int argc, char** argv) {
     velko::Dialogs& dialogs =
         dialog_log.isEmpty() ? static_cast<velko::Dialogs&>(shown_dialogs) : logged_dialogs;
     velko::DiskFileWriter files;
+
+    // Before the window loads: start-up takes the current folder as its own.
+    QString folder_notice;
+    if (cmd.user_folder || !cmd.work_folder.isEmpty()) {
+        const velko::WorkFolderStart folder =
+            velko::enter_work_folder(cmd.user_folder ? velko::user_work_folder() : cmd.work_folder,
+                                     velko::shipped_files_folder(), files);
+        if (!folder.notice.isEmpty())
+            std::fprintf(stderr, "velko: %s\n", folder.notice.toLocal8Bit().constData());
+        if (!folder.entered) {
+            dialogs.error("VELKO", folder.notice);
+            return 1;
+        }
+        folder_notice = folder.notice;
+    }
     velko::Platform platform{
         clock,
         serial,
@@ -84,6 +103,8 @@ int main(int argc, char** argv) {
     }
 
     form.Form_Load();
+    if (!folder_notice.isEmpty())
+        form.show_message(folder_notice);
     const int result = app.exec();
     form.MSComm1.set_traffic_log(nullptr);
     return result;

@@ -41,6 +41,41 @@ TEST(CommandLineTest, OptionsAndTheirAnswers) {
     }
 }
 
+TEST(CommandLineTest, TheWorkingFolder) {
+    struct Case {
+        QStringList args;
+        Action action;
+        QString folder;
+        bool user_folder;
+        const char* says;
+    } cases[] = {
+        {{}, Action::run, "", false, ""},
+        {{"--ordner", "/srv/velko"}, Action::run, "/srv/velko", false, ""},
+        {{"--ordner=Ausdrucke"}, Action::run, "Ausdrucke", false, ""},
+        {{"--benutzerordner"}, Action::run, "", true, ""},
+        {{"--benutzerordner", "--protokoll", "/tmp/v.log"}, Action::run, "", true, ""},
+        {{"--ordner", "/a", "--benutzerordner"},
+         Action::error,
+         "",
+         false,
+         "--ordner und --benutzerordner schlie\u00DFen einander aus"},
+        {{"--ordner="}, Action::error, "", false, "--ordner braucht einen Ordner"},
+        {{"--ordner"}, Action::error, "", false, "velko --help"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine got = parse_command_line(QStringList{"velko"} + c.args, "");
+        const std::string what = c.args.join(' ').toStdString();
+        EXPECT_EQ(got.action, c.action) << what;
+        EXPECT_EQ(got.work_folder, c.folder) << what;
+        EXPECT_EQ(got.user_folder, c.user_folder) << what;
+        EXPECT_TRUE(got.text.contains(QString::fromUtf8(c.says)))
+            << what << ": " << got.text.toStdString();
+    }
+    const QString help = parse_command_line({"velko", "--help"}, "").text;
+    for (const char* part : {"--ordner <ORDNER>", "--benutzerordner", "VELKO_DATEN"})
+        EXPECT_TRUE(help.contains(part)) << part;
+}
+
 TEST(CommandLineTest, HelpNamesTheEnvironmentAndHidesQtsOptions) {
     const CommandLine got = parse_command_line({"velko", "--help"}, "");
     EXPECT_TRUE(got.text.contains("VELKO_PROTOKOLL"));
