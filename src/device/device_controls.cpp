@@ -428,10 +428,6 @@ void DeviceControls::time_left(const std::string& text) {
     tab_.restzeit->setText(QString::fromStdString(text));
 }
 
-void DeviceControls::status_line(const std::string& text) {
-    tell(to_q(text));
-}
-
 void DeviceControls::message(const std::string& title, const std::string& text) {
     dialogs_.info(to_q(title), to_q(text));
 }

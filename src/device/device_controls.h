@@ -85,7 +85,6 @@ class DeviceControls : public QObject, public DeviceView {
     void time_left(const std::string& text) override;
     void status_line(const std::string& text) override;
     void message(const std::string& title, const std::string& text) override;
-    void status_line(const std::string& text) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

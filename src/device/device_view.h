@@ -38,11 +38,10 @@ class DeviceView {
     virtual void reconstruction_running(bool running) = 0;
     // How long a reconstruction will still take; empty when none runs.
     virtual void time_left(const std::string& text) = 0;
-    // The window's status line: how far the storing of a stream is.
-    virtual void status_line(const std::string& /*text*/) {}
     // A message box with an OK button.
     virtual void message(const std::string& title, const std::string& text) = 0;
-    // How an operation ended, in words for the window's status line.
+    // The window's status line: how far the storing of a stream is, how an
+    // operation ended.
     virtual void status_line(const std::string& text) { (void)text; }
 };
 
