@@ -228,25 +228,32 @@ int store_child(const char* job_text, const char* input, const char* folder) {
         done = true;
     };
     double longest_gap = 0;
-    auto last_beat = Steady::now();
+    auto t0 = Steady::now();
+    auto last_beat = t0;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const auto now = Steady::now();
-        longest_gap = std::max(longest_gap, std::chrono::duration<double>(now - last_beat).count());
+        const double gap = std::chrono::duration<double>(now - last_beat).count();
+        if (gap > 0.05 && std::getenv("VELKO_BENCH_GAPS"))
+            std::fprintf(stderr, "gap of %.0f ms ending at %.3f s\n", gap * 1000,
+                         std::chrono::duration<double>(now - t0).count());
+        longest_gap = std::max(longest_gap, gap);
         last_beat = now;
     });
 
     const long rss_before = bench::status_kb("VmRSS");
-    const auto t0 = Steady::now();
+    t0 = Steady::now();
     QTimer::singleShot(0, [&] {
         heartbeat.start();
         last_beat = Steady::now();
-        if (card)
+        if (card) {
+            // As the card reader's button does: the file's bytes go once read.
             form->tolvaris->transfers.import_card(read_card_file(bytes));
-        else
-            form->tolvaris->transfers.route("s002", bytes);
+            std::string().swap(bytes);
+        } else
+            form->tolvaris->transfers.route("s002", std::move(bytes));
     });
     while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double seconds = seconds_since(t0);

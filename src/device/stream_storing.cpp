@@ -42,6 +42,8 @@ void StreamStoring::on_step() {
         count_step();
     else if (phase_ == Phase::storing)
         store_step();
+    else if (phase_ == Phase::finishing)
+        finish();
 }
 
 // The total comes first, for the status line; counting a whole card takes a
@@ -95,18 +97,26 @@ void StreamStoring::end_storing() {
     progress_.cancelled = cancelled_;
     const bool began = phase_ == Phase::storing;
     phase_ = Phase::syncing;
-    auto finished = [this] {
-        phase_ = Phase::idle;
-        split_.reset();
-        std::string().swap(stream_);
-        std::vector<std::pair<std::size_t, std::size_t>>().swap(spans_);
-        if (events.finished)
-            events.finished(progress_);
-    };
-    if (began)
-        saver_.end_stream(select_only_last_, finished);
-    else
-        finished();
+    if (!began) {
+        finish();
+        return;
+    }
+    // The list has just taken the stream's names; what is left comes in a
+    // step of its own.
+    saver_.end_stream(select_only_last_, [this] {
+        phase_ = Phase::finishing;
+        step_->start();
+    });
+}
+
+void StreamStoring::finish() {
+    step_->stop();
+    phase_ = Phase::idle;
+    split_.reset();
+    std::string().swap(stream_);
+    std::vector<std::pair<std::size_t, std::size_t>>().swap(spans_);
+    if (events.finished)
+        events.finished(progress_);
 }
 
 // Only asked before `finished`, while the stream is still here.

@@ -77,11 +77,12 @@ class StreamStoring {
     static constexpr std::size_t count_bytes_per_step = 4 * 1024 * 1024;
 
   private:
-    enum class Phase { idle, counting, storing, syncing };
+    enum class Phase { idle, counting, storing, syncing, finishing };
     void on_step();
     void count_step();
     void store_step();
     void end_storing();
+    void finish();
     std::string again(std::size_t i) const;
 
     PrintoutSaver& saver_;

@@ -35,9 +35,8 @@ struct Tolvaris {
         // An operation takes the line clean: bytes nobody asked for go.
         jobs.before_job = [&receive] { receive.clear_leftovers(); };
         receive.events.device_transfer_ended = [this] { transfers.transfer_ended(); };
-        receive.events.device_transfer = [this](const std::string& command,
-                                                const std::string& text) {
-            transfers.route(command, text);
+        receive.events.device_transfer = [this](const std::string& command, std::string& text) {
+            transfers.route(command, std::move(text));
         };
         receive.events.card_check = [this](const std::string& command) {
             transfers.card_check(command);

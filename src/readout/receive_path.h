@@ -27,7 +27,8 @@ class ReceivePath : public ReceivedBytes {
         // Device mode: the end of a transfer while a command was pending.
         std::function<void()> device_transfer_ended;
         // Device mode: a transfer that answers `command` ("a", "d", "s002", …).
-        std::function<void(const std::string& command, const std::string& text)> device_transfer;
+        // `text` is the stream; the handler may take it (a whole card is not copied).
+        std::function<void(const std::string& command, std::string& text)> device_transfer;
         // Device mode, after a transfer that was no download: the card check.
         std::function<void(const std::string& command)> card_check;
         // A transfer ended and was handed on (or dropped): the line is free.

@@ -26,6 +26,11 @@ TEST_F(FileIo, WritesAndReadsBytesUnchanged) {
     EXPECT_FALSE(read_whole_file(dir / "missing.txt"));
 }
 
+TEST_F(FileIo, AFolderReadsAsNoFile) {
+    fs::create_directories(dir / "velko.ini");
+    EXPECT_FALSE(read_whole_file(dir / "velko.ini"));
+}
+
 TEST_F(FileIo, AMissingFolderIsAnErrorNotACrash) {
     auto r = write_file_atomically(dir / "nicht-da" / "x.txt", "x");
     EXPECT_FALSE(r.ok);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/file_writer.h"
 
@@ -24,13 +25,20 @@ class FailingFileWriter final : public FileWriter {
         reason_ = std::move(reason);
         under_ = under.string();
     }
-    void heal() { reason_.reset(); }
+    void heal() {
+        reason_.reset();
+        durable_reason_.reset();
+    }
+    // From now on putting files on the disk together fails with `reason`, as
+    // a card pulled out or a network folder gone in the middle would.
+    void fail_durable(std::string reason) { durable_reason_ = std::move(reason); }
 
     // Runs before each create_new, failing or not, with the path to be created.
     std::function<void(const std::filesystem::path&)> before_create;
 
     int create_calls = 0;
     int replace_calls = 0;
+    int durable_calls = 0;
 
     WriteResult replace(const std::filesystem::path& p, std::string_view bytes) override {
         ++replace_calls;
@@ -48,6 +56,24 @@ class FailingFileWriter final : public FileWriter {
         return inner_.create_new(p, bytes);
     }
 
+    CreateResult create_new_pending(const std::filesystem::path& p,
+                                    std::string_view bytes) override {
+        ++create_calls;
+        if (before_create)
+            before_create(p);
+        if (fails(p))
+            return {CreateResult::failed, *reason_};
+        return inner_.create_new_pending(p, bytes);
+    }
+
+    DurableResult make_durable(const std::filesystem::path& folder,
+                               const std::vector<std::filesystem::path>& files) override {
+        ++durable_calls;
+        if (durable_reason_)
+            return {false, *durable_reason_};
+        return inner_.make_durable(folder, files);
+    }
+
   private:
     bool fails(const std::filesystem::path& p) const {
         return reason_ && p.string().starts_with(under_);
@@ -55,6 +81,7 @@ class FailingFileWriter final : public FileWriter {
 
     FileWriter& inner_;
     std::optional<std::string> reason_;
+    std::optional<std::string> durable_reason_;
     std::string under_;
 };
 

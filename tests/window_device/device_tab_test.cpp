@@ -107,6 +107,27 @@ TEST_F(DeviceTab, ASilentDeviceIsReportedAndTheTabsStayUsable) {
     EXPECT_TRUE(f.device->tolvaris_status_button->isEnabled());
 }
 
+// A query that waits for a silent device can be cancelled (Esc): nothing
+// more goes out, the tabs are usable at once, and the status line says so.
+TEST_F(DeviceTab, AQueryOfASilentDeviceCanBeCancelled) {
+    sim::DeviceConfig c;
+    c.faults.echo = sim::EchoFault::silent;
+    Form1& f = ready(c);
+    f.SSTab1->setCurrentIndex(3);
+    clock.advance_by(500);
+    ASSERT_TRUE(f.tolvaris->jobs.busy());
+    EXPECT_FALSE(f.SSTab1->isEnabled());
+    EXPECT_TRUE(f.statuszeile->text().contains("Esc")) << f.statuszeile->text().toStdString();
+    EXPECT_TRUE(f.device_controls->cancel_operation());
+    EXPECT_FALSE(f.tolvaris->jobs.busy());
+    EXPECT_TRUE(f.SSTab1->isEnabled());
+    EXPECT_EQ(f.statuszeile->text(), QString::fromUtf8("Status abfragen: abgebrochen."));
+    const std::size_t written = port.writes().size();
+    clock.advance_by(30'000);
+    EXPECT_EQ(port.writes().size(), written);
+    EXPECT_FALSE(f.device_controls->cancel_operation());  // nothing runs any more
+}
+
 TEST_F(DeviceTab, TheKeyCodeAndOptionsOfTheBoxesAreWrittenIntoTheDevice) {
     Form1& f = ready();
     f.device->Text8->setText("24681357");
