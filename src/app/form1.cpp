@@ -55,7 +55,7 @@ void Form1::create_controls() {
     readout = new ReadoutTab;
     SSTab1->addTab(readout, "Auslesen");
     archive = new ArchivePanel(
-        start_folder, List1, platform.dialogs,
+        start_folder, List1, platform.dialogs, platform.files,
         [this](const std::string& text) { names->identify_machine(text); },
         [this](const std::string& time_text) { return names->filenameoption_changed(time_text); },
         readout);

@@ -2,14 +2,10 @@
 // and deleting.
 #include "archive/archive_panel.h"
 
-#include <fcntl.h>
-
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +13,7 @@
 #include <utility>
 
 #include "archive/display_rules.h"
+#include "archive/file_names.h"
 #include "archive/printout_file.h"
 #include "platform/folder_files.h"
 #include "platform/qt_controls.h"
@@ -66,21 +63,6 @@ std::optional<std::string> read_head(const fs::path& p, std::size_t limit, bool&
     return data;
 }
 
-// Never replaces a file that has the new name already.
-bool rename_keeping_target(const fs::path& from, const fs::path& to) {
-#if defined(__linux__)
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-#endif
-    std::error_code ec;
-    if (fs::exists(to, ec) || ec)
-        return false;
-    fs::rename(from, to, ec);
-    return !ec;
-}
-
 // Selects one entry and gives it the focus, without showing it.
 void select_only(FileList* list, int row) {
     QSignalBlocker block(list);
@@ -107,12 +89,13 @@ void show_cut_note(QLabel* label, bool cut) {
 }  // namespace
 
 ArchivePanel::ArchivePanel(const std::string& start_folder, QListWidget* display, Dialogs& dialogs,
-                           std::function<void(const std::string&)> identify,
+                           FileWriter& files, std::function<void(const std::string&)> identify,
                            std::function<std::string(const std::string&)> name_for, QWidget* parent)
     : QGroupBox(parent),
       start_folder_(start_folder),
       List1(display),
       dialogs_(dialogs),
+      files_(files),
       identify_(std::move(identify)),
       name_for_(std::move(name_for)) {
     create_controls();
@@ -261,15 +244,25 @@ void ArchivePanel::rename_printout(int index) {
     if (is_reconstruction_file(name)) {
         // Only the "D" goes: such a file is not identified when shown, so the
         // values at hand belong to another printout and must not name it.
-        rename_keeping_target(from, fs::path(start_folder_) / disk_name.substr(1));
+        rename_file(name, from, fs::path(start_folder_) / disk_name.substr(1));
         File1_refresh();
         select_file_entry(name.substr(1));
         return;
     }
-    if (name.size() > 14) {
-        const std::string new_name = name_for_(name.substr(0, 15));
-        rename_keeping_target(from, fs::path(file_in_folder(start_folder_, new_name)));
+    if (name.size() > time_text_length) {
+        const std::string new_name = name_for_(name.substr(0, time_text_length));
+        rename_file(name, from, fs::path(file_in_folder(start_folder_, new_name)));
     }
+}
+
+void ArchivePanel::rename_file(const std::string& name, const fs::path& from, const fs::path& to) {
+    const CreateResult r = files_.rename_no_replace(from, to);
+    if (r.outcome == CreateResult::created || !tell)
+        return;
+    const QString why = r.outcome == CreateResult::taken
+                            ? QString::fromUtf8("der neue Name ist schon vergeben")
+                            : QString::fromLocal8Bit(r.error);
+    tell(QString::fromUtf8("Ausdruck nicht umbenannt: %1: %2").arg(to_q(name), why));
 }
 
 void ArchivePanel::loeschbutton_Click() {

@@ -11,6 +11,7 @@
 
 #include "archive/file_list.h"
 #include "platform/dialogs.h"
+#include "platform/file_writer.h"
 
 namespace velko {
 
@@ -19,9 +20,9 @@ class ArchivePanel : public QGroupBox {
   public:
     // A printout is shown on `display`. `identify` finds the values of a
     // printout's text; `name_for` gives the name its values make with a time
-    // text, free in the start folder.
+    // text, free in the start folder. Renames go through `files`.
     ArchivePanel(const std::string& start_folder, QListWidget* display, Dialogs& dialogs,
-                 std::function<void(const std::string& text)> identify,
+                 FileWriter& files, std::function<void(const std::string& text)> identify,
                  std::function<std::string(const std::string& time_text)> name_for,
                  QWidget* parent = nullptr);
 
@@ -41,16 +42,20 @@ class ArchivePanel : public QGroupBox {
     QPushButton* loeschbutton = nullptr;
     QLabel* Label3 = nullptr;
     bool file_scrambled = true;  // the form of the file shown last
-    // What a deletion did, in words for the status line.
+    // What a deletion did, and a rename that failed, in words for the status line.
     std::function<void(const QString& text)> tell;
 
   private:
     void create_controls();
     void connect_events();
+    // A failed rename is told in the status line only: no message box.
+    void rename_file(const std::string& name, const std::filesystem::path& from,
+                     const std::filesystem::path& to);
 
     const std::string& start_folder_;
     QListWidget* List1;
     Dialogs& dialogs_;
+    FileWriter& files_;
     std::function<void(const std::string&)> identify_;
     std::function<std::string(const std::string&)> name_for_;
     int shown_row_ = -1;  // the `File1` entry that `List1` shows, -1 for none

@@ -32,6 +32,10 @@ inline constexpr std::size_t max_stem_length = 80;
 // safe_name_part; the result is cut to max_stem_length.
 std::string name_stem(const NameOptions& o, const NameValues& v, std::string_view time_text);
 
+// A time text's length: "yyyymmdd_hhmmss". A stored name longer than one
+// begins with the time it was read, which renaming gives it again.
+inline constexpr std::size_t time_text_length = 15;
+
 using ExistsFn = std::function<bool(const std::string& file_name)>;  // file_name includes ".txt"
 
 // stem + ".txt" if free, else stem + "_01" .. "_99", then "_00", + ".txt".

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "device/device_streams.h"
+#include "device/memory_card.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/qt_text.h"
@@ -207,8 +208,9 @@ std::string DeviceControls::card_folder() const {
 
 void DeviceControls::tolvaris_ausdatei_button_Click() {
     const QString chosen = dialogs_.open_file(
-        "Ausdrucke vom Kartenleser auslesen", QString::fromStdString(card_folder()), "TOLVARI1.TLV",
-        {"All Files (*.*)", "Tolvaris-Dateien (*.TLV *.tlv)"}, "Tolvaris-Dateien (*.TLV *.tlv)");
+        "Ausdrucke vom Kartenleser auslesen", QString::fromStdString(card_folder()),
+        to_q(std::string(kCardFileName)), {"All Files (*.*)", "Tolvaris-Dateien (*.TLV *.tlv)"},
+        "Tolvaris-Dateien (*.TLV *.tlv)");
     if (chosen.isEmpty())
         return;
     card_folder_ = QFileInfo(chosen).absolutePath().toStdString();
@@ -234,16 +236,12 @@ void DeviceControls::fill_drive_list() {
     QComboBox* list = tab_.tolvaris_laufwerkauswahl;
     const QString keep =
         list->currentIndex() >= 0 ? list->currentText() : to_q(settings_.card_drive);
+    std::vector<MountedVolume> mounted;
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        mounted.push_back({v.rootPath().toStdString(), v.isValid(), v.isReady(), v.isReadOnly()});
     QStringList drives;
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
-        const QString root = v.rootPath();
-        // What a card reader gives: a writable volume mounted for the user.
-        if (!v.isValid() || !v.isReady() || v.isReadOnly())
-            continue;
-        if (root.startsWith("/media/") || root.startsWith("/run/media/") ||
-            root.startsWith("/mnt/"))
-            drives.push_back(root);
-    }
+    for (const std::string& root : card_drives(mounted))
+        drives.push_back(QString::fromStdString(root));
     const QSignalBlocker quiet(list);
     list->clear();
     list->addItems(drives);
@@ -257,13 +255,7 @@ void DeviceControls::tolvaris_karte_vorbereiten_Click() {
                                        QString::fromUtf8(" gespeicherten Ausdrucke werden "
                                                          "unwiderruflich gelöscht! Fortsetzen?")))
         return;
-    const auto template_bytes =
-        read_whole_file(std::filesystem::path(start_folder_) / "TOLVARI1.TLV");
-    const bool copied =
-        !drive.isEmpty() && template_bytes &&
-        files_.replace(std::filesystem::path(drive.toStdString()) / "TOLVARI1.TLV", *template_bytes)
-            .ok;
-    if (!copied)
+    if (!prepare_card(files_, start_folder_, drive.toStdString()))
         dialogs_.error(title,
                        QString::fromUtf8("Die Speicherkarte konnte nicht vorbereitet werden. "
                                          "Mögliche Fehler: Die Karte befindet sich nicht im "

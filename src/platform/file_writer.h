@@ -28,6 +28,11 @@ class FileWriter {
     // folder). `created` only once file and folder are synced; on `taken` or
     // `failed` neither the file nor a temporary file is left behind.
     virtual CreateResult create_new(const std::filesystem::path& p, std::string_view bytes) = 0;
+    // Gives the file `from` the name `to` only if no file has it, also not
+    // one that appears while this runs: `created` once it has it, `taken`
+    // and `failed` leave both names as they were.
+    virtual CreateResult rename_no_replace(const std::filesystem::path& from,
+                                           const std::filesystem::path& to) = 0;
 };
 
 class DiskFileWriter final : public FileWriter {
@@ -42,6 +47,8 @@ class DiskFileWriter final : public FileWriter {
 
     WriteResult replace(const std::filesystem::path& p, std::string_view bytes) override;
     CreateResult create_new(const std::filesystem::path& p, std::string_view bytes) override;
+    CreateResult rename_no_replace(const std::filesystem::path& from,
+                                   const std::filesystem::path& to) override;
 
   private:
     Move first_;

@@ -36,47 +36,42 @@ void CodeBoxes::code_bilden_scratch() {
 
 void CodeBoxes::code_bilden(std::string& key_code, std::string& options) {
     key_code = from_q(readout_.Text2->text());
-    options.clear();
     const bool full_speed = readout_boxes_enabled(settings_.baudrate);
     if (full_speed)
         set_enabled({readout_.Check1, readout_.Check2, readout_.Check3, readout_.Check4,
                      readout_.Check5, readout_.Check6, readout_.Check7},
                     true);
     if (ticked(readout_.Check1)) {
-        options += 'L';
         readout_.startbutton->setText(settings_.tolvaris_modus
                                           ? QString::fromUtf8("Direktauslesen (mit Löschen)")
                                           : QString::fromUtf8("START (mit Löschen)"));
     } else {
-        options += 'l';
         if (full_speed)
             readout_.startbutton->setText(settings_.tolvaris_modus ? "Direktauslesen" : "START");
     }
-    char section = ' ';
     if (ticked(readout_.Check2)) {
-        section = 'E';
         set_enabled({readout_.Check3, readout_.Check17, device_.Check24, device_.Check18}, false);
-        if (ticked(readout_.Check16))
-            section = 'e';
     } else {
         set_enabled({readout_.Check3, readout_.Check17, device_.Check24, device_.Check18}, true);
         set_vb_value(readout_.Check16, 0);
     }
     if (ticked(readout_.Check3)) {
-        section = 'G';
         set_enabled({readout_.Check2, readout_.Check16, device_.Check25, device_.Check19}, false);
-        if (ticked(readout_.Check17))
-            section = 'g';
     } else {
         set_enabled({readout_.Check2, readout_.Check16, device_.Check25, device_.Check19}, true);
         set_vb_value(readout_.Check17, 0);
     }
-    options += section;
-    options += ticked(readout_.Check4) ? 'S' : ' ';
-    options += ticked(readout_.Check6) ? 'L' : ' ';
-    options += ticked(readout_.Check5) ? 'K' : ' ';
-    options += ticked(readout_.Check7) ? 'C' : ' ';
-    options += "  ";
+    CodeOptions ticks;
+    ticks.loeschen = ticked(readout_.Check1);
+    ticks.einsaetze = ticked(readout_.Check2);
+    ticks.einsaetze_kurz = ticked(readout_.Check16);
+    ticks.gewinne = ticked(readout_.Check3);
+    ticks.gewinne_kurz = ticked(readout_.Check17);
+    ticks.statistik = ticked(readout_.Check4);
+    ticks.kassierungen = ticked(readout_.Check6);
+    ticks.kopie = ticked(readout_.Check5);
+    ticks.checksumme = ticked(readout_.Check7);
+    options = encode_options(ticks);
     readout_.Text3->setText(to_q("S" + key_code + options));
 }
 
@@ -84,28 +79,17 @@ void CodeBoxes::code_einstellen() {
     for (QCheckBox* b : {readout_.Check1, readout_.Check2, readout_.Check3, readout_.Check4,
                          readout_.Check5, readout_.Check6, readout_.Check7})
         set_vb_value(b, 0);
-    const std::string& c = settings_.codebuchstaben;
-    auto at = [&](std::size_t i) { return i < c.size() ? c[i] : '\0'; };
-    if (at(0) == 'L')
-        set_vb_value(readout_.Check1, 1);
-    if (at(1) == 'E' || at(1) == 'e') {
-        set_vb_value(readout_.Check2, 1);
-        if (at(1) == 'e')
-            set_vb_value(readout_.Check16, 1);
-    }
-    if (at(1) == 'G' || at(1) == 'g') {
-        set_vb_value(readout_.Check3, 1);
-        if (at(1) == 'g')
-            set_vb_value(readout_.Check17, 1);
-    }
-    if (at(2) == 'S')
-        set_vb_value(readout_.Check4, 1);
-    if (at(3) == 'L')
-        set_vb_value(readout_.Check6, 1);
-    if (at(4) == 'K')
-        set_vb_value(readout_.Check5, 1);
-    if (at(5) == 'C')
-        set_vb_value(readout_.Check7, 1);
+    const CodeOptions o = decode_options(settings_.codebuchstaben);
+    const std::pair<QCheckBox*, bool> ticks[] = {
+        {readout_.Check1, o.loeschen},        {readout_.Check2, o.einsaetze},
+        {readout_.Check16, o.einsaetze_kurz}, {readout_.Check3, o.gewinne},
+        {readout_.Check17, o.gewinne_kurz},   {readout_.Check4, o.statistik},
+        {readout_.Check6, o.kassierungen},    {readout_.Check5, o.kopie},
+        {readout_.Check7, o.checksumme}};
+    // Only ticks: a short form is cleared by its section's box.
+    for (auto [box, on] : ticks)
+        if (on)
+            set_vb_value(box, 1);
     readout_.Text3->setText(to_q(settings_.schluesselcode + settings_.codebuchstaben));
 }
 
