@@ -16,6 +16,7 @@
 #include "platform/folder_files.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_text.h"
+#include "serial/port_settings.h"
 
 namespace velko {
 
@@ -164,11 +165,11 @@ void Form1::bind_device() {
 void Form1::bind_engine() {
     reader.set_consumer(&receive);
     receive.sequence_running = [this] { return start.sende_aktiv; };
-    receive.events.status = [this](const std::string& s) { set_status(s); };
+    receive.events.status = [this](const TitleStatus& s) { set_status(s); };
     receive.events.printout = [this](const std::string& text) { store_printout(text); };
     receive.events.after_tick = [this] { start.on_receive_tick(); };
     receive.events.acknowledging = [this](bool) { update_port_choice_lock(); };
-    start.events.status = [this](const std::string& s) { set_status(s); };
+    start.events.status = [this](const TitleStatus& s) { set_status(s); };
     // START in device mode: the Tolvaris reads the machine.
     start.events.direct_readout = [this] {
         tolvaris->transfers.direct_readout(
@@ -304,8 +305,8 @@ std::string Form1::file_in_start_folder(const std::string& name) const {
     return file_in_folder(start_folder, name);
 }
 
-void Form1::set_status(const std::string& status) {
-    setWindowTitle(to_q(window_title(*this, status)));
+void Form1::set_status(const TitleStatus& status) {
+    setWindowTitle(to_q(window_title(*this, status.text())));
     const QString words = status_texts::for_title_status(status);
     if (!words.isEmpty())
         show_message(words);
@@ -321,7 +322,7 @@ void Form1::tell_after_start() {
         return;
     else if (settings.tolvaris_modus)
         show_message(status_texts::after_start(AfterStart::device_reads));
-    else if (settings.baudrate == "110")
+    else if (protocol_mode(settings.baudrate) == ProtocolMode::listen)
         show_message(status_texts::after_start(AfterStart::listening));
     else
         show_message(status_texts::after_start(AfterStart::codes_sent));
@@ -376,7 +377,7 @@ void Form1::Form_Load() {
     names->machine_no.clear();
     names->hall_no.clear();
     names->machine_name.clear();
-    set_status(kStatusWarten);
+    set_status({TitleStatus::State::idle});
     archive->Label3->setText("");
     receive.empfang.clear();
     ini->ini_lesen();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "readout/read_out_code.h"
+#include "serial/port_settings.h"
 
 namespace velko {
 
@@ -39,13 +40,13 @@ void ReceivePath::on_receive_tick(std::string chunk) {
         events.after_tick();
 }
 
-void ReceivePath::set_status(const std::string& status) {
+void ReceivePath::set_status(TitleStatus status) {
     if (events.status)
         events.status(status);
 }
 
 void ReceivePath::show_count() {
-    set_status(" - Status: EMPFANGE DATEN: " + std::to_string(empfang.size()));
+    set_status({TitleStatus::State::receiving, empfang.size()});
 }
 
 // Keeps track of what the buffer holds, so that each tick looks only at the
@@ -80,7 +81,7 @@ void ReceivePath::data_tick(const std::string& chunk) {
         }
     }
     show_count();
-    if (settings_.baudrate == "4800") {
+    if (protocol_mode(settings_.baudrate) == ProtocolMode::dialog) {
         if (!quittiert && marker_seen_) {
             empfang.clear();
             quittiert = true;
@@ -119,7 +120,7 @@ void ReceivePath::end_of_transfer() {
         geraetebefehl.clear();
     }
     if (!(sequence_running && sequence_running()))
-        set_status(" - Status: Warten ");
+        set_status({TitleStatus::State::idle});
     pausenzaehler = 0;
     Timer2->stop();
     if (events.transfer_finished)

@@ -14,6 +14,14 @@
 #include "serial/port_settings.h"
 
 namespace velko {
+namespace {
+
+QString speed_qtext(ProtocolMode mode) {
+    const std::string_view text = speed_text(mode);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
 
 PortSetup::PortSetup(ReadoutTab& readout, CommPort& port, Settings& settings, CodeBoxes& code,
                      bool& verbunden, std::function<void(bool)> enable_device_tab, QObject* parent)
@@ -83,10 +91,11 @@ void PortSetup::fill_speed_list() {
     {
         const QSignalBlocker quiet(readout_.baudcombo);
         const QString design_text = readout_.baudcombo->currentText();
-        readout_.baudcombo->addItems({"9600", "4800", "110"});
+        for (ProtocolMode m : {ProtocolMode::frame, ProtocolMode::dialog, ProtocolMode::listen})
+            readout_.baudcombo->addItem(speed_qtext(m));
         readout_.baudcombo->setEditText(design_text);
     }
-    readout_.baudcombo->setEditText("9600");
+    readout_.baudcombo->setEditText(speed_qtext(ProtocolMode::frame));
 }
 
 void PortSetup::comcombo_Change() {
@@ -109,9 +118,10 @@ void PortSetup::com_changed() {
           static_cast<QWidget*>(readout_.Check5), static_cast<QWidget*>(readout_.Check6),
           static_cast<QWidget*>(readout_.Check7), static_cast<QWidget*>(readout_.Text2)})
         w->setEnabled(usable);
-    if (settings_.baudrate == "4800")
+    const ProtocolMode mode = protocol_mode(settings_.baudrate);
+    if (mode == ProtocolMode::dialog)
         readout_.startbutton->setText(QString::fromUtf8("START (mit Löschen)"));
-    else if (settings_.baudrate != "110")
+    else if (mode != ProtocolMode::listen)
         code_.code_bilden_scratch();
     else
         readout_.startbutton->setText("START");
@@ -133,7 +143,7 @@ void PortSetup::tolvaris_modus_setzen() {
     if (ticked(readout_.Check8)) {
         settings_.tolvaris_modus = true;
         readout_.baudcombo->setEnabled(false);
-        readout_.baudcombo->setEditText("115200");
+        readout_.baudcombo->setEditText(speed_qtext(ProtocolMode::device));
     } else {
         settings_.tolvaris_modus = false;
         if (device_mode_left)
@@ -143,7 +153,7 @@ void PortSetup::tolvaris_modus_setzen() {
             verbunden_ = false;
         }
         readout_.baudcombo->setEnabled(true);
-        readout_.baudcombo->setEditText("9600");
+        readout_.baudcombo->setEditText(speed_qtext(ProtocolMode::frame));
     }
     com_changed();
 }
