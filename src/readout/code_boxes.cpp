@@ -61,17 +61,7 @@ void CodeBoxes::code_bilden(std::string& key_code, std::string& options) {
         set_enabled({readout_.Check2, readout_.Check16, device_.Check25, device_.Check19}, true);
         set_vb_value(readout_.Check17, 0);
     }
-    CodeOptions ticks;
-    ticks.loeschen = ticked(readout_.Check1);
-    ticks.einsaetze = ticked(readout_.Check2);
-    ticks.einsaetze_kurz = ticked(readout_.Check16);
-    ticks.gewinne = ticked(readout_.Check3);
-    ticks.gewinne_kurz = ticked(readout_.Check17);
-    ticks.statistik = ticked(readout_.Check4);
-    ticks.kassierungen = ticked(readout_.Check6);
-    ticks.kopie = ticked(readout_.Check5);
-    ticks.checksumme = ticked(readout_.Check7);
-    options = encode_options(ticks);
+    options = encode_options(readout_.options->ticked());
     readout_.Text3->setText(to_q("S" + key_code + options));
 }
 
@@ -80,32 +70,19 @@ void CodeBoxes::code_einstellen() {
                          readout_.Check5, readout_.Check6, readout_.Check7})
         set_vb_value(b, 0);
     const CodeOptions o = decode_options(settings_.codebuchstaben);
-    const std::pair<QCheckBox*, bool> ticks[] = {
-        {readout_.Check1, o.loeschen},        {readout_.Check2, o.einsaetze},
-        {readout_.Check16, o.einsaetze_kurz}, {readout_.Check3, o.gewinne},
-        {readout_.Check17, o.gewinne_kurz},   {readout_.Check4, o.statistik},
-        {readout_.Check6, o.kassierungen},    {readout_.Check5, o.kopie},
-        {readout_.Check7, o.checksumme}};
     // Only ticks: a short form is cleared by its section's box.
-    for (auto [box, on] : ticks)
-        if (on)
-            set_vb_value(box, 1);
+    for (std::size_t i = 0; i < OptionBoxes::count; ++i)
+        if (o.*kOptionBoxOrder[i])
+            set_vb_value(readout_.options->at(i), 1);
     readout_.Text3->setText(to_q(settings_.schluesselcode + settings_.codebuchstaben));
 }
 
+// The twin is the box at the same place of the other tab's set.
 QCheckBox* CodeBoxes::twin_of(QCheckBox* box) const {
-    const std::pair<QCheckBox*, QCheckBox*> twins[] = {
-        {readout_.Check1, device_.Check26},  {readout_.Check2, device_.Check25},
-        {readout_.Check16, device_.Check19}, {readout_.Check3, device_.Check24},
-        {readout_.Check17, device_.Check18}, {readout_.Check4, device_.Check23},
-        {readout_.Check6, device_.Check21},  {readout_.Check5, device_.Check22},
-        {readout_.Check7, device_.Check20}};
-    for (auto [a, b] : twins) {
-        if (box == a)
-            return b;
-        if (box == b)
-            return a;
-    }
+    if (const int i = readout_.options->index_of(box); i >= 0)
+        return device_.options->at(static_cast<std::size_t>(i));
+    if (const int i = device_.options->index_of(box); i >= 0)
+        return readout_.options->at(static_cast<std::size_t>(i));
     return nullptr;
 }
 
@@ -151,12 +128,11 @@ void CodeBoxes::Text7_Change() {
 }
 
 void CodeBoxes::connect_events() {
-    for (QCheckBox* b :
-         {readout_.Check1, readout_.Check2, readout_.Check3, readout_.Check4, readout_.Check5,
-          readout_.Check6, readout_.Check7, readout_.Check16, readout_.Check17, device_.Check18,
-          device_.Check19, device_.Check20, device_.Check21, device_.Check22, device_.Check23,
-          device_.Check24, device_.Check25, device_.Check26})
-        connect(b, &QCheckBox::stateChanged, this, [this, b] { option_box_Click(b); });
+    for (const OptionBoxes* set : {readout_.options.get(), device_.options.get()})
+        for (std::size_t i = 0; i < OptionBoxes::count; ++i) {
+            QCheckBox* b = set->at(i);
+            connect(b, &QCheckBox::stateChanged, this, [this, b] { option_box_Click(b); });
+        }
     connect(readout_.Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     connect(device_.Text8, &QLineEdit::textChanged, this, [this] { Text8_Change(); });
     connect(readout_.Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
