@@ -54,7 +54,7 @@ void Form1::create_controls() {
     // window after them, which keeps its place in the Tab order.
     List1 = make<QListWidget>(nullptr, "List1");
     readout = new ReadoutTab;
-    SSTab1->addTab(readout, "Auslesen");
+    SSTab1->insertTab(ReadoutTab::tab_index, readout, "Auslesen");
     archive = new ArchivePanel(
         start_folder, List1, platform.dialogs, platform.files,
         [this](const std::string& text) { names->identify_machine(text); },
@@ -63,14 +63,15 @@ void Form1::create_controls() {
     readout->place_archive(archive);
     print = new PrintTab(settings, platform.printers, platform.dialogs, List1, *readout->Text3,
                          start_folder);
-    SSTab1->addTab(print, "Drucker");
+    SSTab1->insertTab(PrintTab::tab_index, print, "Drucker");
     names = new NameTab(
         start_folder, [this] { return from_q(readout->Text1->text()); }, platform.local_time_text,
         [this] { archive->File1_Click(); });
-    SSTab1->addTab(names, "Dateiname");
+    SSTab1->insertTab(NameTab::tab_index, names, "Dateiname");
     device = new DeviceTab;
-    SSTab1->addTab(device, "Tolvaris");
-    SSTab1->setTabEnabled(3, false);  // device mode is off until "Tolvaris" is ticked
+    SSTab1->insertTab(DeviceTab::tab_index, device, "Tolvaris");
+    SSTab1->setTabEnabled(DeviceTab::tab_index,
+                          false);  // device mode is off until "Tolvaris" is ticked
 
     List1->setParent(this);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -117,9 +118,10 @@ void Form1::place_controls() {
 void Form1::bind_controls() {
     code = std::make_unique<CodeBoxes>(*readout, *device, *names, settings, store.store_scrambled);
     bind_device();
-    port_setup =
-        std::make_unique<PortSetup>(*readout, MSComm1, settings, *code, tolvaris->link.verbunden,
-                                    [this](bool on) { SSTab1->setTabEnabled(3, on); });
+    port_setup = std::make_unique<PortSetup>(*readout, MSComm1, settings, *code, [this](bool on) {
+        SSTab1->setTabEnabled(DeviceTab::tab_index, on);
+    });
+    port_setup->say_goodbye = [this] { tolvaris->link.say_goodbye(); };
     // A port opened anew is watched for a plug-in; bytes left from device mode
     // must not be glued to the next printout from the adapter.
     port_setup->port_opened = [this] {
@@ -155,7 +157,7 @@ void Form1::bind_device() {
     device_controls->bind(*tolvaris);
     // The first visit of the device tab asks the device about itself.
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == 3)
+        if (index == DeviceTab::tab_index)
             device_controls->device_tab_shown();
     });
 }
@@ -282,8 +284,8 @@ void Form1::stop_engine() {
     reopen.stop();
     port_box->stop();
     reader.stop();
-    receive.Timer2->stop();
-    tolvaris->transfers.Timer5->stop();
+    receive.stop();
+    tolvaris->transfers.stop();
     tolvaris->jobs.clear();
 }
 
@@ -348,20 +350,7 @@ void Form1::Form_Load() {
     // look-alike with "?" in it.
     settings.kartenordner =
         cp1252_can_write(start_folder) ? utf8_to_cp1252(start_folder) : std::string();
-    tolvaris->transfers.Timer5->stop();
-    receive.Timer2->stop();
-    tolvaris->link.takt_aktiv = false;
-    programmname = "VELKO";
     load_error_texts();
-    tolvaris->state.dateigroesse = 0;
-    tolvaris->state.ausdruckanzahl = 0;
-    tolvaris->link.verbunden = false;
-    device->tolvaris_fehlerstatus->setText("");
-    tolvaris->state.lauftext_bereit = false;
-    store.store_scrambled = true;
-    print->Check9->setCheckState(Qt::Checked);
-    names->Text10->setText("");
-    help->hide();
     zwischentext =
         std::string("Damit der Ausdruck so angezeigt wird, wie ihn auch ein Automaten-Drucker ") +
         "ausdrucken w\xFCrde, sollten Sie eine Nicht-proportional-Schrift einstellen, " +
@@ -374,21 +363,10 @@ void Form1::Form_Load() {
     // below absorb their own failures.
     port_setup->port_probe();
     port_setup->fill_speed_list();
-    names->machine_no.clear();
-    names->hall_no.clear();
-    names->machine_name.clear();
     set_status({TitleStatus::State::idle});
-    archive->Label3->setText("");
-    receive.empfang.clear();
     ini->ini_lesen();
-    receive.quittiert = false;
-    archive->file_scrambled = true;
-    watcher.aufsteck_bereit = true;
-    watcher.aufsteck_gestartet = false;
     print->apply_display_font();
-    receive.daten_kommen = false;
-    start.sende_aktiv = false;
-    SSTab1->setCurrentIndex(0);
+    SSTab1->setCurrentIndex(ReadoutTab::tab_index);
     show();
     after_show->start();
     readout->Text1->selectAll();
@@ -428,8 +406,7 @@ void Form1::endebutton_Click() {
     }
     stop_engine();
     if (MSComm1.is_open()) {
-        if (tolvaris->link.verbunden)
-            MSComm1.write("\xDF");
+        tolvaris->link.say_goodbye();
         MSComm1.close();
     }
     platform.quit();

@@ -13,6 +13,7 @@
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/qt_text.h"
+#include "readout/readout_tab.h"
 
 namespace velko {
 namespace {
@@ -304,7 +305,7 @@ void DeviceControls::option_letters_from_device(const std::string& codebuchstabe
 }
 
 void DeviceControls::show_device_tab() {
-    tabs_.setCurrentIndex(3);
+    tabs_.setCurrentIndex(DeviceTab::tab_index);
 }
 
 void DeviceControls::tabs_enabled(bool enabled) {
@@ -312,7 +313,7 @@ void DeviceControls::tabs_enabled(bool enabled) {
 }
 
 void DeviceControls::show_readout_tab() {
-    tabs_.setCurrentIndex(0);
+    tabs_.setCurrentIndex(ReadoutTab::tab_index);
 }
 
 void DeviceControls::download_running(bool running) {

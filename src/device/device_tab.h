@@ -21,6 +21,8 @@ namespace velko {
 class DeviceTab : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int tab_index = 3;  // its place in the window's tabs
+
     explicit DeviceTab(QWidget* parent = nullptr);
     ~DeviceTab() override;
 

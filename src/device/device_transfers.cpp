@@ -23,6 +23,10 @@ std::string time_left_text(double ms) {
 DeviceTransfers::DeviceTransfers(Parts parts)
     : Timer5(parts.clock.make_timer(500, [this] { on_progress_tick(); })), p_(std::move(parts)) {}
 
+void DeviceTransfers::stop() {
+    Timer5->stop();
+}
+
 void DeviceTransfers::set_download_running(bool on) {
     download_running_ = on;
     p_.view.download_running(on);

@@ -71,6 +71,8 @@ class DeviceTransfers {
 
     bool download_running() const { return download_running_; }
     bool reconstruction_running() const { return reconstruction_running_; }
+    // The program ends: the progress stops.
+    void stop();
 
     // Bound to the receive path.
     void transfer_ended();

@@ -18,6 +18,8 @@ namespace velko {
 class ReadoutTab : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int tab_index = 0;  // its place in the window's tabs
+
     explicit ReadoutTab(QWidget* parent = nullptr);
     ~ReadoutTab() override;
     // The stored printouts, beside the adapter settings.

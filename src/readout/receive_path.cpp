@@ -22,6 +22,10 @@ void ReceivePath::clear_leftovers() {
     Timer2->stop();
 }
 
+void ReceivePath::stop() {
+    Timer2->stop();
+}
+
 bool ReceivePath::wants_ticks() const {
     // A transfer is open, or one that ended early waits to be handed on.
     return Timer2->is_active() || pausenzaehler > 0;

@@ -49,6 +49,8 @@ class ReceivePath : public ReceivedBytes {
     // must not be glued to the front of the next printout.
     void clear_leftovers();
     bool acknowledging() const { return acknowledging_; }
+    // The program ends: the silence count stops.
+    void stop();
 
     void on_receive_tick(std::string chunk) override;
     bool wants_ticks() const override;

@@ -24,13 +24,12 @@ QString speed_qtext(ProtocolMode mode) {
 }  // namespace
 
 PortSetup::PortSetup(ReadoutTab& readout, CommPort& port, Settings& settings, CodeBoxes& code,
-                     bool& verbunden, std::function<void(bool)> enable_device_tab, QObject* parent)
+                     std::function<void(bool)> enable_device_tab, QObject* parent)
     : QObject(parent),
       readout_(readout),
       MSComm1(port),
       settings_(settings),
       code_(code),
-      verbunden_(verbunden),
       enable_device_tab_(std::move(enable_device_tab)) {
     connect_port_combo(readout_.comcombo, &PortSetup::comcombo_Change);
     connect_port_combo(readout_.baudcombo, &PortSetup::baudcombo_Change);
@@ -148,10 +147,8 @@ void PortSetup::tolvaris_modus_setzen() {
         settings_.tolvaris_modus = false;
         if (device_mode_left)
             device_mode_left();
-        if (verbunden_) {
-            MSComm1.write("\xDF");
-            verbunden_ = false;
-        }
+        if (say_goodbye)
+            say_goodbye();
         readout_.baudcombo->setEnabled(true);
         readout_.baudcombo->setEditText(speed_qtext(ProtocolMode::frame));
     }
