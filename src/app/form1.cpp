@@ -213,10 +213,10 @@ void Form1::bind_store() {
         archive->File1_refresh();
         archive->select_file_entry(name);
     };
-    store.events.batch_stored = [this](const std::vector<std::string>& names) {
-        show_message(status_texts::stored_batch(names));
+    store.events.batch_stored = [this](const std::vector<std::string>& stored) {
+        show_message(status_texts::stored_batch(stored));
         archive->File1_refresh();
-        archive->select_file_entries(names);
+        archive->select_file_entries(stored);
     };
     store.events.kept = [this](const PrintoutStore::Kept& k, const std::string& error) {
         show_message(status_texts::kept(k.name, error));
@@ -342,7 +342,7 @@ void Form1::load_error_texts() {
 
 void Form1::Form_Load() {
     help->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand %1").arg(kVersion));
-    start_folder = QDir::currentPath().toStdString();
+    start_folder = to_native_path(QDir::currentPath());
     store.set_folder(start_folder);
     archive->File1_refresh();
     // A text of the settings file; a folder it cannot name stays empty, which
@@ -402,7 +402,7 @@ void Form1::endebutton_Click() {
             QString::fromUtf8("Die Einstellungen konnten nicht gespeichert werden:\n%1\n\n"
                               "Das Programm wird trotzdem beendet; beim nächsten Start gelten "
                               "die zuletzt gespeicherten Einstellungen.")
-                .arg(QString::fromStdString(error)));
+                .arg(from_utf8(error)));
     }
     stop_engine();
     if (MSComm1.is_open()) {

@@ -261,7 +261,7 @@ void ArchivePanel::rename_file(const std::string& name, const fs::path& from, co
         return;
     const QString why = r.outcome == CreateResult::taken
                             ? QString::fromUtf8("der neue Name ist schon vergeben")
-                            : QString::fromLocal8Bit(r.error);
+                            : from_system_message(r.error);
     tell(QString::fromUtf8("Ausdruck nicht umbenannt: %1: %2").arg(to_q(name), why));
 }
 
@@ -285,7 +285,7 @@ void ArchivePanel::loeschbutton_Click() {
             case Removal::absent:
                 break;
             case Removal::failed:
-                failed.push_back(File1->text(i) + ": " + QString::fromLocal8Bit(ec.message()));
+                failed.push_back(File1->text(i) + ": " + from_system_message(ec.message()));
                 break;
         }
         last = i;

@@ -209,12 +209,12 @@ std::string DeviceControls::card_folder() const {
 
 void DeviceControls::tolvaris_ausdatei_button_Click() {
     const QString chosen = dialogs_.open_file(
-        "Ausdrucke vom Kartenleser auslesen", QString::fromStdString(card_folder()),
+        "Ausdrucke vom Kartenleser auslesen", from_native_path(card_folder()),
         to_q(std::string(kCardFileName)), {"All Files (*.*)", "Tolvaris-Dateien (*.TLV *.tlv)"},
         "Tolvaris-Dateien (*.TLV *.tlv)");
     if (chosen.isEmpty())
         return;
-    card_folder_ = QFileInfo(chosen).absolutePath().toStdString();
+    card_folder_ = to_native_path(QFileInfo(chosen).absolutePath());
     // velko.ini holds Windows-1252 text: a folder it cannot name is kept
     // for this session only, and the user is told, rather than saved as
     // another folder's name.
@@ -226,8 +226,8 @@ void DeviceControls::tolvaris_ausdatei_button_Click() {
                                         "speichern kann. VELKO merkt ihn sich bis zum Beenden; "
                                         "nach dem nächsten Start öffnet sich der Dialog wieder im "
                                         "zuletzt gespeicherten Ordner.")
-                          .arg(QString::fromStdString(card_folder_)));
-    const auto bytes = read_whole_file(chosen.toStdString());
+                          .arg(from_native_path(card_folder_)));
+    const auto bytes = read_whole_file(to_native_path(chosen));
     if (!bytes)
         return;  // an unreadable file hands nothing on, as an empty one
     tolvaris_->transfers.import_card(read_card_file(*bytes));
@@ -239,10 +239,9 @@ void DeviceControls::fill_drive_list() {
         list->currentIndex() >= 0 ? list->currentText() : to_q(settings_.card_drive);
     std::vector<MountedVolume> mounted;
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        mounted.push_back({v.rootPath().toStdString(), v.isValid(), v.isReady(), v.isReadOnly()});
+        mounted.push_back({to_native_path(v.rootPath()), v.isValid(), v.isReady(), v.isReadOnly()});
     QStringList drives;
-    for (const std::string& root : card_drives(mounted))
-        drives.push_back(QString::fromStdString(root));
+    for (const std::string& root : card_drives(mounted)) drives.push_back(from_native_path(root));
     const QSignalBlocker quiet(list);
     list->clear();
     list->addItems(drives);
@@ -256,7 +255,7 @@ void DeviceControls::tolvaris_karte_vorbereiten_Click() {
                                        QString::fromUtf8(" gespeicherten Ausdrucke werden "
                                                          "unwiderruflich gelöscht! Fortsetzen?")))
         return;
-    if (!prepare_card(files_, start_folder_, drive.toStdString()))
+    if (!prepare_card(files_, start_folder_, to_native_path(drive)))
         dialogs_.error(title,
                        QString::fromUtf8("Die Speicherkarte konnte nicht vorbereitet werden. "
                                          "Mögliche Fehler: Die Karte befindet sich nicht im "
@@ -329,7 +328,7 @@ void DeviceControls::reconstruction_running(bool running) {
 }
 
 void DeviceControls::time_left(const std::string& text) {
-    tab_.restzeit->setText(QString::fromStdString(text));
+    tab_.restzeit->setText(from_utf8(text));
 }
 
 void DeviceControls::message(const std::string& title, const std::string& text) {
