@@ -183,6 +183,9 @@ class CountingWriter final : public FileWriter {
         ++calls;
         return r;
     }
+    CreateResult rename_no_replace(const fs::path& from, const fs::path& to) override {
+        return disk_.rename_no_replace(from, to);
+    }
     double seconds = 0;
     long calls = 0;
 

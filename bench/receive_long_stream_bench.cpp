@@ -50,7 +50,7 @@ struct Line {
         comm.set_settings("115200,N,8,1");
         comm.open();
         reader.set_consumer(&receive);
-        receive.events.status = [this](const std::string& s) { title = s; };
+        receive.events.status = [this](const TitleStatus& s) { title = s.text(); };
         receive.geraetebefehl = "s002";
     }
     SimClock clock;

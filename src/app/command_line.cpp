@@ -94,7 +94,7 @@ CommandLine parse_command_line(const QStringList& args, const QString& env_log) 
         out.action = CommandLine::Action::help;
         QString text = p.helpText();
         // Qt's usage line names the program by its path.
-        const int end = text.indexOf('\n');
+        const qsizetype end = text.indexOf('\n');
         out.text = "Aufruf: velko [Optionen]" + text.mid(end);
         out.text.replace("\nOptions:\n", "\nOptionen:\n");
         return out;

@@ -17,6 +17,7 @@
 #include "platform/folder_files.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_text.h"
+#include "serial/port_settings.h"
 
 namespace velko {
 
@@ -54,9 +55,9 @@ void Form1::create_controls() {
     // window after them, which keeps its place in the Tab order.
     List1 = make<QListWidget>(nullptr, "List1");
     readout = new ReadoutTab;
-    SSTab1->addTab(readout, "Auslesen");
+    SSTab1->insertTab(ReadoutTab::tab_index, readout, "Auslesen");
     archive = new ArchivePanel(
-        start_folder, List1, platform.dialogs,
+        start_folder, List1, platform.dialogs, platform.files,
         [this](const std::string& text) { names->identify_machine(text); },
         [this](const std::string& time_text, bool incomplete) {
             return names->filenameoption_changed(time_text, incomplete);
@@ -65,14 +66,15 @@ void Form1::create_controls() {
     readout->place_archive(archive);
     print = new PrintTab(settings, platform.printers, platform.dialogs, List1, *readout->Text3,
                          start_folder);
-    SSTab1->addTab(print, "Drucker");
+    SSTab1->insertTab(PrintTab::tab_index, print, "Drucker");
     names = new NameTab(
         start_folder, [this] { return from_q(readout->Text1->text()); }, platform.local_time_text,
         [this] { archive->File1_Click(); });
-    SSTab1->addTab(names, "Dateiname");
+    SSTab1->insertTab(NameTab::tab_index, names, "Dateiname");
     device = new DeviceTab;
-    SSTab1->addTab(device, "Tolvaris");
-    SSTab1->setTabEnabled(3, false);  // device mode is off until "Tolvaris" is ticked
+    SSTab1->insertTab(DeviceTab::tab_index, device, "Tolvaris");
+    SSTab1->setTabEnabled(DeviceTab::tab_index,
+                          false);  // device mode is off until "Tolvaris" is ticked
 
     List1->setParent(this);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -119,9 +121,10 @@ void Form1::place_controls() {
 void Form1::bind_controls() {
     code = std::make_unique<CodeBoxes>(*readout, *device, *names, settings, store.store_scrambled);
     bind_device();
-    port_setup =
-        std::make_unique<PortSetup>(*readout, MSComm1, settings, *code, tolvaris->link.verbunden,
-                                    [this](bool on) { SSTab1->setTabEnabled(3, on); });
+    port_setup = std::make_unique<PortSetup>(*readout, MSComm1, settings, *code, [this](bool on) {
+        SSTab1->setTabEnabled(DeviceTab::tab_index, on);
+    });
+    port_setup->say_goodbye = [this] { tolvaris->link.say_goodbye(); };
     // A port opened anew is watched for a plug-in; bytes left from device mode
     // must not be glued to the next printout from the adapter.
     port_setup->port_opened = [this] {
@@ -160,7 +163,7 @@ void Form1::bind_device() {
     device_controls->bind(*tolvaris);
     // The first visit of the device tab asks the device about itself.
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == 3)
+        if (index == DeviceTab::tab_index)
             device_controls->device_tab_shown();
     });
 }
@@ -170,11 +173,11 @@ void Form1::bind_device() {
 void Form1::bind_engine() {
     reader.set_consumer(&receive);
     receive.sequence_running = [this] { return start.sende_aktiv; };
-    receive.events.status = [this](const std::string& s) { set_status(s); };
+    receive.events.status = [this](const TitleStatus& s) { set_status(s); };
     receive.events.printout = [this](const std::string& text) { store_printout(text); };
     receive.events.after_tick = [this] { start.on_receive_tick(); };
     receive.events.acknowledging = [this](bool) { update_port_choice_lock(); };
-    start.events.status = [this](const std::string& s) { set_status(s); };
+    start.events.status = [this](const TitleStatus& s) { set_status(s); };
     // START in device mode: the Tolvaris reads the machine.
     start.events.direct_readout = [this] {
         tolvaris->transfers.direct_readout(
@@ -221,10 +224,10 @@ void Form1::bind_store() {
         archive->File1_refresh();
         archive->select_file_entry(name);
     };
-    store.events.batch_stored = [this](const std::vector<std::string>& names) {
-        show_message(status_texts::stored_batch(names));
+    store.events.batch_stored = [this](const std::vector<std::string>& stored) {
+        show_message(status_texts::stored_batch(stored));
         archive->File1_refresh();
-        archive->select_file_entries(names);
+        archive->select_file_entries(stored);
     };
     store.events.kept = [this](const PrintoutStore::Kept& k, const std::string& error) {
         show_message(status_texts::kept(k.name, error));
@@ -302,8 +305,8 @@ void Form1::stop_engine() {
     reopen.stop();
     port_box->stop();
     reader.stop();
-    receive.Timer2->stop();
-    tolvaris->transfers.Timer5->stop();
+    receive.stop();
+    tolvaris->transfers.stop();
     tolvaris->jobs.clear();
 }
 
@@ -334,8 +337,8 @@ std::string Form1::file_in_start_folder(const std::string& name) const {
     return file_in_folder(start_folder, name);
 }
 
-void Form1::set_status(const std::string& status) {
-    setWindowTitle(to_q(window_title(*this, status)));
+void Form1::set_status(const TitleStatus& status) {
+    setWindowTitle(to_q(window_title(*this, status.text())));
     const QString words = status_texts::for_title_status(status);
     if (!words.isEmpty())
         show_message(words);
@@ -351,7 +354,7 @@ void Form1::tell_after_start() {
         return;
     else if (settings.tolvaris_modus)
         show_message(status_texts::after_start(AfterStart::device_reads));
-    else if (settings.baudrate == "110")
+    else if (protocol_mode(settings.baudrate) == ProtocolMode::listen)
         show_message(status_texts::after_start(AfterStart::listening));
     else
         show_message(status_texts::after_start(AfterStart::codes_sent));
@@ -369,7 +372,7 @@ void Form1::load_error_texts() {
 
 void Form1::Form_Load() {
     help->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand %1").arg(kVersion));
-    start_folder = QDir::currentPath().toStdString();
+    start_folder = to_native_path(QDir::currentPath());
     store.set_folder(start_folder);
     archive->File1_refresh();
     // A text of the settings file; a folder it cannot name stays empty, which
@@ -377,20 +380,7 @@ void Form1::Form_Load() {
     // look-alike with "?" in it.
     settings.kartenordner =
         cp1252_can_write(start_folder) ? utf8_to_cp1252(start_folder) : std::string();
-    tolvaris->transfers.Timer5->stop();
-    receive.Timer2->stop();
-    tolvaris->link.takt_aktiv = false;
-    programmname = "VELKO";
     load_error_texts();
-    tolvaris->state.dateigroesse = 0;
-    tolvaris->state.ausdruckanzahl = 0;
-    tolvaris->link.verbunden = false;
-    device->tolvaris_fehlerstatus->setText("");
-    tolvaris->state.lauftext_bereit = false;
-    store.store_scrambled = true;
-    print->Check9->setCheckState(Qt::Checked);
-    names->Text10->setText("");
-    help->hide();
     zwischentext =
         std::string("Damit der Ausdruck so angezeigt wird, wie ihn auch ein Automaten-Drucker ") +
         "ausdrucken w\xFCrde, sollten Sie eine Nicht-proportional-Schrift einstellen, " +
@@ -403,21 +393,10 @@ void Form1::Form_Load() {
     // below absorb their own failures.
     port_setup->port_probe();
     port_setup->fill_speed_list();
-    names->machine_no.clear();
-    names->hall_no.clear();
-    names->machine_name.clear();
-    set_status(kStatusWarten);
-    archive->Label3->setText("");
-    receive.empfang.clear();
+    set_status({TitleStatus::State::idle});
     ini->ini_lesen();
-    receive.quittiert = false;
-    archive->file_scrambled = true;
-    watcher.aufsteck_bereit = true;
-    watcher.aufsteck_gestartet = false;
     print->apply_display_font();
-    receive.daten_kommen = false;
-    start.sende_aktiv = false;
-    SSTab1->setCurrentIndex(0);
+    SSTab1->setCurrentIndex(ReadoutTab::tab_index);
     show();
     after_show->start();
     readout->Text1->selectAll();
@@ -470,12 +449,11 @@ void Form1::endebutton_Click() {
             QString::fromUtf8("Die Einstellungen konnten nicht gespeichert werden:\n%1\n\n"
                               "Das Programm wird trotzdem beendet; beim nächsten Start gelten "
                               "die zuletzt gespeicherten Einstellungen.")
-                .arg(QString::fromStdString(error)));
+                .arg(from_utf8(error)));
     }
     stop_engine();
     if (MSComm1.is_open()) {
-        if (tolvaris->link.verbunden)
-            MSComm1.write("\xDF");
+        tolvaris->link.say_goodbye();
         MSComm1.close();
     }
     platform.quit();

@@ -70,7 +70,7 @@ class Form1 : public QWidget, public FormState {
     void startbutton_Click();
     void endebutton_Click();
     void load_error_texts();
-    void set_status(const std::string& status);
+    void set_status(const TitleStatus& status);
     // Shows a message in words in the status line (UTF-8 or QString).
     void show_message(const QString& text);
     std::string file_in_start_folder(const std::string& cp1252_name) const;

@@ -20,6 +20,4 @@ inline std::string window_title(const FormState& s, const std::string& status) {
     return s.programmname + " Version " + kVersion + " Freeware" + status;
 }
 
-inline const char* const kStatusWarten = " - Status: Warten ";
-
 }  // namespace velko

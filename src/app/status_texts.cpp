@@ -6,22 +6,18 @@
 #include "platform/qt_text.h"
 
 namespace velko::status_texts {
-namespace {
 
-bool starts_with(std::string_view text, std::string_view head) {
-    return text.substr(0, head.size()) == head;
-}
-
-}  // namespace
-
-QString for_title_status(const std::string& title_status) {
-    constexpr std::string_view sending = " - Status: SENDE Codes";
-    constexpr std::string_view receiving = " - Status: EMPFANGE DATEN: ";
-    if (starts_with(title_status, sending))
-        return QString::fromUtf8("Sende Codes …");
-    if (starts_with(title_status, receiving))
-        return QString::fromUtf8("Empfange Daten: %1 Zeichen")
-            .arg(to_q(title_status.substr(receiving.size())));
+QString for_title_status(const TitleStatus& status) {
+    switch (status.state) {
+        case TitleStatus::State::sending_first:
+        case TitleStatus::State::sending:
+            return QString::fromUtf8("Sende Codes …");
+        case TitleStatus::State::receiving:
+            return QString::fromUtf8("Empfange Daten: %1 Zeichen").arg(status.received);
+        case TitleStatus::State::idle:
+        case TitleStatus::State::waiting:
+            break;
+    }
     return {};
 }
 

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "readout/title_status.h"
+
 namespace velko::status_texts {
 
-// "Sende Codes …" and "Empfange Daten: N Zeichen" for the title's status
-// texts; empty for "Warten", which leaves the last words standing.
-QString for_title_status(const std::string& title_status);
+// "Sende Codes …" and "Empfange Daten: N Zeichen" for the title's states;
+// empty while waiting, which leaves the last words standing.
+QString for_title_status(const TitleStatus& status);
 
 // START has done its part; what comes next.
 enum class AfterStart { port_closed, codes_sent, listening, device_reads };

@@ -2,15 +2,11 @@
 // and deleting.
 #include "archive/archive_panel.h"
 
-#include <fcntl.h>
-
 #include <QHBoxLayout>
 #include <QItemSelection>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -69,21 +65,6 @@ std::optional<std::string> read_head(const fs::path& p, std::size_t limit, bool&
     return data;
 }
 
-// Never replaces a file that has the new name already.
-bool rename_keeping_target(const fs::path& from, const fs::path& to) {
-#if defined(__linux__)
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-#endif
-    std::error_code ec;
-    if (fs::exists(to, ec) || ec)
-        return false;
-    fs::rename(from, to, ec);
-    return !ec;
-}
-
 // Selects one entry and gives it the focus, without showing it.
 void select_only(FileList* list, int row) {
     QSignalBlocker block(list);
@@ -131,13 +112,14 @@ void show_cut_note(QLabel* label, bool cut) {
 }  // namespace
 
 ArchivePanel::ArchivePanel(const std::string& start_folder, QListWidget* display, Dialogs& dialogs,
-                           std::function<void(const std::string&)> identify,
+                           FileWriter& files, std::function<void(const std::string&)> identify,
                            std::function<std::string(const std::string&, bool)> name_for,
                            QWidget* parent)
     : QGroupBox(parent),
       start_folder_(start_folder),
       List1(display),
       dialogs_(dialogs),
+      files_(files),
       identify_(std::move(identify)),
       name_for_(std::move(name_for)) {
     create_controls();
@@ -360,20 +342,33 @@ std::string ArchivePanel::rename_printout(int index) {
     if (is_reconstruction_file(name)) {
         // Only the "D" goes: such a file is not identified when shown, so the
         // values at hand belong to another printout and must not name it.
-        const bool done =
-            rename_keeping_target(from, fs::path(start_folder_) / disk_name.substr(1));
+        const bool done = rename_file(name, from, fs::path(start_folder_) / disk_name.substr(1));
         File1_refresh();
         select_file_entry(name.substr(1));
         return done ? disk_name.substr(1) : disk_name;
     }
-    if (name.size() > 14) {
+    if (name.size() > time_text_length) {
         // A printout that broke off stays marked as such under its new name.
-        const std::string new_name = name_for_(name.substr(0, 15), is_marked_incomplete(name));
+        const std::string new_name =
+            name_for_(name.substr(0, time_text_length), is_marked_incomplete(name));
         const fs::path to(file_in_folder(start_folder_, new_name));
-        if (rename_keeping_target(from, to))
+        if (rename_file(name, from, to))
             return to.filename().string();
     }
     return disk_name;
+}
+
+bool ArchivePanel::rename_file(const std::string& name, const fs::path& from, const fs::path& to) {
+    const CreateResult r = files_.rename_no_replace(from, to);
+    if (r.outcome == CreateResult::created)
+        return true;
+    if (!tell)
+        return false;
+    const QString why = r.outcome == CreateResult::taken
+                            ? QString::fromUtf8("der neue Name ist schon vergeben")
+                            : from_system_message(r.error);
+    tell(QString::fromUtf8("Ausdruck nicht umbenannt: %1: %2").arg(to_q(name), why));
+    return false;
 }
 
 void ArchivePanel::loeschbutton_Click() {
@@ -396,7 +391,7 @@ void ArchivePanel::loeschbutton_Click() {
             case Removal::absent:
                 break;
             case Removal::failed:
-                failed.push_back(File1->text(i) + ": " + QString::fromLocal8Bit(ec.message()));
+                failed.push_back(File1->text(i) + ": " + from_system_message(ec.message()));
                 break;
         }
         last = i;

@@ -11,6 +11,7 @@
 
 #include "archive/file_list.h"
 #include "platform/dialogs.h"
+#include "platform/file_writer.h"
 
 namespace velko {
 
@@ -20,8 +21,9 @@ class ArchivePanel : public QGroupBox {
     // A printout is shown on `display`. `identify` finds the values of a
     // printout's text; `name_for` gives the name its values make with a time
     // text, free in the start folder, marked when the printout is incomplete.
+    // Renames go through `files`.
     ArchivePanel(const std::string& start_folder, QListWidget* display, Dialogs& dialogs,
-                 std::function<void(const std::string& text)> identify,
+                 FileWriter& files, std::function<void(const std::string& text)> identify,
                  std::function<std::string(const std::string& time_text, bool incomplete)> name_for,
                  QWidget* parent = nullptr);
 
@@ -43,7 +45,7 @@ class ArchivePanel : public QGroupBox {
     QPushButton* loeschbutton = nullptr;
     QLabel* Label3 = nullptr;
     bool file_scrambled = true;  // the form of the file shown last
-    // What a deletion did, in words for the status line.
+    // What a deletion did, and a rename that failed, in words for the status line.
     std::function<void(const QString& text)> tell;
 
   private:
@@ -53,10 +55,14 @@ class ArchivePanel : public QGroupBox {
     // none are selected: what a button acts on is what is on screen.
     void follow_selection();
     void clear_display();
+    // A failed rename is told in the status line only: no message box.
+    bool rename_file(const std::string& name, const std::filesystem::path& from,
+                     const std::filesystem::path& to);
 
     const std::string& start_folder_;
     QListWidget* List1;
     Dialogs& dialogs_;
+    FileWriter& files_;
     std::function<void(const std::string&)> identify_;
     std::function<std::string(const std::string&, bool)> name_for_;
     int shown_row_ = -1;  // the `File1` entry that `List1` shows, -1 for none

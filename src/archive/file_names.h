@@ -40,6 +40,9 @@ inline constexpr std::string_view incomplete_mark = "_unvollst\xE4ndig";
 std::string marked_incomplete(std::string_view stem);
 // Whether a name (with or without counter and ".txt") carries the mark.
 bool is_marked_incomplete(std::string_view name);
+// A time text's length: "yyyymmdd_hhmmss". A stored name longer than one
+// begins with the time it was read, which renaming gives it again.
+inline constexpr std::size_t time_text_length = 15;
 
 using ExistsFn = std::function<bool(const std::string& file_name)>;  // file_name includes ".txt"
 

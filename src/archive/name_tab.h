@@ -15,6 +15,8 @@ namespace velko {
 class NameTab : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int tab_index = 2;  // its place in the window's tabs
+
     // Names are made for `start_folder`; `own_text` gives the own-text option
     // (Windows-1252), `local_time_text` the time of a printout that prints none,
     // `show_selected` shows the selected printout again after the search

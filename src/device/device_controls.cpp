@@ -11,9 +11,11 @@
 #include <utility>
 
 #include "device/device_streams.h"
+#include "device/memory_card.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/qt_text.h"
+#include "readout/readout_tab.h"
 
 namespace velko {
 namespace {
@@ -272,11 +274,12 @@ std::string DeviceControls::card_folder() const {
 
 void DeviceControls::tolvaris_ausdatei_button_Click() {
     const QString chosen = dialogs_.open_file(
-        "Ausdrucke vom Kartenleser auslesen", QString::fromStdString(card_folder()), "TOLVARI1.TLV",
-        {"All Files (*.*)", "Tolvaris-Dateien (*.TLV *.tlv)"}, "Tolvaris-Dateien (*.TLV *.tlv)");
+        "Ausdrucke vom Kartenleser auslesen", from_native_path(card_folder()),
+        to_q(std::string(kCardFileName)), {"All Files (*.*)", "Tolvaris-Dateien (*.TLV *.tlv)"},
+        "Tolvaris-Dateien (*.TLV *.tlv)");
     if (chosen.isEmpty())
         return;
-    card_folder_ = QFileInfo(chosen).absolutePath().toStdString();
+    card_folder_ = to_native_path(QFileInfo(chosen).absolutePath());
     // velko.ini holds Windows-1252 text: a folder it cannot name is kept
     // for this session only, and the user is told, rather than saved as
     // another folder's name.
@@ -288,8 +291,8 @@ void DeviceControls::tolvaris_ausdatei_button_Click() {
                                         "speichern kann. VELKO merkt ihn sich bis zum Beenden; "
                                         "nach dem nächsten Start öffnet sich der Dialog wieder im "
                                         "zuletzt gespeicherten Ordner.")
-                          .arg(QString::fromStdString(card_folder_)));
-    const auto bytes = read_whole_file(chosen.toStdString());
+                          .arg(from_native_path(card_folder_)));
+    const auto bytes = read_whole_file(to_native_path(chosen));
     if (!bytes)
         return;  // an unreadable file hands nothing on, as an empty one
     tolvaris_->transfers.import_card(read_card_file(*bytes));
@@ -299,16 +302,11 @@ void DeviceControls::fill_drive_list() {
     QComboBox* list = tab_.tolvaris_laufwerkauswahl;
     const QString keep =
         list->currentIndex() >= 0 ? list->currentText() : to_q(settings_.card_drive);
+    std::vector<MountedVolume> mounted;
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        mounted.push_back({to_native_path(v.rootPath()), v.isValid(), v.isReady(), v.isReadOnly()});
     QStringList drives;
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
-        const QString root = v.rootPath();
-        // What a card reader gives: a writable volume mounted for the user.
-        if (!v.isValid() || !v.isReady() || v.isReadOnly())
-            continue;
-        if (root.startsWith("/media/") || root.startsWith("/run/media/") ||
-            root.startsWith("/mnt/"))
-            drives.push_back(root);
-    }
+    for (const std::string& root : card_drives(mounted)) drives.push_back(from_native_path(root));
     const QSignalBlocker quiet(list);
     list->clear();
     list->addItems(drives);
@@ -331,13 +329,7 @@ void DeviceControls::tolvaris_karte_vorbereiten_Click() {
                                        QString::fromUtf8(" gespeicherten Ausdrucke werden "
                                                          "unwiderruflich gelöscht! Fortsetzen?")))
         return;
-    const auto template_bytes =
-        read_whole_file(std::filesystem::path(start_folder_) / "TOLVARI1.TLV");
-    const bool copied =
-        template_bytes &&
-        files_.replace(std::filesystem::path(drive.toStdString()) / "TOLVARI1.TLV", *template_bytes)
-            .ok;
-    if (!copied) {
+    if (!prepare_card(files_, start_folder_, to_native_path(drive))) {
         tell(QString::fromUtf8("Die Speicherkarte in %1 konnte nicht vorbereitet werden.")
                  .arg(drive));
         dialogs_.error(title,
@@ -401,7 +393,7 @@ void DeviceControls::option_letters_from_device(const std::string& codebuchstabe
 }
 
 void DeviceControls::show_device_tab() {
-    tabs_.setCurrentIndex(3);
+    tabs_.setCurrentIndex(DeviceTab::tab_index);
 }
 
 void DeviceControls::tabs_enabled(bool enabled) {
@@ -409,7 +401,7 @@ void DeviceControls::tabs_enabled(bool enabled) {
 }
 
 void DeviceControls::show_readout_tab() {
-    tabs_.setCurrentIndex(0);
+    tabs_.setCurrentIndex(ReadoutTab::tab_index);
 }
 
 void DeviceControls::download_running(bool running) {
@@ -425,7 +417,7 @@ void DeviceControls::reconstruction_running(bool running) {
 }
 
 void DeviceControls::time_left(const std::string& text) {
-    tab_.restzeit->setText(QString::fromStdString(text));
+    tab_.restzeit->setText(from_utf8(text));
 }
 
 void DeviceControls::message(const std::string& title, const std::string& text) {

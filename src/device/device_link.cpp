@@ -30,6 +30,13 @@ void DeviceLink::release_line(ReceivedBytes& next, bool hand_over) {
 
 // A character waits for two ticks after it went out; a failed write waits
 // all the same, as nothing else limits the pace.
+void DeviceLink::say_goodbye() {
+    if (!verbunden)
+        return;
+    port_.write(std::string(1, kLinkReset));
+    verbunden = false;
+}
+
 void DeviceLink::text_senden(std::string text, Done done) {
     text_ = std::move(text);
     pos_ = 0;

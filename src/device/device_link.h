@@ -45,6 +45,9 @@ class DeviceLink : public ReceivedBytes {
     void release_line(ReceivedBytes& next, bool hand_over);
 
     void text_senden(std::string text, Done done);
+    // Device mode or the program ends: a connected device is told, with "ß",
+    // that the link is over.
+    void say_goodbye();
     void verbindung_pruefen(Done done);
     // Sends one command. `fehler` is set false when the command goes out and
     // true when every try failed; without a connection it keeps its value.

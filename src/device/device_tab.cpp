@@ -41,6 +41,8 @@ DeviceTab::DeviceTab(QWidget* parent) : QWidget(parent) {
     create_special_page(special);
 }
 
+DeviceTab::~DeviceTab() = default;
+
 void DeviceTab::create_basic_page(QWidget* basic) {
     auto* b = new QGridLayout(basic);
     tolvarisstatus[0] = make<QLabel>(basic, "tolvarisstatus");
@@ -73,24 +75,18 @@ void DeviceTab::create_basic_page(QWidget* basic) {
     Text8 = edit(tolvaris_settings_frame, "Text8");
     s->addWidget(label(tolvaris_settings_frame, QString::fromUtf8("Schlüsselcode:")), 0, 0);
     s->addWidget(Text8, 0, 1, 1, 2);
-    Check26 = check(tolvaris_settings_frame, "Check26", QString::fromUtf8("L Löschen"));
-    Check25 = check(tolvaris_settings_frame, "Check25", QString::fromUtf8("E Einsätze"));
-    Check19 = check(tolvaris_settings_frame, "Check19", "kurz");
-    Check24 = check(tolvaris_settings_frame, "Check24", "G Gewinne");
-    Check18 = check(tolvaris_settings_frame, "Check18", "kurz");
-    Check23 = check(tolvaris_settings_frame, "Check23", "S Statistik");
-    Check21 = check(tolvaris_settings_frame, "Check21", "Li Letzte 20 Kassier.");
-    Check22 = check(tolvaris_settings_frame, "Check22", "K Kopie");
-    Check20 = check(tolvaris_settings_frame, "Check20", "C Checksumme");
-    s->addWidget(Check26, 1, 0);
-    s->addWidget(Check25, 1, 1);
-    s->addWidget(Check19, 1, 2);
-    s->addWidget(Check24, 2, 1);
-    s->addWidget(Check18, 2, 2);
-    s->addWidget(Check23, 2, 0);
-    s->addWidget(Check21, 3, 0);
-    s->addWidget(Check22, 3, 1);
-    s->addWidget(Check20, 3, 2);
+    options = std::make_unique<OptionBoxes>(
+        tolvaris_settings_frame,
+        std::array<OptionBoxes::Named, OptionBoxes::count>{{{"Check26", &Check26},
+                                                            {"Check25", &Check25},
+                                                            {"Check19", &Check19},
+                                                            {"Check24", &Check24},
+                                                            {"Check18", &Check18},
+                                                            {"Check23", &Check23},
+                                                            {"Check21", &Check21},
+                                                            {"Check22", &Check22},
+                                                            {"Check20", &Check20}}});
+    options->place(s, 1, OptionBoxes::Arrangement::rows_of_three);
     tolvaris_vdai_button =
         button(tolvaris_settings_frame, "tolvaris_vdai_button", "Im Tolvaris speichern");
     s->addWidget(tolvaris_vdai_button, 4, 0, 1, 3);

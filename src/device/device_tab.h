@@ -12,13 +12,19 @@
 #include <QTabWidget>
 #include <QWidget>
 #include <array>
+#include <memory>
+
+#include "readout/option_boxes.h"
 
 namespace velko {
 
 class DeviceTab : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int tab_index = 3;  // its place in the window's tabs
+
     explicit DeviceTab(QWidget* parent = nullptr);
+    ~DeviceTab() override;
 
     QLabel* tolvaris_fehlerstatus = nullptr;
     QListWidget* List3 = nullptr;
@@ -35,6 +41,7 @@ class DeviceTab : public QWidget {
     QPushButton* tolvaris_ausdatei_button = nullptr;
     QGroupBox* tolvaris_settings_frame = nullptr;
     QLineEdit* Text8 = nullptr;
+    std::unique_ptr<OptionBoxes> options;  // Check18 to Check26, twins of the read-out tab's
     QCheckBox *Check18 = nullptr, *Check19 = nullptr, *Check20 = nullptr, *Check21 = nullptr,
               *Check22 = nullptr, *Check23 = nullptr, *Check24 = nullptr, *Check25 = nullptr,
               *Check26 = nullptr;

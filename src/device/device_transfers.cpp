@@ -29,6 +29,10 @@ DeviceTransfers::DeviceTransfers(Parts parts)
     storing_.events.finished = [this](const auto& p) { on_stream_stored(p); };
 }
 
+void DeviceTransfers::stop() {
+    Timer5->stop();
+}
+
 void DeviceTransfers::set_download_running(bool on) {
     download_running_ = on;
     p_.view.download_running(on);

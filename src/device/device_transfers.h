@@ -59,6 +59,8 @@ class DeviceTransfers {
     // The printouts of a stream are being stored; the card may not be
     // cleared before this is over.
     bool storing() const { return storing_.running(); }
+    // The program ends: the progress stops.
+    void stop();
 
     // Bound to the receive path.
     void transfer_ended();

@@ -48,6 +48,11 @@ class FileWriter {
                                        const std::vector<std::filesystem::path>& /*files*/) {
         return {};
     }
+    // Gives the file `from` the name `to` only if no file has it, also not
+    // one that appears while this runs: `created` once it has it, `taken`
+    // and `failed` leave both names as they were.
+    virtual CreateResult rename_no_replace(const std::filesystem::path& from,
+                                           const std::filesystem::path& to) = 0;
 };
 
 class DiskFileWriter final : public FileWriter {
@@ -66,6 +71,8 @@ class DiskFileWriter final : public FileWriter {
                                     std::string_view bytes) override;
     DurableResult make_durable(const std::filesystem::path& folder,
                                const std::vector<std::filesystem::path>& files) override;
+    CreateResult rename_no_replace(const std::filesystem::path& from,
+                                   const std::filesystem::path& to) override;
 
   private:
     Move first_;

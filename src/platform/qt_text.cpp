@@ -12,4 +12,20 @@ std::string from_q(const QString& text) {
     return utf8_to_cp1252(text.toStdString());
 }
 
+QString from_native_path(const std::string& path) {
+    return QString::fromStdString(path);
+}
+
+std::string to_native_path(const QString& path) {
+    return path.toStdString();
+}
+
+QString from_utf8(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+QString from_system_message(const std::string& message) {
+    return QString::fromLocal8Bit(message);
+}
+
 }  // namespace velko

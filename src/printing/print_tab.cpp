@@ -63,6 +63,8 @@ PrintTab::PrintTab(Settings& settings, Printers& printers, Dialogs& dialogs, QLi
       start_folder_(start_folder) {
     create_controls();
     connect_events();
+    // Ticked until the settings say otherwise; the column boxes follow.
+    Check9->setCheckState(Qt::Checked);
 }
 
 void PrintTab::create_controls() {

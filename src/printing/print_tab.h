@@ -21,6 +21,8 @@ namespace velko {
 class PrintTab : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int tab_index = 1;  // its place in the window's tabs
+
     // Prints the entries of `display`; a disabled column box takes the look
     // of `read_only_box`. A preview saved as PDF is offered in `start_folder`.
     PrintTab(Settings& settings, Printers& printers, Dialogs& dialogs, QListWidget* display,

@@ -36,47 +36,32 @@ void CodeBoxes::code_bilden_scratch() {
 
 void CodeBoxes::code_bilden(std::string& key_code, std::string& options) {
     key_code = from_q(readout_.Text2->text());
-    options.clear();
     const bool full_speed = readout_boxes_enabled(settings_.baudrate);
     if (full_speed)
         set_enabled({readout_.Check1, readout_.Check2, readout_.Check3, readout_.Check4,
                      readout_.Check5, readout_.Check6, readout_.Check7},
                     true);
     if (ticked(readout_.Check1)) {
-        options += 'L';
         readout_.startbutton->setText(settings_.tolvaris_modus
                                           ? QString::fromUtf8("Direktauslesen (mit Löschen)")
                                           : QString::fromUtf8("START (mit Löschen)"));
     } else {
-        options += 'l';
         if (full_speed)
             readout_.startbutton->setText(settings_.tolvaris_modus ? "Direktauslesen" : "START");
     }
-    char section = ' ';
     if (ticked(readout_.Check2)) {
-        section = 'E';
         set_enabled({readout_.Check3, readout_.Check17, device_.Check24, device_.Check18}, false);
-        if (ticked(readout_.Check16))
-            section = 'e';
     } else {
         set_enabled({readout_.Check3, readout_.Check17, device_.Check24, device_.Check18}, true);
         set_vb_value(readout_.Check16, 0);
     }
     if (ticked(readout_.Check3)) {
-        section = 'G';
         set_enabled({readout_.Check2, readout_.Check16, device_.Check25, device_.Check19}, false);
-        if (ticked(readout_.Check17))
-            section = 'g';
     } else {
         set_enabled({readout_.Check2, readout_.Check16, device_.Check25, device_.Check19}, true);
         set_vb_value(readout_.Check17, 0);
     }
-    options += section;
-    options += ticked(readout_.Check4) ? 'S' : ' ';
-    options += ticked(readout_.Check6) ? 'L' : ' ';
-    options += ticked(readout_.Check5) ? 'K' : ' ';
-    options += ticked(readout_.Check7) ? 'C' : ' ';
-    options += "  ";
+    options = encode_options(readout_.options->ticked());
     readout_.Text3->setText(to_q("S" + key_code + options));
 }
 
@@ -84,44 +69,20 @@ void CodeBoxes::code_einstellen() {
     for (QCheckBox* b : {readout_.Check1, readout_.Check2, readout_.Check3, readout_.Check4,
                          readout_.Check5, readout_.Check6, readout_.Check7})
         set_vb_value(b, 0);
-    const std::string& c = settings_.codebuchstaben;
-    auto at = [&](std::size_t i) { return i < c.size() ? c[i] : '\0'; };
-    if (at(0) == 'L')
-        set_vb_value(readout_.Check1, 1);
-    if (at(1) == 'E' || at(1) == 'e') {
-        set_vb_value(readout_.Check2, 1);
-        if (at(1) == 'e')
-            set_vb_value(readout_.Check16, 1);
-    }
-    if (at(1) == 'G' || at(1) == 'g') {
-        set_vb_value(readout_.Check3, 1);
-        if (at(1) == 'g')
-            set_vb_value(readout_.Check17, 1);
-    }
-    if (at(2) == 'S')
-        set_vb_value(readout_.Check4, 1);
-    if (at(3) == 'L')
-        set_vb_value(readout_.Check6, 1);
-    if (at(4) == 'K')
-        set_vb_value(readout_.Check5, 1);
-    if (at(5) == 'C')
-        set_vb_value(readout_.Check7, 1);
+    const CodeOptions o = decode_options(settings_.codebuchstaben);
+    // Only ticks: a short form is cleared by its section's box.
+    for (std::size_t i = 0; i < OptionBoxes::count; ++i)
+        if (o.*kOptionBoxOrder[i])
+            set_vb_value(readout_.options->at(i), 1);
     readout_.Text3->setText(to_q(settings_.schluesselcode + settings_.codebuchstaben));
 }
 
+// The twin is the box at the same place of the other tab's set.
 QCheckBox* CodeBoxes::twin_of(QCheckBox* box) const {
-    const std::pair<QCheckBox*, QCheckBox*> twins[] = {
-        {readout_.Check1, device_.Check26},  {readout_.Check2, device_.Check25},
-        {readout_.Check16, device_.Check19}, {readout_.Check3, device_.Check24},
-        {readout_.Check17, device_.Check18}, {readout_.Check4, device_.Check23},
-        {readout_.Check6, device_.Check21},  {readout_.Check5, device_.Check22},
-        {readout_.Check7, device_.Check20}};
-    for (auto [a, b] : twins) {
-        if (box == a)
-            return b;
-        if (box == b)
-            return a;
-    }
+    if (const int i = readout_.options->index_of(box); i >= 0)
+        return device_.options->at(static_cast<std::size_t>(i));
+    if (const int i = device_.options->index_of(box); i >= 0)
+        return readout_.options->at(static_cast<std::size_t>(i));
     return nullptr;
 }
 
@@ -167,12 +128,11 @@ void CodeBoxes::Text7_Change() {
 }
 
 void CodeBoxes::connect_events() {
-    for (QCheckBox* b :
-         {readout_.Check1, readout_.Check2, readout_.Check3, readout_.Check4, readout_.Check5,
-          readout_.Check6, readout_.Check7, readout_.Check16, readout_.Check17, device_.Check18,
-          device_.Check19, device_.Check20, device_.Check21, device_.Check22, device_.Check23,
-          device_.Check24, device_.Check25, device_.Check26})
-        connect(b, &QCheckBox::stateChanged, this, [this, b] { option_box_Click(b); });
+    for (const OptionBoxes* set : {readout_.options.get(), device_.options.get()})
+        for (std::size_t i = 0; i < OptionBoxes::count; ++i) {
+            QCheckBox* b = set->at(i);
+            connect(b, &QCheckBox::stateChanged, this, [this, b] { option_box_Click(b); });
+        }
     connect(readout_.Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     connect(device_.Text8, &QLineEdit::textChanged, this, [this] { Text8_Change(); });
     connect(readout_.Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });

@@ -1,5 +1,6 @@
 #pragma once
 // What the program sends to a gaming machine's read-out adapter.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,35 @@ namespace velko {
 
 // Every character that is not a digit becomes "0"; the length stays.
 std::string nur_ziffern(std::string_view text);
+
+// The nine option boxes of the read-out code, one flag a box.
+struct CodeOptions {
+    bool loeschen = false;        // L: the machine clears its counters
+    bool einsaetze = false;       // E: stakes
+    bool einsaetze_kurz = false;  // e: stakes, short form
+    bool gewinne = false;         // G: wins
+    bool gewinne_kurz = false;    // g: wins, short form
+    bool statistik = false;       // S
+    bool kassierungen = false;    // L at the fourth place: the last 20 collections
+    bool kopie = false;           // K
+    bool checksumme = false;      // C
+    bool operator==(const CodeOptions&) const = default;
+};
+
+// The boxes in the order they are shown and walked with the Tab key.
+inline constexpr std::array<bool CodeOptions::*, 9> kOptionBoxOrder = {
+    &CodeOptions::loeschen,     &CodeOptions::einsaetze,    &CodeOptions::einsaetze_kurz,
+    &CodeOptions::gewinne,      &CodeOptions::gewinne_kurz, &CodeOptions::statistik,
+    &CodeOptions::kassierungen, &CodeOptions::kopie,        &CodeOptions::checksumme};
+
+// The eight-character option field: "L" or "l", the section ("E", "e", "G",
+// "g" or a blank; wins win over stakes), "S", "L", "K", "C" or a blank each,
+// and two blanks. A short form counts only with its section.
+std::string encode_options(const CodeOptions& options);
+
+// The boxes a saved or received option field ticks; anything else at a place
+// leaves its box empty.
+CodeOptions decode_options(std::string_view field);
 
 // ESC "S" key code, option field, blanks up to offset 18, LF. A longer key
 // code is sent whole.

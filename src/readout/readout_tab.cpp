@@ -39,24 +39,17 @@ ReadoutTab::ReadoutTab(QWidget* parent) : QWidget(parent) {
     g->addWidget(baudcombo, 1, 1);
     g->addWidget(label(vdai_frame, QString::fromUtf8("Schlüsselcode:")), 2, 0);
     g->addWidget(Text2, 2, 1);
-    Check1 = check(vdai_frame, "Check1", QString::fromUtf8("L Löschen"));
-    Check2 = check(vdai_frame, "Check2", QString::fromUtf8("E Einsätze"));
-    Check16 = check(vdai_frame, "Check16", "kurz");
-    Check3 = check(vdai_frame, "Check3", "G Gewinne");
-    Check17 = check(vdai_frame, "Check17", "kurz");
-    Check4 = check(vdai_frame, "Check4", "S Statistik");
-    Check6 = check(vdai_frame, "Check6", "Li Letzte 20 Kassier.");
-    Check5 = check(vdai_frame, "Check5", "K Kopie");
-    Check7 = check(vdai_frame, "Check7", "C Checksumme");
-    g->addWidget(Check1, 3, 0, 1, 2);
-    g->addWidget(Check2, 4, 0);
-    g->addWidget(Check16, 4, 1);
-    g->addWidget(Check3, 5, 0);
-    g->addWidget(Check17, 5, 1);
-    g->addWidget(Check4, 6, 0, 1, 2);
-    g->addWidget(Check6, 7, 0, 1, 2);
-    g->addWidget(Check5, 8, 0, 1, 2);
-    g->addWidget(Check7, 9, 0, 1, 2);
+    options = std::make_unique<OptionBoxes>(
+        vdai_frame, std::array<OptionBoxes::Named, OptionBoxes::count>{{{"Check1", &Check1},
+                                                                        {"Check2", &Check2},
+                                                                        {"Check16", &Check16},
+                                                                        {"Check3", &Check3},
+                                                                        {"Check17", &Check17},
+                                                                        {"Check4", &Check4},
+                                                                        {"Check6", &Check6},
+                                                                        {"Check5", &Check5},
+                                                                        {"Check7", &Check7}}});
+    options->place(g, 3, OptionBoxes::Arrangement::column);
     Text3 = edit(vdai_frame, "Text3");
     Text3->setReadOnly(true);
     Text3->setFocusPolicy(Qt::ClickFocus);
@@ -82,6 +75,8 @@ ReadoutTab::ReadoutTab(QWidget* parent) : QWidget(parent) {
     g->setRowStretch(15, 1);
     row_->addWidget(vdai_frame, 1);
 }
+
+ReadoutTab::~ReadoutTab() = default;
 
 void ReadoutTab::place_archive(QWidget* panel) {
     row_->addWidget(panel, 1);

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <memory>
+
+#include "readout/option_boxes.h"
 
 class QHBoxLayout;
 
@@ -15,7 +18,10 @@ namespace velko {
 class ReadoutTab : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int tab_index = 0;  // its place in the window's tabs
+
     explicit ReadoutTab(QWidget* parent = nullptr);
+    ~ReadoutTab() override;
     // The stored printouts, beside the adapter settings.
     void place_archive(QWidget* panel);
 
@@ -25,6 +31,7 @@ class ReadoutTab : public QWidget {
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text2 = nullptr;
     QLineEdit* Text3 = nullptr;
+    std::unique_ptr<OptionBoxes> options;  // Check1 to Check7, Check16, Check17
     QCheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr,
               *Check5 = nullptr, *Check6 = nullptr, *Check7 = nullptr, *Check16 = nullptr,
               *Check17 = nullptr;

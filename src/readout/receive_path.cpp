@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "readout/read_out_code.h"
+#include "serial/port_settings.h"
 
 namespace velko {
 
@@ -46,6 +47,10 @@ void ReceivePath::end_transfer_now() {
     end_of_transfer();
 }
 
+void ReceivePath::stop() {
+    Timer2->stop();
+}
+
 bool ReceivePath::wants_ticks() const {
     // A transfer is open, or one that ended early waits to be handed on.
     return Timer2->is_active() || pausenzaehler > 0;
@@ -64,13 +69,13 @@ void ReceivePath::on_receive_tick(std::string chunk) {
         events.after_tick();
 }
 
-void ReceivePath::set_status(const std::string& status) {
+void ReceivePath::set_status(TitleStatus status) {
     if (events.status)
         events.status(status);
 }
 
 void ReceivePath::show_count() {
-    set_status(" - Status: EMPFANGE DATEN: " + std::to_string(empfang.size()));
+    set_status({TitleStatus::State::receiving, empfang.size()});
 }
 
 // Keeps track of what the buffer holds, so that each tick looks only at the
@@ -105,7 +110,7 @@ void ReceivePath::data_tick(const std::string& chunk) {
         }
     }
     show_count();
-    if (settings_.baudrate == "4800") {
+    if (protocol_mode(settings_.baudrate) == ProtocolMode::dialog) {
         if (!quittiert && marker_seen_) {
             empfang.clear();
             quittiert = true;
@@ -144,7 +149,7 @@ void ReceivePath::end_of_transfer() {
         geraetebefehl.clear();
     }
     if (!(sequence_running && sequence_running()))
-        set_status(" - Status: Warten ");
+        set_status({TitleStatus::State::idle});
     pausenzaehler = 0;
     Timer2->stop();
     cut_off_ = false;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "readout/title_status.h"
 #include "serial/comm_port.h"
 #include "serial/port_reader.h"
 #include "settings/settings.h"
@@ -21,7 +22,7 @@ namespace velko {
 class ReceivePath : public ReceivedBytes {
   public:
     struct Events {
-        std::function<void(const std::string& status)> status;  // for the window title
+        std::function<void(const TitleStatus& status)> status;  // for the window title
         // Adapter mode: a finished printout, to be identified, named and stored.
         std::function<void(const std::string& text)> printout;
         // Device mode: the end of a transfer while a command was pending.
@@ -57,6 +58,8 @@ class ReceivePath : public ReceivedBytes {
     bool cut_off() const { return cut_off_; }
     // Hands on what has arrived now, as broken off (the program ends).
     void end_transfer_now();
+    // The program ends: the silence count stops.
+    void stop();
 
     void on_receive_tick(std::string chunk) override;
     bool wants_ticks() const override;
@@ -77,7 +80,7 @@ class ReceivePath : public ReceivedBytes {
     void route_device_transfer();
     void append_received(const std::string& chunk);
     void show_count();
-    void set_status(const std::string& status);
+    void set_status(TitleStatus status);
     void begin_acknowledged();
     void acknowledged_chunk(const std::string& chunk);
     void end_acknowledged();

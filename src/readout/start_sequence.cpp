@@ -1,6 +1,7 @@
 #include "readout/start_sequence.h"
 
 #include "readout/read_out_code.h"
+#include "serial/port_settings.h"
 
 namespace velko {
 
@@ -20,7 +21,7 @@ StartSequence::StartSequence(Clock& clock, CommPort& port, ReceivePath& receive,
               events.no_answer();
       })) {}
 
-void StartSequence::set_status(const std::string& status) {
+void StartSequence::set_status(TitleStatus status) {
     if (events.status)
         events.status(status);
 }
@@ -39,9 +40,10 @@ void StartSequence::start(bool plug_in_started) {
         return;
     }
     sende_aktiv = true;
-    set_status(" - Status: SENDE Codes (-)");
+    set_status({TitleStatus::State::sending_first});
     const bool reset = adapter_needs_reset(plug_in_started);
-    if (settings_.baudrate == "9600") {
+    const ProtocolMode mode = protocol_mode(settings_.baudrate);
+    if (mode == ProtocolMode::frame) {
         if (reset) {
             port_.set_dtr(false);
             wait(4.0, EarlyEnd::none, Step::reset_done);
@@ -49,7 +51,7 @@ void StartSequence::start(bool plug_in_started) {
             port_.set_dtr(true);
             wait(1.5, EarlyEnd::none, Step::adapter_up);
         }
-    } else if (settings_.baudrate == "4800") {
+    } else if (mode == ProtocolMode::dialog) {
         if (!reset) {
             port_.set_dtr(true);
             wait(1.5, EarlyEnd::none, Step::dialog_start);
@@ -105,7 +107,7 @@ void StartSequence::run(Step step) {
             wait(1.0, EarlyEnd::none, Step::adapter_up);
             return;
         case Step::adapter_up:
-            set_status(" - Status: SENDE Codes");
+            set_status({TitleStatus::State::sending});
             port_.write(std::string(1, ENQ));
             wait(0.5, EarlyEnd::data_comes, Step::enq_answered);
             return;
@@ -113,12 +115,12 @@ void StartSequence::run(Step step) {
             port_.write(command_frame(settings_.schluesselcode, settings_.codebuchstaben));
             port_.set_dtr(true);
             codes_sent_ = true;
-            set_status(" - Status: Warten");
+            set_status({TitleStatus::State::waiting});
             sende_aktiv = false;
             finish();
             return;
         case Step::dialog_start:
-            set_status(" - Status: SENDE Codes");
+            set_status({TitleStatus::State::sending});
             receive_.quittiert = false;
             dialog_pos_ = 0;
             [[fallthrough]];
@@ -127,7 +129,7 @@ void StartSequence::run(Step step) {
                 ++dialog_pos_;
             if (dialog_pos_ == kDialog4800.size()) {
                 codes_sent_ = !settings_.tolvaris_modus;
-                set_status(" - Status: Warten");
+                set_status({TitleStatus::State::waiting});
                 sende_aktiv = false;
                 after_protocol();
                 return;
@@ -164,7 +166,7 @@ void StartSequence::direct_readout_done() {
     sende_aktiv = false;
     // The device reads the machine now; the title must not go on saying
     // that codes are being sent.
-    set_status(" - Status: Warten");
+    set_status({TitleStatus::State::waiting});
     finish();
 }
 
@@ -185,7 +187,7 @@ void StartSequence::cancel() {
     codes_sent_ = false;
     port_.set_dtr(true);
     sende_aktiv = false;
-    set_status(" - Status: Warten");
+    set_status({TitleStatus::State::waiting});
     finish();
     if (events.cancelled)
         events.cancelled();

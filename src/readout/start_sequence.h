@@ -16,6 +16,7 @@
 
 #include "platform/clock.h"
 #include "readout/receive_path.h"
+#include "readout/title_status.h"
 #include "serial/comm_port.h"
 #include "settings/settings.h"
 
@@ -24,7 +25,7 @@ namespace velko {
 class StartSequence {
   public:
     struct Events {
-        std::function<void(const std::string& status)> status;  // for the window title
+        std::function<void(const TitleStatus& status)> status;  // for the window title
         // Device mode: the device is to read the machine; call
         // direct_readout_done() when that has been set going.
         std::function<void()> direct_readout;
@@ -81,7 +82,7 @@ class StartSequence {
     void after_protocol();
     void finish();
     bool printout_coming() const;
-    void set_status(const std::string& status);
+    void set_status(TitleStatus status);
 
     CommPort& port_;
     ReceivePath& receive_;

@@ -3,8 +3,32 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 
 namespace velko {
+
+namespace {
+constexpr std::pair<ProtocolMode, std::string_view> kModeSpeeds[] = {
+    {ProtocolMode::listen, "110"},
+    {ProtocolMode::dialog, "4800"},
+    {ProtocolMode::frame, "9600"},
+    {ProtocolMode::device, "115200"},
+};
+}  // namespace
+
+ProtocolMode protocol_mode(std::string_view baudrate) {
+    for (auto [mode, speed] : kModeSpeeds)
+        if (baudrate == speed)
+            return mode;
+    return ProtocolMode::other;
+}
+
+std::string_view speed_text(ProtocolMode mode) {
+    for (auto [m, speed] : kModeSpeeds)
+        if (m == mode)
+            return speed;
+    return {};
+}
 
 int comport_from_text(std::string_view t) {
     if (t.empty())
@@ -14,7 +38,8 @@ int comport_from_text(std::string_view t) {
 }
 
 std::string settings_string_for(std::string_view baudrate) {
-    return std::string(baudrate) + (baudrate == "110" ? ",N,7,1" : ",N,8,1");
+    return std::string(baudrate) +
+           (protocol_mode(baudrate) == ProtocolMode::listen ? ",N,7,1" : ",N,8,1");
 }
 
 namespace {

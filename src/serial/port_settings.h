@@ -9,10 +9,23 @@
 
 namespace velko {
 
+// What a read-out at the chosen speed does: each speed has its protocol.
+enum class ProtocolMode {
+    listen,  // 110: the machine sends by itself, 7 data bits
+    dialog,  // 4800: a text dialog, then an acknowledged printout
+    frame,   // 9600: the command frame with the read-out code
+    device,  // 115200: the Tolvaris
+    other,   // any other speed typed into the box: nothing is sent
+};
+
+ProtocolMode protocol_mode(std::string_view baudrate);
+// The speed box's text for a mode; empty for `other`.
+std::string_view speed_text(ProtocolMode mode);
+
 // The numeric value of the last character, 0 when it is no digit ("COM 12" gives 2).
 int comport_from_text(std::string_view combo_text);
 
-// "110" gives 7 data bits; every speed no parity and one stop bit.
+// Listening (110) takes 7 data bits; every speed no parity and one stop bit.
 std::string settings_string_for(std::string_view baudrate);
 
 // Parses "9600,N,8,1" the way the serial component does; nullopt when it refuses it.
@@ -20,7 +33,8 @@ std::optional<LineSettings> parse_settings_string(std::string_view s);
 
 // The option boxes and the key-code box are usable only at these speeds.
 inline bool readout_boxes_enabled(std::string_view baudrate) {
-    return baudrate == "9600" || baudrate == "115200";
+    const ProtocolMode mode = protocol_mode(baudrate);
+    return mode == ProtocolMode::frame || mode == ProtocolMode::device;
 }
 
 }  // namespace velko

@@ -14,15 +14,22 @@
 #include "serial/port_settings.h"
 
 namespace velko {
+namespace {
+
+QString speed_qtext(ProtocolMode mode) {
+    const std::string_view text = speed_text(mode);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
 
 PortSetup::PortSetup(ReadoutTab& readout, CommPort& port, Settings& settings, CodeBoxes& code,
-                     bool& verbunden, std::function<void(bool)> enable_device_tab, QObject* parent)
+                     std::function<void(bool)> enable_device_tab, QObject* parent)
     : QObject(parent),
       readout_(readout),
       MSComm1(port),
       settings_(settings),
       code_(code),
-      verbunden_(verbunden),
       enable_device_tab_(std::move(enable_device_tab)) {
     connect_port_combo(readout_.comcombo, &PortSetup::comcombo_Change);
     connect_port_combo(readout_.baudcombo, &PortSetup::baudcombo_Change);
@@ -83,10 +90,11 @@ void PortSetup::fill_speed_list() {
     {
         const QSignalBlocker quiet(readout_.baudcombo);
         const QString design_text = readout_.baudcombo->currentText();
-        readout_.baudcombo->addItems({"9600", "4800", "110"});
+        for (ProtocolMode m : {ProtocolMode::frame, ProtocolMode::dialog, ProtocolMode::listen})
+            readout_.baudcombo->addItem(speed_qtext(m));
         readout_.baudcombo->setEditText(design_text);
     }
-    readout_.baudcombo->setEditText("9600");
+    readout_.baudcombo->setEditText(speed_qtext(ProtocolMode::frame));
 }
 
 void PortSetup::comcombo_Change() {
@@ -109,9 +117,10 @@ void PortSetup::com_changed() {
           static_cast<QWidget*>(readout_.Check5), static_cast<QWidget*>(readout_.Check6),
           static_cast<QWidget*>(readout_.Check7), static_cast<QWidget*>(readout_.Text2)})
         w->setEnabled(usable);
-    if (settings_.baudrate == "4800")
+    const ProtocolMode mode = protocol_mode(settings_.baudrate);
+    if (mode == ProtocolMode::dialog)
         readout_.startbutton->setText(QString::fromUtf8("START (mit Löschen)"));
-    else if (settings_.baudrate != "110")
+    else if (mode != ProtocolMode::listen)
         code_.code_bilden_scratch();
     else
         readout_.startbutton->setText("START");
@@ -133,17 +142,15 @@ void PortSetup::tolvaris_modus_setzen() {
     if (ticked(readout_.Check8)) {
         settings_.tolvaris_modus = true;
         readout_.baudcombo->setEnabled(false);
-        readout_.baudcombo->setEditText("115200");
+        readout_.baudcombo->setEditText(speed_qtext(ProtocolMode::device));
     } else {
         settings_.tolvaris_modus = false;
         if (device_mode_left)
             device_mode_left();
-        if (verbunden_) {
-            MSComm1.write("\xDF");
-            verbunden_ = false;
-        }
+        if (say_goodbye)
+            say_goodbye();
         readout_.baudcombo->setEnabled(true);
-        readout_.baudcombo->setEditText("9600");
+        readout_.baudcombo->setEditText(speed_qtext(ProtocolMode::frame));
     }
     com_changed();
 }

@@ -16,11 +16,9 @@ class CodeBoxes;
 class PortSetup : public QObject {
     Q_OBJECT
   public:
-    // Leaving device mode while `verbunden` says goodbye to the device first.
     // `enable_device_tab` follows the device-mode box.
     PortSetup(ReadoutTab& readout, CommPort& port, Settings& settings, CodeBoxes& code,
-              bool& verbunden, std::function<void(bool)> enable_device_tab,
-              QObject* parent = nullptr);
+              std::function<void(bool)> enable_device_tab, QObject* parent = nullptr);
 
     void port_probe();
     // Each entry of the port list gets the device file and what the system
@@ -39,6 +37,8 @@ class PortSetup : public QObject {
     std::function<void(OpenResult)> port_refused;
     // Device mode was switched off.
     std::function<void()> device_mode_left;
+    // Leaving device mode: the device is told before the port changes.
+    std::function<void()> say_goodbye;
 
   private:
     void connect_port_combo(QComboBox* combo, void (PortSetup::*handler)());
@@ -47,7 +47,6 @@ class PortSetup : public QObject {
     CommPort& MSComm1;
     Settings& settings_;
     CodeBoxes& code_;
-    bool& verbunden_;
     std::function<void(bool)> enable_device_tab_;
 };
 

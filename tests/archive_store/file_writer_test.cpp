@@ -141,6 +141,52 @@ TEST_F(Replace, AFolderInTheWayFailsAndLeavesItAlone) {
     EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
 }
 
+class RenameNoReplace : public ScratchFolder {
+  protected:
+    DiskFileWriter files;
+};
+
+TEST_F(RenameNoReplace, GivesTheFileAFreeNameOrLeavesBothAlone) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> before;  // name, bytes
+        bool dangling_link_as_new_name;
+        CreateResult::Outcome outcome;
+        std::vector<std::pair<std::string, std::string>> after;
+    };
+    const Case cases[] = {
+        {"free name", {{"D1.txt", kBytes}}, false, CreateResult::created, {{"a.txt", kBytes}}},
+        {"taken name",
+         {{"D1.txt", kBytes}, {"a.txt", "alt"}},
+         false,
+         CreateResult::taken,
+         {{"D1.txt", kBytes}, {"a.txt", "alt"}}},
+        {"a link to nowhere takes the name",
+         {{"D1.txt", kBytes}},
+         true,
+         CreateResult::taken,
+         {{"D1.txt", kBytes}}},
+    };
+    for (const Case& c : cases) {
+        clear_folder();
+        for (const auto& [name, bytes] : c.before) write_file(name, bytes);
+        if (c.dangling_link_as_new_name)
+            fs::create_symlink(dir / "elsewhere.txt", dir / "a.txt");
+        const CreateResult r = files.rename_no_replace(dir / "D1.txt", dir / "a.txt");
+        EXPECT_EQ(r.outcome, c.outcome) << c.label << ": " << r.error;
+        for (const auto& [name, bytes] : c.after) EXPECT_EQ(read_file(name), bytes) << c.label;
+        EXPECT_EQ(entries().size(), c.after.size() + (c.dangling_link_as_new_name ? 1 : 0))
+            << c.label;
+    }
+}
+
+TEST_F(RenameNoReplace, AMissingFileFailsWithTheSystemsReason) {
+    const CreateResult r = files.rename_no_replace(dir / "D1.txt", dir / "a.txt");
+    EXPECT_EQ(r.outcome, CreateResult::failed);
+    EXPECT_EQ(r.error, std::strerror(ENOENT));
+    EXPECT_TRUE(entries().empty());
+}
+
 // As root: real refusing folders on a tmpfs.
 class RefusingDisk : public ScratchFolder {
   protected:
@@ -169,6 +215,9 @@ TEST_F(RefusingDisk, AReadOnlyFolderChangesNothing) {
     EXPECT_EQ(c.outcome, CreateResult::failed);
     EXPECT_EQ(c.error, std::strerror(EROFS));
     EXPECT_FALSE(files.replace(dir / "a.txt", kBytes).ok);
+    const CreateResult m = files.rename_no_replace(dir / "a.txt", dir / "c.txt");
+    EXPECT_EQ(m.outcome, CreateResult::failed);
+    EXPECT_EQ(m.error, std::strerror(EROFS));
     EXPECT_EQ(read_file("a.txt"), "alt");
     EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
 }

@@ -187,6 +187,9 @@ class EveryNameTaken : public FileWriter {
         ++calls;
         return {CreateResult::taken, {}};
     }
+    CreateResult rename_no_replace(const fs::path&, const fs::path&) override {
+        return {CreateResult::taken, {}};
+    }
     int calls = 0;
 };
 

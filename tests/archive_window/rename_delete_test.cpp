@@ -1,5 +1,7 @@
 // Renaming and deleting the selected stored printouts, also in a folder that
 // refuses both.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "archive_fixture.h"
@@ -189,6 +191,22 @@ TEST_P(Delete, DeletesTheSelectedAndSelectsTheOneBeforeTheLast) {
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+// A rename that cannot be done leaves both files and says why in the status
+// line, never in a message box.
+TEST_F(RenameSeveral, ATakenNameIsToldInTheStatusLine) {
+    write_file("D20070101_120000.txt", "neu\n");
+    write_file("20070101_120000.txt", "alt\n");
+    Form1& f = load();
+    f.archive->File1->set_selected(row_of(f.archive->File1, "D20070101_120000.txt"), true);
+    f.archive->renamebutton->click();
+    EXPECT_EQ(read_file("20070101_120000.txt"), "alt\n");
+    EXPECT_EQ(read_file("D20070101_120000.txt"), "neu\n");
+    EXPECT_EQ(f.statuszeile->text(),
+              QString::fromUtf8("Ausdruck nicht umbenannt: D20070101_120000.txt: der neue Name "
+                                "ist schon vergeben"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 using Trash = ArchiveTest;
 
 // The printout a mistaken "Löschen" took can be restored from the trash.
@@ -245,6 +263,9 @@ TEST_F(ReadOnlyFolder, DeleteSaysSoInGermanAndRenameStaysSilent) {
     EXPECT_EQ(txt_files(), before);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(f.archive->File1->count(), 2);
+    EXPECT_EQ(f.statuszeile->text(),
+              QString::fromUtf8("Ausdruck nicht umbenannt: 20061205_143005.txt: ") +
+                  QString::fromLocal8Bit(std::strerror(EROFS)));
 
     f.archive->File1->set_selected(0, true);
     f.archive->File1->set_selected(1, true);

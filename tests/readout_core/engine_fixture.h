@@ -25,7 +25,7 @@ class Engine : public ::testing::Test {
         locator.map[1] = "/dev/fake1";
         set_speed("9600");
         reader.set_consumer(&receive);
-        receive.events.status = [this](const std::string& s) { statuses.push_back(s); };
+        receive.events.status = [this](const TitleStatus& s) { statuses.push_back(s.text()); };
         receive.events.printout = [this](const std::string& t) {
             printouts.push_back({clock.now_ms(), t});
         };
@@ -35,7 +35,7 @@ class Engine : public ::testing::Test {
         receive.events.card_check = [this](const std::string& c) { card_checks.push_back(c); };
         receive.events.after_tick = [this] { start.on_receive_tick(); };
         receive.sequence_running = [this] { return start.sende_aktiv; };
-        start.events.status = [this](const std::string& s) { statuses.push_back(s); };
+        start.events.status = [this](const TitleStatus& s) { statuses.push_back(s.text()); };
         start.events.finished = [this] { ++finished; };
         watcher.plugged_in = [this] {
             ++plug_ins;

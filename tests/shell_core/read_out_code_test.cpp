@@ -29,6 +29,64 @@ TEST(ReadOutCode, NurZiffernReplacesEveryNonDigitByZero) {
     EXPECT_EQ(nur_ziffern("\xE4 9"), "009");
 }
 
+CodeOptions ticked(std::initializer_list<bool CodeOptions::*> boxes) {
+    CodeOptions o;
+    for (auto box : boxes) o.*box = true;
+    return o;
+}
+
+TEST(ReadOutCode, EveryOptionHasItsLetterAtItsPlace) {
+    using O = CodeOptions;
+    const std::pair<CodeOptions, const char*> cases[] = {
+        {{}, "l       "},
+        {ticked({&O::loeschen}), "L       "},
+        {ticked({&O::einsaetze}), "lE      "},
+        {ticked({&O::einsaetze, &O::einsaetze_kurz}), "le      "},
+        {ticked({&O::gewinne, &O::gewinne_kurz}), "lg      "},
+        {ticked({&O::statistik}), "l S     "},
+        {ticked({&O::kassierungen}), "l  L    "},
+        {ticked({&O::kopie}), "l   K   "},
+        {ticked({&O::checksumme, &O::statistik}), "l S  C  "},
+        {ticked({&O::loeschen, &O::einsaetze, &O::statistik, &O::kassierungen, &O::kopie,
+                 &O::checksumme}),
+         "LESLKC  "},
+        // A short form without its section is no section.
+        {ticked({&O::einsaetze_kurz, &O::gewinne_kurz}), "l       "},
+        {ticked({&O::gewinne, &O::einsaetze_kurz}), "lG      "},
+        // Both sections: wins take the place.
+        {ticked({&O::einsaetze, &O::einsaetze_kurz, &O::gewinne}), "lG      "},
+    };
+    for (const auto& [options, field] : cases) EXPECT_EQ(encode_options(options), field);
+}
+
+TEST(ReadOutCode, AFieldTicksTheBoxesOfItsLetters) {
+    using O = CodeOptions;
+    const std::pair<const char*, CodeOptions> cases[] = {
+        {"l       ", {}},
+        {"LESLKC  ", ticked({&O::loeschen, &O::einsaetze, &O::statistik, &O::kassierungen,
+                             &O::kopie, &O::checksumme})},
+        {"le      ", ticked({&O::einsaetze, &O::einsaetze_kurz})},
+        {"lG      ", ticked({&O::gewinne})},
+        {"lg", ticked({&O::gewinne, &O::gewinne_kurz})},
+        // Only the letter of its own place counts; a short field ticks what it holds.
+        {"SLxLCK", ticked({&O::kassierungen})},
+        {"lx s l k c", {}},
+        {"L", ticked({&O::loeschen})},
+        {"", {}},
+    };
+    for (const auto& [field, options] : cases) EXPECT_EQ(decode_options(field), options) << field;
+}
+
+TEST(ReadOutCode, WhatTheBoxesMakeTheyAreMadeFromAgain) {
+    for (unsigned bits = 0; bits < (1u << kOptionBoxOrder.size()); ++bits) {
+        CodeOptions o;
+        for (std::size_t i = 0; i < kOptionBoxOrder.size(); ++i)
+            o.*kOptionBoxOrder[i] = bits >> i & 1;
+        const std::string field = encode_options(o);
+        EXPECT_EQ(encode_options(decode_options(field)), field) << bits;
+    }
+}
+
 TEST(ReadOutCode, TheDialogIs38Characters) {
     EXPECT_EQ(kDialog4800.size(), 38u);
     EXPECT_EQ(kDialogEndMarker, std::string_view("EINSAT\r\x11"));

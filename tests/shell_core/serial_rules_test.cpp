@@ -17,6 +17,22 @@ TEST(PortRules, OnlyTheLastCharacterOfThePortTextCounts) {
     EXPECT_EQ(comport_from_text("Combo1"), 1);
 }
 
+TEST(PortRules, EachSpeedHasItsProtocolAndOnlyTheExactTextCounts) {
+    const std::pair<const char*, ProtocolMode> cases[] = {
+        {"110", ProtocolMode::listen},  {"4800", ProtocolMode::dialog},
+        {"9600", ProtocolMode::frame},  {"115200", ProtocolMode::device},
+        {"96", ProtocolMode::other},    {"19200", ProtocolMode::other},
+        {"9600 ", ProtocolMode::other}, {" 4800", ProtocolMode::other},
+        {"", ProtocolMode::other},      {"1100", ProtocolMode::other},
+    };
+    for (auto [speed, mode] : cases) {
+        EXPECT_EQ(protocol_mode(speed), mode) << speed;
+        if (mode != ProtocolMode::other)
+            EXPECT_EQ(speed_text(mode), speed);
+    }
+    EXPECT_EQ(speed_text(ProtocolMode::other), "");
+}
+
 TEST(PortRules, SettingsStringPerSpeed) {
     EXPECT_EQ(settings_string_for("9600"), "9600,N,8,1");
     EXPECT_EQ(settings_string_for("4800"), "4800,N,8,1");

@@ -39,6 +39,7 @@ class FailingFileWriter final : public FileWriter {
     int create_calls = 0;
     int replace_calls = 0;
     int durable_calls = 0;
+    int rename_calls = 0;
 
     WriteResult replace(const std::filesystem::path& p, std::string_view bytes) override {
         ++replace_calls;
@@ -72,6 +73,15 @@ class FailingFileWriter final : public FileWriter {
         if (durable_reason_)
             return {false, *durable_reason_};
         return inner_.make_durable(folder, files);
+    }
+
+    // Fails when the new name lies under the failing prefix.
+    CreateResult rename_no_replace(const std::filesystem::path& from,
+                                   const std::filesystem::path& to) override {
+        ++rename_calls;
+        if (fails(to))
+            return {CreateResult::failed, *reason_};
+        return inner_.rename_no_replace(from, to);
     }
 
   private:

@@ -1,0 +1,35 @@
+#pragma once
+// The memory card in a card reader: which mounted volumes may hold it, and
+// how an empty card is made.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_writer.h"
+
+namespace velko {
+
+// The card file, both the empty-card template in the start folder and its
+// copy on a card.
+inline constexpr std::string_view kCardFileName = "TOLVARI1.TLV";
+
+// A volume the system has mounted, as the drive list sees it.
+struct MountedVolume {
+    std::string root;
+    bool valid = true;
+    bool ready = true;
+    bool read_only = false;
+};
+
+// The roots of the volumes a card reader gives: writable, and mounted for the
+// user (under /media/, /run/media/ or /mnt/), in the order given.
+std::vector<std::string> card_drives(const std::vector<MountedVolume>& mounted);
+
+// Copies the empty-card template of `start_folder` onto the card in `drive`
+// (a volume's root). False when no drive is chosen, the template cannot be
+// read or the copy cannot be written.
+bool prepare_card(FileWriter& files, const std::filesystem::path& start_folder,
+                  const std::filesystem::path& drive);
+
+}  // namespace velko
