@@ -267,12 +267,12 @@ void Form1::bind_port() {
 void Form1::tell_port_refused(OpenResult why) {
     if (why != OpenResult::in_use && why != OpenResult::denied)
         return;
-    const std::string device = MSComm1.device();
+    const std::string port_file = MSComm1.device();
     const int com = MSComm1.port_number();
     refused_port_ = com;
-    show_message(to_q(
-        refusal_text(com, device, why, why == OpenResult::denied ? device_group(device) : "")));
-    const std::string text = port_notices.refusal(com, device, why);
+    show_message(to_q(refusal_text(com, port_file, why,
+                                   why == OpenResult::denied ? device_group(port_file) : "")));
+    const std::string text = port_notices.refusal(com, port_file, why);
     if (text.empty())
         return;
     port_box_text_ = to_q(text);

@@ -27,8 +27,9 @@ TEST(PortRules, EachSpeedHasItsProtocolAndOnlyTheExactTextCounts) {
     };
     for (auto [speed, mode] : cases) {
         EXPECT_EQ(protocol_mode(speed), mode) << speed;
-        if (mode != ProtocolMode::other)
+        if (mode != ProtocolMode::other) {
             EXPECT_EQ(speed_text(mode), speed);
+        }
     }
     EXPECT_EQ(speed_text(ProtocolMode::other), "");
 }
