@@ -47,8 +47,10 @@ PrintoutStore::PrintoutStore(Clock& clock, FileWriter& files, fs::path folder)
       folder_(std::move(folder)),
       retry_timer_(clock.make_timer(retry_interval_ms, [this] { retry_unsaved(); })) {}
 
+// The writer a sync uses may go right after the store: the sync ends first.
 PrintoutStore::~PrintoutStore() {
     *alive_ = false;
+    clock_.finish_off_thread();
 }
 
 fs::path PrintoutStore::path_of(const std::string& name) const {

@@ -34,6 +34,9 @@ class Clock {
         work();
         done();
     }
+    // Returns once no work runs any more (a sync under way is finished), for
+    // the owner of what a work uses, as it goes.
+    virtual void finish_off_thread() {}
 };
 
 }  // namespace velko

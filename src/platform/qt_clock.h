@@ -16,6 +16,7 @@ class QtClock : public Clock {
     std::unique_ptr<Timer> make_timer(int interval_ms, std::function<void()> on_tick) override;
     // One worker thread, so works keep their order.
     void run_off_thread(std::function<void()> work, std::function<void()> done) override;
+    void finish_off_thread() override { worker_.waitForDone(); }
 
   private:
     QThreadPool worker_;

@@ -188,6 +188,43 @@ TEST_F(RenameNoReplace, AMissingFileFailsWithTheSystemsReason) {
 }
 
 // As root: real refusing folders on a tmpfs.
+// The files of a stream: written at once under their names, put on the disk
+// together afterwards; the rules of create_new hold all the same.
+class CreatePending : public ScratchFolder {
+  protected:
+    DiskFileWriter files;
+};
+
+TEST_F(CreatePending, WritesTheBytesUnderTheNameReadableByAll) {
+    const CreateResult r = files.create_new_pending(dir / "a.txt", kBytes);
+    ASSERT_EQ(r.outcome, CreateResult::created) << r.error;
+    EXPECT_EQ(read_file("a.txt"), kBytes);
+    EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "a.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_TRUE(files.make_durable(dir, {dir / "a.txt"}).ok);
+}
+
+TEST_F(CreatePending, NeverReplacesAFileNorWritesThroughADanglingLink) {
+    write_file("a.txt", "alt");
+    fs::create_symlink(dir / "elsewhere.txt", dir / "b.txt");
+    EXPECT_EQ(files.create_new_pending(dir / "a.txt", kBytes).outcome, CreateResult::taken);
+    EXPECT_EQ(files.create_new_pending(dir / "b.txt", kBytes).outcome, CreateResult::taken);
+    EXPECT_EQ(read_file("a.txt"), "alt");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(CreatePending, AMissingFolderFailsWithTheSystemsReason) {
+    const CreateResult r = files.create_new_pending(dir / "fehlt" / "a.txt", kBytes);
+    EXPECT_EQ(r.outcome, CreateResult::failed);
+    EXPECT_EQ(r.error, std::strerror(ENOENT));
+    const DurableResult d = files.make_durable(dir / "fehlt", {dir / "fehlt" / "a.txt"});
+    EXPECT_FALSE(d.ok);
+    EXPECT_EQ(d.error, std::strerror(ENOENT));
+    EXPECT_TRUE(entries().empty());
+}
+
 class RefusingDisk : public ScratchFolder {
   protected:
     DiskFileWriter files;
@@ -205,6 +242,14 @@ TEST_F(RefusingDisk, AFullDiskLeavesTheOldFileAndNoHalfFile) {
     EXPECT_EQ(r.error, std::strerror(ENOSPC));
     EXPECT_EQ(read_file("a.txt"), "alt");
     EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(RefusingDisk, AFullDiskLeavesNoHalfPendingFile) {
+    VELKO_NEED_PART(mount_tmpfs("64k"), "a tmpfs mount over the test folder (needs root)");
+    const CreateResult c = files.create_new_pending(dir / "b.txt", big);
+    EXPECT_EQ(c.outcome, CreateResult::failed);
+    EXPECT_EQ(c.error, std::strerror(ENOSPC));
+    EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(RefusingDisk, AReadOnlyFolderChangesNothing) {
