@@ -23,10 +23,10 @@ std::string_view stem_of(std::string_view name) {
 // The store is where names meet the disk, so it does not rely on every
 // caller having built its name with name_stem: a name stays in the folder.
 std::string tidy_name(const std::string& wanted) {
-    std::string stem = safe_name_part(stem_of(wanted));
+    std::string stem(stem_of(wanted));
     if (stem.empty())
         stem = name_fallback;
-    return stem + std::string(txt);
+    return safe_file_name(stem + std::string(txt));
 }
 
 // Clears a flag on every way out, also when an event handler throws.

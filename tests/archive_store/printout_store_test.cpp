@@ -125,6 +125,12 @@ TEST_F(Store, TakesTheFirstFreeNameAndWritesOverNothing) {
          "CK_01.txt"},
         {"no way out of the folder", {}, "../N.txt", Naming::printout, "..-N.txt"},
         {"no name at all", {}, ".txt", Naming::printout, "Ausdruck.txt"},
+        {"a device name of Windows", {}, "aux.txt", Naming::printout, "aux-.txt"},
+        {"a device name taken in its safe form",
+         {"COM1-.txt"},
+         "COM1.txt",
+         Naming::printout,
+         "COM1-_01.txt"},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.what);
