@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QPalette>
 #include <QSignalBlocker>
-#include <QStorageInfo>
 #include <filesystem>
 #include <utility>
 
 #include "device/device_streams.h"
+#include "platform/card_drives.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/qt_text.h"
@@ -234,19 +234,9 @@ void DeviceControls::fill_drive_list() {
     QComboBox* list = tab_.tolvaris_laufwerkauswahl;
     const QString keep =
         list->currentIndex() >= 0 ? list->currentText() : to_q(settings_.card_drive);
-    QStringList drives;
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
-        const QString root = v.rootPath();
-        // What a card reader gives: a writable volume mounted for the user.
-        if (!v.isValid() || !v.isReady() || v.isReadOnly())
-            continue;
-        if (root.startsWith("/media/") || root.startsWith("/run/media/") ||
-            root.startsWith("/mnt/"))
-            drives.push_back(root);
-    }
     const QSignalBlocker quiet(list);
     list->clear();
-    list->addItems(drives);
+    list->addItems(card_drives());
     list->setCurrentIndex(list->findText(keep));
 }
 
@@ -261,8 +251,7 @@ void DeviceControls::tolvaris_karte_vorbereiten_Click() {
         read_whole_file(std::filesystem::path(start_folder_) / "TOLVARI1.TLV");
     const bool copied =
         !drive.isEmpty() && template_bytes &&
-        files_.replace(std::filesystem::path(drive.toStdString()) / "TOLVARI1.TLV", *template_bytes)
-            .ok;
+        files_.replace(card_drive_folder(drive) / "TOLVARI1.TLV", *template_bytes).ok;
     if (!copied)
         dialogs_.error(title,
                        QString::fromUtf8("Die Speicherkarte konnte nicht vorbereitet werden. "
