@@ -17,10 +17,25 @@ VELKO_TEST_PACKAGES=(
     clang libclang-rt-14-dev clang-format
 )
 
-# velko_install run|test: installs what is missing of that list (test: both).
+# What scripts/build-windows adds: the mingw-w64 cross compilers, wine to run
+# and test the result, NSIS for the installer, the tools to fetch and unpack
+# Debian's Qt source, and Qt's host tools of the same version.
+VELKO_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine64 nsis dpkg-dev xz-utils
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n googletest
+    cmake ninja-build xvfb xauth socat
+)
+
+# velko_install run|test|windows: installs what is missing of that list
+# (test: run and test).
 velko_install() {
-    local wanted=("${VELKO_RUN_PACKAGES[@]}")
-    [ "${1:-test}" = test ] && wanted+=("${VELKO_TEST_PACKAGES[@]}")
+    local wanted=()
+    case "${1:-test}" in
+        run) wanted=("${VELKO_RUN_PACKAGES[@]}") ;;
+        test) wanted=("${VELKO_RUN_PACKAGES[@]}" "${VELKO_TEST_PACKAGES[@]}") ;;
+        windows) wanted=("${VELKO_WINDOWS_PACKAGES[@]}") ;;
+    esac
     local missing=()
     for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -8,6 +8,7 @@
 #include "archive/file_names.h"
 #include "archive/printout_file.h"
 #include "platform/cp1252.h"
+#include "platform/file_io.h"
 
 namespace velko {
 namespace {
@@ -49,7 +50,7 @@ PrintoutStore::PrintoutStore(Clock& clock, FileWriter& files, fs::path folder)
 PrintoutStore::~PrintoutStore() = default;
 
 fs::path PrintoutStore::path_of(const std::string& name) const {
-    return folder_ / cp1252_to_utf8(name);
+    return folder_ / path_from_utf8(cp1252_to_utf8(name));
 }
 
 PrintoutStore::Written PrintoutStore::write_new(const std::string& wanted_name,

@@ -58,17 +58,31 @@ fs::path folder_of(const fs::path& p) {
     return p.has_parent_path() ? p.parent_path() : fs::path(".");
 }
 
+// UTF-8 bytes of a UTF-16 name, as a share on a Linux server (or wine) stores it.
+std::size_t utf8_size(const std::wstring& name) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const wchar_t c = name[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size()) {
+            n += 4;
+            ++i;
+        } else {
+            n += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        }
+    }
+    return n;
+}
+
 // ".<name>.XXXXXX" beside the target, the name cut so that the whole stays
-// within the 255 UTF-16 units a Windows name may have.
+// within 255 UTF-16 units (Windows) and 255 UTF-8 bytes (a Samba share).
 std::wstring temp_path(const fs::path& target, std::mt19937& random) {
     constexpr std::size_t limit = 255, extra = 8;
     std::wstring name = target.filename().wstring();
-    if (name.size() + extra > limit) {
-        std::size_t cut = limit - extra;
+    while (!name.empty() && (name.size() + extra > limit || utf8_size(name) + extra > limit)) {
+        name.pop_back();
         // Not between the two halves of a surrogate pair.
-        if (cut > 0 && name[cut] >= 0xDC00 && name[cut] <= 0xDFFF)
-            --cut;
-        name.resize(cut);
+        if (!name.empty() && name.back() >= 0xD800 && name.back() <= 0xDBFF)
+            name.pop_back();
     }
     constexpr wchar_t digits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
     std::wstring suffix = L".";

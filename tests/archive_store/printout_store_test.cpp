@@ -314,11 +314,11 @@ TEST_F(Store, ABatchOfReconstructionsGetsTheNamesInTurnAndKeepsToTheFolder) {
 
 TEST_F(Store, ABatchGoesOnBelowTheLastCounterNameWhenAllAreTaken) {
     // Written plainly, unsynced: ten thousand synced files would take seconds.
-    std::ofstream(dir / "B.txt").put('\n');
+    std::ofstream(dir / "B.txt", std::ios::binary).put('\n');
     for (int i = 1; i <= 10000; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "B_%04d.txt", i % 10000);
-        std::ofstream(dir / name).put('\n');
+        std::ofstream(dir / name, std::ios::binary).put('\n');
     }
     store.begin_batch();
     EXPECT_EQ(store.store("B.txt", "a", Naming::reconstruction), "B_0000_0001.txt");
