@@ -1,5 +1,5 @@
-// Names built from any values: always a bare, non-empty file name the file
-// system accepts. Input: byte 0 the ticked options, byte 1 how many counter
+// Names built from any values: always a bare, non-empty file name that Linux
+// and Windows accept. Input: byte 0 the ticked options, byte 1 how many counter
 // names are taken, then printout time, hall, machine number, machine name,
 // printout number, own text and time text, separated by zero bytes.
 #include <cstdint>
@@ -72,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0, "no .txt name");
     check(name != "." && name != "..", "name is a folder reference");
     for (unsigned char c : name) check(!refused(c), "name holds a refused character");
+    check(!velko::reserved_device_name(name), "name is a device name of Windows");
+    check(velko::safe_file_name(name) == name, "name is not a safe file name");
     check(taken_count > 100 || taken.count(name) == 0, "name is taken although one was free");
     return 0;
 }

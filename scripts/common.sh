@@ -20,13 +20,26 @@ VELKO_TEST_PACKAGES=(
 # What building the Debian package adds (scripts/package).
 VELKO_PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream man-db)
 
-# velko_install run|test|package: installs what is missing of that list
-# (test and package: with the run list).
+# What scripts/build-windows adds: the mingw-w64 cross compilers, wine to run
+# and test the result, NSIS for the installer, the tools to fetch and unpack
+# Debian's Qt source, and Qt's host tools of the same version.
+VELKO_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine64 nsis dpkg-dev xz-utils
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n googletest
+    cmake ninja-build xvfb xauth socat
+)
+
+
+# velko_install run|test|package|windows: installs what is missing of that
+# list (test and package: with the run list).
 velko_install() {
-    local wanted=("${VELKO_RUN_PACKAGES[@]}")
+    local wanted=()
     case "${1:-test}" in
-        test) wanted+=("${VELKO_TEST_PACKAGES[@]}") ;;
-        package) wanted+=("${VELKO_PACKAGE_PACKAGES[@]}") ;;
+        run) wanted=("${VELKO_RUN_PACKAGES[@]}") ;;
+        test) wanted=("${VELKO_RUN_PACKAGES[@]}" "${VELKO_TEST_PACKAGES[@]}") ;;
+        package) wanted=("${VELKO_RUN_PACKAGES[@]}" "${VELKO_PACKAGE_PACKAGES[@]}") ;;
+        windows) wanted=("${VELKO_WINDOWS_PACKAGES[@]}") ;;
     esac
     local missing=()
     for p in "${wanted[@]}"; do

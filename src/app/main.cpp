@@ -16,8 +16,7 @@
 #include "platform/qt_text.h"
 #include "platform/runtime_dir.h"
 #include "platform/user_folder.h"
-#include "serial/qt_port_locator.h"
-#include "serial/qt_serial_port.h"
+#include "serial/system_ports.h"
 #include "serial/traffic_file.h"
 #include "serial/traffic_log.h"
 
@@ -46,8 +45,8 @@ int main(int argc, char** argv) {
     app.setDesktopFileName("velko");
     velko::load_german_qt_texts(app);
     velko::QtClock clock;
-    velko::QtSerialPort serial;
-    velko::QtPortLocator ports;
+    const std::unique_ptr<velko::SerialPort> serial = velko::make_serial_port();
+    const std::unique_ptr<velko::PortLocator> ports = velko::make_port_locator();
     velko::QtPrinters printers;
     velko::QtDialogs shown_dialogs;
     // A test of the program reads its dialogs from a file (see dialog_log.h).
@@ -73,8 +72,8 @@ int main(int argc, char** argv) {
     }
     velko::Platform platform{
         clock,
-        serial,
-        ports,
+        *serial,
+        *ports,
         printers,
         dialogs,
         files,

@@ -51,7 +51,50 @@ std::string unique_name(std::string_view stem, const ExistsFn& exists, int digit
     return candidate;
 }
 
+char ascii_upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The word Windows looks at for a device: up to the first dot, without the
+// blanks before that dot.
+std::size_t device_word_length(std::string_view name) {
+    std::size_t end = std::min(name.find('.'), name.size());
+    while (end > 0 && name[end - 1] == ' ') --end;
+    return end;
+}
+
+bool is_device_word(std::string_view word) {
+    std::string upper(word);
+    for (char& c : upper) c = ascii_upper(c);
+    for (std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (upper == device)
+            return true;
+    if (upper.size() != 4 || (upper.substr(0, 3) != "COM" && upper.substr(0, 3) != "LPT"))
+        return false;
+    // 1 to 9, and the superscript digits one, two and three of Windows-1252.
+    const auto digit = static_cast<unsigned char>(upper[3]);
+    return (digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
+}
+
+// A "-" after a reserved device word, so that Windows sees a plain name.
+void unreserve(std::string& name) {
+    if (reserved_device_name(name))
+        name.insert(device_word_length(name), 1, name_substitute);
+}
+
 }  // namespace
+
+bool reserved_device_name(std::string_view name) {
+    return is_device_word(name.substr(0, device_word_length(name)));
+}
+
+std::string safe_file_name(std::string_view name) {
+    std::string out = safe_name_part(name);
+    unreserve(out);
+    for (auto c = out.rbegin(); c != out.rend() && (*c == '.' || *c == ' '); ++c)
+        *c = name_substitute;
+    return out;
+}
 
 std::string safe_name_part(std::string_view part) {
     std::string out(part);
@@ -80,6 +123,7 @@ std::string name_stem(const NameOptions& o, const NameValues& v, std::string_vie
         if (stem.size() >= max_stem_length)
             break;
     }
+    unreserve(stem);
     if (stem.size() > max_stem_length)
         stem.resize(max_stem_length);
     return stem;

@@ -29,7 +29,8 @@ inline constexpr std::size_t max_stem_length = 80;
 // empty, else time_text (else "Ausdruck"); then, for each ticked option in the
 // order hall, machine number, machine name, printout number, own text: "_" and
 // its value, also when that is empty. Every piece goes through
-// safe_name_part; the result is cut to max_stem_length.
+// safe_name_part, a reserved device word gets a "-" after it as in
+// safe_file_name; the result is cut to max_stem_length.
 std::string name_stem(const NameOptions& o, const NameValues& v, std::string_view time_text);
 
 // Ends the stem of a printout that arrived only in part (the line broke off):
@@ -65,5 +66,18 @@ std::string unique_reconstruction_name(std::string_view base, const ExistsFn& ex
 // "/" or "\" left, a part cannot reach another folder; dots and blanks are
 // left alone (the name always goes on with more text and ".txt").
 std::string safe_name_part(std::string_view part);
+
+// True when Windows takes the name for a device whatever follows: CON, PRN,
+// AUX, NUL, CONIN$, CONOUT$, COM1 to COM9 and LPT1 to LPT9 (also with the
+// digits ¹ ² ³ of Windows-1252), in any case, alone or before the first
+// dot, blanks before that dot counting for nothing ("nul .txt").
+bool reserved_device_name(std::string_view name);
+
+// A whole file name as it may reach the disk on Linux and on Windows: every
+// refused character replaced as by safe_name_part, a "-" after a reserved
+// device word ("CON.txt" becomes "CON-.txt") and each trailing dot or blank
+// replaced by "-". A name valid on both systems comes back unchanged, so a
+// folder of printouts moves between them as it is.
+std::string safe_file_name(std::string_view name);
 
 }  // namespace velko

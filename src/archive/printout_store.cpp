@@ -8,6 +8,7 @@
 #include "archive/file_names.h"
 #include "archive/printout_file.h"
 #include "platform/cp1252.h"
+#include "platform/file_io.h"
 
 namespace velko {
 namespace {
@@ -23,10 +24,10 @@ std::string_view stem_of(std::string_view name) {
 // The store is where names meet the disk, so it does not rely on every
 // caller having built its name with name_stem: a name stays in the folder.
 std::string tidy_name(const std::string& wanted) {
-    std::string stem = safe_name_part(stem_of(wanted));
+    std::string stem(stem_of(wanted));
     if (stem.empty())
         stem = name_fallback;
-    return stem + std::string(txt);
+    return safe_file_name(stem + std::string(txt));
 }
 
 // Clears a flag on every way out, also when an event handler throws.
@@ -54,7 +55,7 @@ PrintoutStore::~PrintoutStore() {
 }
 
 fs::path PrintoutStore::path_of(const std::string& name) const {
-    return folder_ / cp1252_to_utf8(name);
+    return folder_ / path_from_utf8(cp1252_to_utf8(name));
 }
 
 PrintoutStore::Written PrintoutStore::write_new(const std::string& wanted_name,

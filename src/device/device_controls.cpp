@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QPalette>
 #include <QSignalBlocker>
-#include <QStorageInfo>
 #include <algorithm>
 #include <filesystem>
 #include <utility>
 
 #include "device/device_streams.h"
 #include "device/memory_card.h"
+#include "platform/card_drives.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/qt_text.h"
@@ -302,14 +302,9 @@ void DeviceControls::fill_drive_list() {
     QComboBox* list = tab_.tolvaris_laufwerkauswahl;
     const QString keep =
         list->currentIndex() >= 0 ? list->currentText() : to_q(settings_.card_drive);
-    std::vector<MountedVolume> mounted;
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        mounted.push_back({to_native_path(v.rootPath()), v.isValid(), v.isReady(), v.isReadOnly()});
-    QStringList drives;
-    for (const std::string& root : card_drives(mounted)) drives.push_back(from_native_path(root));
     const QSignalBlocker quiet(list);
     list->clear();
-    list->addItems(drives);
+    list->addItems(card_drives());
     list->setCurrentIndex(list->findText(keep));
 }
 
@@ -329,7 +324,7 @@ void DeviceControls::tolvaris_karte_vorbereiten_Click() {
                                        QString::fromUtf8(" gespeicherten Ausdrucke werden "
                                                          "unwiderruflich gelöscht! Fortsetzen?")))
         return;
-    if (!prepare_card(files_, start_folder_, to_native_path(drive))) {
+    if (!prepare_card(files_, start_folder_, card_drive_folder(drive))) {
         tell(QString::fromUtf8("Die Speicherkarte in %1 konnte nicht vorbereitet werden.")
                  .arg(drive));
         dialogs_.error(title,

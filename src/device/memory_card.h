@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/card_volumes.h"
 #include "platform/file_writer.h"
 
 namespace velko {
@@ -13,18 +14,6 @@ namespace velko {
 // The card file, both the empty-card template in the start folder and its
 // copy on a card.
 inline constexpr std::string_view kCardFileName = "TOLVARI1.TLV";
-
-// A volume the system has mounted, as the drive list sees it.
-struct MountedVolume {
-    std::string root;
-    bool valid = true;
-    bool ready = true;
-    bool read_only = false;
-};
-
-// The roots of the volumes a card reader gives: writable, and mounted for the
-// user (under /media/, /run/media/ or /mnt/), in the order given.
-std::vector<std::string> card_drives(const std::vector<MountedVolume>& mounted);
 
 // Copies the empty-card template of `start_folder` onto the card in `drive`
 // (a volume's root). False when no drive is chosen, the template cannot be

@@ -20,6 +20,16 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& p) {
     }
 }
 
+std::filesystem::path path_from_utf8(std::string_view utf8) {
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string utf8_from_path(const std::filesystem::path& p) {
+    const std::u8string u = p.u8string();
+    return std::string(reinterpret_cast<const char*>(u.data()), u.size());
+}
+
 WriteResult write_file_atomically(const std::filesystem::path& p, std::string_view bytes) {
     return DiskFileWriter().replace(p, bytes);
 }

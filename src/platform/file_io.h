@@ -16,4 +16,10 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& p);
 // file under the real name.
 WriteResult write_file_atomically(const std::filesystem::path& p, std::string_view bytes);
 
+// A path from UTF-8 text and back. A plain std::string would do on Linux; on
+// Windows the standard library reads it in another code page, so every
+// non-ASCII name goes through these.
+std::filesystem::path path_from_utf8(std::string_view utf8);
+std::string utf8_from_path(const std::filesystem::path& p);
+
 }  // namespace velko

@@ -1,21 +1,8 @@
 #include "serial/port_notices.h"
 
-#include <grp.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 
 namespace velko {
-
-std::string device_group(const std::string& device) {
-    struct stat st {};
-    if (::stat(device.c_str(), &st) != 0)
-        return {};
-    if (const group* g = ::getgrgid(st.st_gid))
-        return g->gr_name;
-    return {};
-}
-
 namespace {
 
 std::string port_name(int com, const std::string& device) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/c_file.h"
+
 namespace velko {
 
 namespace fs = std::filesystem;
@@ -111,7 +113,7 @@ bool TrafficFile::rotate(std::string* error) {
 }
 
 bool TrafficFile::open_for_append(const char* verb, std::string* error) {
-    file_ = std::fopen(path_.c_str(), "ab");
+    file_ = open_c_file(path_, "ab");
     if (!file_) {
         *error = named(path_) + " l\xE4sst sich nicht " + verb + " (" + os_error(errno) + ").";
         return false;

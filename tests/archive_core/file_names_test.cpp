@@ -79,8 +79,79 @@ INSTANTIATE_TEST_SUITE_P(
                  "T",
                  "T_Gl\xFC"
                  "ck .."},
-        StemCase{"empty time text falls back", {}, {}, "", "Ausdruck"}),
+        StemCase{"empty time text falls back", {}, {}, "", "Ausdruck"},
+        StemCase{
+            "a device name of Windows as the time", {}, {"nul", "", "", "", "", ""}, "T", "nul-"},
+        StemCase{
+            "a device name before a dot", {}, {"LPT1.2006", "", "", "", "", ""}, "T", "LPT1-.2006"},
+        StemCase{"a device name as a later part is harmless",
+                 {.machine_name = true},
+                 {"", "", "", "CON", "", ""},
+                 "T",
+                 "T_CON"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+struct FileNameCase {
+    std::string name, expected;
+};
+
+// Windows refuses these names on every disk; the same rule runs on Linux so
+// that an archive folder can move to Windows as it is.
+TEST(SafeFileName, MakesEveryNameValidOnWindowsAndKeepsValidNames) {
+    const FileNameCase cases[] = {
+        {"20061205_143005.txt", "20061205_143005.txt"},
+        {"Gl\xFC"
+         "ck ..txt",
+         "Gl\xFC"
+         "ck ..txt"},
+        {"a\\b/c:d*e?f\"g<h>i|j.txt", "a-b-c-d-e-f-g-h-i-j.txt"},
+        {"tab\there\x7F.txt", "tab-here-.txt"},
+        {"ends with a dot.", "ends with a dot-"},
+        {"ends with blanks and dots . .", "ends with blanks and dots----"},
+        {".", "-"},
+        {"..", "--"},
+        {"CON", "CON-"},
+        {"con.txt", "con-.txt"},
+        {"Prn.tar.gz", "Prn-.tar.gz"},
+        {"AUX .txt", "AUX- .txt"},
+        {"NUL", "NUL-"},
+        {"conin$.txt", "conin$-.txt"},
+        {"CONOUT$", "CONOUT$-"},
+        {"COM1.txt", "COM1-.txt"},
+        {"com9", "com9-"},
+        {"LPT5.txt", "LPT5-.txt"},
+        {"COM\xB9.txt", "COM\xB9-.txt"},
+        {"lpt\xB2", "lpt\xB2-"},
+        {"LPT\xB3.txt", "LPT\xB3-.txt"},
+        {"CON.", "CON--"},
+        // Names that only look like devices are valid and stay.
+        {"COM0.txt", "COM0.txt"},
+        {"COM10.txt", "COM10.txt"},
+        {"LPT.txt", "LPT.txt"},
+        {"CONSOLE.txt", "CONSOLE.txt"},
+        {"CON_01.txt", "CON_01.txt"},
+        {"xCON.txt", "xCON.txt"},
+        {" CON.txt", " CON.txt"},
+        {"COM\xB4.txt", "COM\xB4.txt"},
+        {"", ""},
+    };
+    for (const FileNameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string safe = safe_file_name(c.name);
+        EXPECT_EQ(safe, c.expected);
+        EXPECT_FALSE(reserved_device_name(safe));
+        EXPECT_EQ(safe_file_name(safe), safe) << "not stable";
+    }
+}
+
+TEST(SafeFileName, TellsDeviceNamesFromOthers) {
+    EXPECT_TRUE(reserved_device_name("con"));
+    EXPECT_TRUE(reserved_device_name("nUl  .x.y"));
+    EXPECT_TRUE(reserved_device_name("LPT9"));
+    EXPECT_FALSE(reserved_device_name("LPT"));
+    EXPECT_FALSE(reserved_device_name("NULL"));
+    EXPECT_FALSE(reserved_device_name("a.CON"));
+}
 
 TEST(NameStem, IsCutToTheLongestStemKeepingTheTime) {
     NameValues v;

@@ -1,13 +1,13 @@
 #include "platform/file_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <thread>
 
+#include "platform/file_io.h"
 #include "scratch_folder.h"
 
 namespace velko::test {
@@ -44,9 +44,11 @@ TEST_P(CreateNew, WritesTheBytesReadableByAllAndLeavesNothingElse) {
     ASSERT_EQ(r.outcome, CreateResult::created) << r.error;
     EXPECT_EQ(read_file("a.txt"), kBytes);
     EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
-    struct stat st {};
-    ASSERT_EQ(::stat((dir / "a.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    // Not the private mode of a temporary file (Windows knows only "read-only").
+    using fs::perms;
+    const perms readable =
+        perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+    EXPECT_EQ(fs::status(dir / "a.txt").permissions() & readable, readable);
 }
 
 TEST_P(CreateNew, NeverReplacesAFileAndLeavesNoTemporaryFile) {
@@ -79,7 +81,7 @@ TEST_P(CreateNew, ANameAtTheLengthLimitIsWritten) {
     std::string name;
     for (int i = 0; i < 83; ++i) name += "\xE2\x82\xAC";
     name += ".txt";
-    const CreateResult r = files.create_new(dir / name, kBytes);
+    const CreateResult r = files.create_new(dir / path_from_utf8(name), kBytes);
     ASSERT_EQ(r.outcome, CreateResult::created) << r.error;
     EXPECT_EQ(entries(), std::vector<std::string>{name});
 }

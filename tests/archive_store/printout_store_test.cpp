@@ -125,6 +125,12 @@ TEST_F(Store, TakesTheFirstFreeNameAndWritesOverNothing) {
          "CK_01.txt"},
         {"no way out of the folder", {}, "../N.txt", Naming::printout, "..-N.txt"},
         {"no name at all", {}, ".txt", Naming::printout, "Ausdruck.txt"},
+        {"a device name of Windows", {}, "aux.txt", Naming::printout, "aux-.txt"},
+        {"a device name taken in its safe form",
+         {"COM1-.txt"},
+         "COM1.txt",
+         Naming::printout,
+         "COM1-_01.txt"},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,11 +317,11 @@ TEST_F(Store, ABatchOfReconstructionsGetsTheNamesInTurnAndKeepsToTheFolder) {
 
 TEST_F(Store, ABatchGoesOnBelowTheLastCounterNameWhenAllAreTaken) {
     // Written plainly, unsynced: ten thousand synced files would take seconds.
-    std::ofstream(dir / "B.txt").put('\n');
+    std::ofstream(dir / "B.txt", std::ios::binary).put('\n');
     for (int i = 1; i <= 10000; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "B_%04d.txt", i % 10000);
-        std::ofstream(dir / name).put('\n');
+        std::ofstream(dir / name, std::ios::binary).put('\n');
     }
     store.begin_batch();
     EXPECT_EQ(store.store("B.txt", "a", Naming::reconstruction), "B_0000_0001.txt");

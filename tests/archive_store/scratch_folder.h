@@ -2,8 +2,6 @@
 // A fresh, empty folder per test, and as root a tmpfs over it that can be made
 // read-only or tiny, so a full disk and a refusing folder are real.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +11,7 @@
 
 #include "platform/file_io.h"
 #include "support/real_part.h"
+#include "support/scratch_mount.h"
 
 namespace velko::test {
 
@@ -23,32 +22,30 @@ class ScratchFolder : public ::testing::Test {
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         std::replace(name.begin(), name.end(), '/', '_');
         dir = std::filesystem::temp_directory_path() /
-              ("velko-store-" + std::to_string(::getpid()) + "-" + name);
+              ("velko-store-" + std::to_string(process_id()) + "-" + name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
     ~ScratchFolder() override {
         if (mounted_)
-            ::umount2(dir.c_str(), MNT_DETACH);
+            unmount_tmpfs(dir);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
 
     // A tmpfs of `size` over the folder; false when not root or refused.
     bool mount_tmpfs(const std::string& size) {
-        if (::geteuid() != 0)
-            return false;
         options_ = "size=" + size;
-        mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options_.c_str()) == 0;
+        mounted_ = velko::test::mount_tmpfs(dir, options_, MountChange::mount);
         return mounted_;
     }
     bool set_read_only(bool ro) {
-        return ::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT | (ro ? MS_RDONLY : 0),
-                       options_.c_str()) == 0;
+        return velko::test::mount_tmpfs(dir, options_,
+                                        ro ? MountChange::remount_read_only : MountChange::remount);
     }
     bool resize(const std::string& size) {
         options_ = "size=" + size;
-        return ::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT, options_.c_str()) == 0;
+        return velko::test::mount_tmpfs(dir, options_, MountChange::remount);
     }
 
     // Empties the folder, for the next case of a table.
@@ -59,16 +56,16 @@ class ScratchFolder : public ::testing::Test {
 
     // Names are as on disk (UTF-8).
     void write_file(const std::string& name, const std::string& bytes) {
-        ASSERT_TRUE(write_file_atomically(dir / name, bytes).ok) << name;
+        ASSERT_TRUE(write_file_atomically(dir / path_from_utf8(name), bytes).ok) << name;
     }
     std::optional<std::string> read_file(const std::string& name) const {
-        return read_whole_file(dir / name);
+        return read_whole_file(dir / path_from_utf8(name));
     }
     // Every entry of the folder, hidden ones too, sorted.
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir))
-            names.push_back(e.path().filename().string());
+            names.push_back(utf8_from_path(e.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }
