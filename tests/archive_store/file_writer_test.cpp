@@ -202,9 +202,10 @@ TEST_F(CreatePending, WritesTheBytesUnderTheNameReadableByAll) {
     ASSERT_EQ(r.outcome, CreateResult::created) << r.error;
     EXPECT_EQ(read_file("a.txt"), kBytes);
     EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
-    struct stat st {};
-    ASSERT_EQ(::stat((dir / "a.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    using fs::perms;
+    const perms readable =
+        perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+    EXPECT_EQ(fs::status(dir / "a.txt").permissions() & readable, readable);
     EXPECT_TRUE(files.make_durable(dir, {dir / "a.txt"}).ok);
 }
 

@@ -53,7 +53,7 @@ TEST_F(StorePrintout, ANameWithUmlautsIsWrittenInUtf8AndFoundAgain) {
 TEST_F(StorePrintout, AllCounterNamesTakenWritesOverNothing) {
     write_file("20061205_143005.txt", "0\n");
     for (int i = 0; i < 100; ++i) {
-        char suffix[8];
+        char suffix[16];
         std::snprintf(suffix, sizeof suffix, "_%02d", i);
         write_file(std::string("20061205_143005") + suffix + ".txt", std::to_string(i) + "\n");
     }
