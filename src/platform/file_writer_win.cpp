@@ -228,4 +228,15 @@ CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view byte
     return {CreateResult::created, {}};
 }
 
+// Windows has no syncfs: each pending file is flushed as it is written, one
+// sync per file, and the batch step has nothing left to do.
+CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_view bytes) {
+    return create_new(p, bytes);
+}
+
+DurableResult DiskFileWriter::make_durable(const fs::path& /*folder*/,
+                                           const std::vector<fs::path>& /*files*/) {
+    return {};
+}
+
 }  // namespace velko
