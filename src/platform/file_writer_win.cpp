@@ -234,9 +234,22 @@ CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_v
     return create_new(p, bytes);
 }
 
-DurableResult DiskFileWriter::make_durable(const fs::path& /*folder*/,
+DurableResult DiskFileWriter::make_durable(const fs::path& folder,
                                            const std::vector<fs::path>& /*files*/) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return {false, std::strerror(ENOENT)};
     return {};
+}
+
+// Without MOVEFILE_REPLACE_EXISTING a taken name is left alone.
+CreateResult DiskFileWriter::rename_no_replace(const fs::path& from, const fs::path& to) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+        return {CreateResult::created, {}};
+    const DWORD err = GetLastError();
+    if (exists_error(err))
+        return {CreateResult::taken, {}};
+    return {CreateResult::failed, reason(err)};
 }
 
 }  // namespace velko

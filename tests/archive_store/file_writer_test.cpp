@@ -152,34 +152,35 @@ TEST_F(RenameNoReplace, GivesTheFileAFreeNameOrLeavesBothAlone) {
     struct Case {
         const char* label;
         std::vector<std::pair<std::string, std::string>> before;  // name, bytes
-        bool dangling_link_as_new_name;
         CreateResult::Outcome outcome;
         std::vector<std::pair<std::string, std::string>> after;
     };
     const Case cases[] = {
-        {"free name", {{"D1.txt", kBytes}}, false, CreateResult::created, {{"a.txt", kBytes}}},
+        {"free name", {{"D1.txt", kBytes}}, CreateResult::created, {{"a.txt", kBytes}}},
         {"taken name",
          {{"D1.txt", kBytes}, {"a.txt", "alt"}},
-         false,
          CreateResult::taken,
          {{"D1.txt", kBytes}, {"a.txt", "alt"}}},
-        {"a link to nowhere takes the name",
-         {{"D1.txt", kBytes}},
-         true,
-         CreateResult::taken,
-         {{"D1.txt", kBytes}}},
     };
     for (const Case& c : cases) {
         clear_folder();
         for (const auto& [name, bytes] : c.before) write_file(name, bytes);
-        if (c.dangling_link_as_new_name)
-            fs::create_symlink(dir / "elsewhere.txt", dir / "a.txt");
         const CreateResult r = files.rename_no_replace(dir / "D1.txt", dir / "a.txt");
         EXPECT_EQ(r.outcome, c.outcome) << c.label << ": " << r.error;
         for (const auto& [name, bytes] : c.after) EXPECT_EQ(read_file(name), bytes) << c.label;
-        EXPECT_EQ(entries().size(), c.after.size() + (c.dangling_link_as_new_name ? 1 : 0))
-            << c.label;
+        EXPECT_EQ(entries().size(), c.after.size()) << c.label;
     }
+}
+
+// A link to nowhere holds the name as a file would.
+TEST_F(RenameNoReplace, ADanglingLinkTakesTheName) {
+    write_file("D1.txt", kBytes);
+    fs::create_symlink(dir / "elsewhere.txt", dir / "a.txt");
+    const CreateResult r = files.rename_no_replace(dir / "D1.txt", dir / "a.txt");
+    EXPECT_EQ(r.outcome, CreateResult::taken) << r.error;
+    EXPECT_EQ(read_file("D1.txt"), kBytes);
+    EXPECT_TRUE(fs::is_symlink(dir / "a.txt"));
+    EXPECT_EQ(entries().size(), 2u);
 }
 
 TEST_F(RenameNoReplace, AMissingFileFailsWithTheSystemsReason) {

@@ -75,7 +75,7 @@ std::string stored(std::string_view text) {
 Names hundred(const std::string& stem) {
     Names names{stem + ".txt"};
     for (int i = 1; i <= 100; ++i) {
-        char counter[8];
+        char counter[16];
         std::snprintf(counter, sizeof counter, "_%02d", i % 100);
         names.push_back(stem + counter + ".txt");
     }

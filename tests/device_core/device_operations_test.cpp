@@ -8,7 +8,7 @@ namespace {
 std::string error_fields() {
     std::string x;
     for (int code = 0; code < 60; ++code) {
-        char field[3];
+        char field[12];
         std::snprintf(field, sizeof field, "%02d", code);
         x += field;
     }
@@ -128,7 +128,7 @@ TEST_F(Operations, TheCardCheckShowsTheClassOfTheCode) {
         SCOPED_TRACE(c.code);
         // The checksum covers the status code too.
         const std::string r = std::string(c.code) + "00001280001234000000";
-        char cs[3];
+        char cs[12];
         std::snprintf(cs, sizeof cs, "%02X", answer_checksum(r, 23, {}, {}));
         device.answers["r"] = r + cs;
         device.commands.clear();

@@ -40,7 +40,7 @@ TEST(VersionAnswer, LosesItsLastCharacterAndNeedsMoreThanTwo) {
 TEST(ErrorFieldsAnswer, TenFieldsALineWithTheGroupNumberAfterABlank) {
     std::string answer;
     for (int code = 0; code < 60; ++code) {
-        char field[3];
+        char field[12];
         std::snprintf(field, sizeof field, "%02d", code);
         answer += field;
     }
