@@ -37,12 +37,14 @@
 #include "platform/file_writer.h"
 #include "platform/sim_clock.h"
 #include "proc_status.h"
+#include "scratch_disk.h"
 
 extern char** environ;
 
 namespace {
 
 using namespace velko;
+using namespace velko::bench;
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
 
@@ -50,43 +52,7 @@ constexpr std::size_t kMB = 1024 * 1024;
 // "D" and the time text, as a reconstruction is named.
 const std::string kBaseName = "D20240315_101500.txt";
 
-double seconds_since(Steady::time_point t0) {
-    return std::chrono::duration<double>(Steady::now() - t0).count();
-}
-
 // ---- the folders
-
-fs::path& root() {
-    static fs::path r;
-    return r;
-}
-
-void make_root() {
-    const char* env = std::getenv("VELKO_BENCH_DIR");
-    const fs::path base = env && *env ? fs::path(env) : fs::temp_directory_path();
-    std::string tmpl = (base / "velko-streams-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) {
-        std::perror("bench_device_streams: mkdtemp");
-        std::exit(2);
-    }
-    root() = tmpl;
-}
-
-// A new empty folder under the root, with everything written so far on the
-// disk, so one run does not pay for the writeback of the one before.
-fs::path fresh_folder(const std::string& what) {
-    static int n = 0;
-    const fs::path p = root() / (what + "-" + std::to_string(++n));
-    fs::create_directory(p);
-    ::sync();
-    return p;
-}
-
-void drop_folder(const fs::path& p) {
-    std::error_code ec;
-    fs::remove_all(p, ec);
-    ::sync();
-}
 
 std::size_t entries_in(const fs::path& p) {
     std::size_t n = 0;
@@ -103,8 +69,6 @@ const std::string& card(int mb) {
         it = cards.emplace(mb, bench::card_image(static_cast<std::size_t>(mb) * kMB)).first;
     return it->second;
 }
-
-bool write_plain(const fs::path& p, std::string_view bytes);
 
 const fs::path& card_file(int mb) {
     static std::map<int, fs::path> files;
@@ -135,24 +99,6 @@ const std::vector<std::size_t>& printout_file_sizes(int mb) {
 }
 
 // ---- plain writes
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-bool write_plain(const fs::path& p, std::string_view bytes) {
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = write_all(fd, bytes);
-    return ::close(fd) == 0 && ok;
-}
 
 // A new file, synced, then its folder synced: the two syncs the store makes
 // for each printout, without its temporary name and name search.
@@ -414,7 +360,7 @@ BENCHMARK(BM_CopyAsPrintouts)->Apply(sizes)->Iterations(1);
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--split-child") == 0)
         return split_child(argv[2], argv[3]);
-    make_root();
+    make_root("streams");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

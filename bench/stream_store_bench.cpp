@@ -38,6 +38,7 @@
 #include "platform/file_writer.h"
 #include "platform/qt_clock.h"
 #include "proc_status.h"
+#include "scratch_disk.h"
 #include "sim/device_store.h"
 #include "sim/printout_generator.h"
 #include "support/fake_platform.h"
@@ -48,70 +49,17 @@ extern char** environ;
 namespace {
 
 using namespace velko;
+using namespace velko::bench;
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
 
 constexpr std::size_t kMB = 1024 * 1024;
-
-double seconds_since(Steady::time_point t0) {
-    return std::chrono::duration<double>(Steady::now() - t0).count();
-}
-
-fs::path& root() {
-    static fs::path r;
-    return r;
-}
-
-void make_root() {
-    const char* env = std::getenv("VELKO_BENCH_DIR");
-    const fs::path base = env && *env ? fs::path(env) : fs::temp_directory_path();
-    std::string tmpl = (base / "velko-store-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) {
-        std::perror("bench_stream_store: mkdtemp");
-        std::exit(2);
-    }
-    root() = tmpl;
-}
-
-// A new empty folder, with everything written before on the disk, so one run
-// does not pay for the writeback of the one before.
-fs::path fresh_folder(const std::string& what) {
-    static int n = 0;
-    const fs::path p = root() / (what + "-" + std::to_string(++n));
-    fs::create_directory(p);
-    ::sync();
-    return p;
-}
-
-void drop_folder(const fs::path& p) {
-    std::error_code ec;
-    fs::remove_all(p, ec);
-    ::sync();
-}
 
 // The printout files: the window writes files of its own beside them.
 std::size_t printouts_in(const fs::path& p) {
     std::size_t n = 0;
     for (const auto& e : fs::directory_iterator(p)) n += e.path().extension() == ".txt";
     return n;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-bool write_plain(const fs::path& p, std::string_view bytes) {
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = write_all(fd, bytes);
-    return ::close(fd) == 0 && ok;
 }
 
 bool read_all(const char* path, std::string& out) {
@@ -365,7 +313,7 @@ BENCHMARK_CAPTURE(BM_Store, whole_card_64MB, Job::whole_card)
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--store-child") == 0)
         return store_child(argv[2], argv[3], argv[4]);
-    make_root();
+    make_root("store");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

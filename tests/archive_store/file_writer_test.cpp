@@ -20,6 +20,14 @@ const std::string kBytes("\xFF\x60\x00\r\n\x80", 6);
 
 // Every test runs once per way of moving the file into place, so the
 // fallbacks for file systems we do not have here are run too.
+// Not the private mode of a temporary file (Windows knows only "read-only").
+void expect_readable_by_all(const fs::path& p) {
+    using fs::perms;
+    const perms readable =
+        perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+    EXPECT_EQ(fs::status(p).permissions() & readable, readable) << p;
+}
+
 class CreateNew : public ScratchFolder, public ::testing::WithParamInterface<Move> {
   protected:
     DiskFileWriter files{GetParam()};
@@ -44,11 +52,7 @@ TEST_P(CreateNew, WritesTheBytesReadableByAllAndLeavesNothingElse) {
     ASSERT_EQ(r.outcome, CreateResult::created) << r.error;
     EXPECT_EQ(read_file("a.txt"), kBytes);
     EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
-    // Not the private mode of a temporary file (Windows knows only "read-only").
-    using fs::perms;
-    const perms readable =
-        perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
-    EXPECT_EQ(fs::status(dir / "a.txt").permissions() & readable, readable);
+    expect_readable_by_all(dir / "a.txt");
 }
 
 TEST_P(CreateNew, NeverReplacesAFileAndLeavesNoTemporaryFile) {
@@ -203,10 +207,7 @@ TEST_F(CreatePending, WritesTheBytesUnderTheNameReadableByAll) {
     ASSERT_EQ(r.outcome, CreateResult::created) << r.error;
     EXPECT_EQ(read_file("a.txt"), kBytes);
     EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
-    using fs::perms;
-    const perms readable =
-        perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
-    EXPECT_EQ(fs::status(dir / "a.txt").permissions() & readable, readable);
+    expect_readable_by_all(dir / "a.txt");
     EXPECT_TRUE(files.make_durable(dir, {dir / "a.txt"}).ok);
 }
 
