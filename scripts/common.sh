@@ -15,7 +15,7 @@ VELKO_TEST_PACKAGES=(
     socat xdotool x11-utils imagemagick
     cups printer-driver-cups-pdf poppler-utils
     clang libclang-rt-14-dev clang-format
-    dpkg-dev desktop-file-utils appstream man-db
+    dpkg-dev desktop-file-utils appstream man-db python3
 )
 # What building the Debian package adds (scripts/package).
 VELKO_PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream man-db)

@@ -1,4 +1,4 @@
-#include "archive/archive_saver.h"
+#include "app/archive_saver.h"
 
 #include <utility>
 

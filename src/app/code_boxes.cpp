@@ -1,5 +1,5 @@
 // The read-out code: option boxes and their twins, key-code boxes, code display.
-#include "readout/code_boxes.h"
+#include "app/code_boxes.h"
 
 #include "archive/name_tab.h"
 #include "device/device_tab.h"

@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "app/archive_saver.h"
+#include "app/code_boxes.h"
 #include "app/form_state.h"
 #include "app/help_panel.h"
+#include "app/port_setup.h"
+#include "app/settings_controls.h"
 #include "app/status_line.h"
 #include "archive/archive_panel.h"
-#include "archive/archive_saver.h"
 #include "archive/name_tab.h"
 #include "archive/printout_rescue.h"
 #include "archive/printout_store.h"
@@ -32,7 +35,6 @@
 #include "platform/focus_keeper.h"
 #include "platform/printers.h"
 #include "printing/print_tab.h"
-#include "readout/code_boxes.h"
 #include "readout/plug_in_watcher.h"
 #include "readout/readout_tab.h"
 #include "readout/receive_path.h"
@@ -41,9 +43,7 @@
 #include "serial/port_notices.h"
 #include "serial/port_reader.h"
 #include "serial/port_reopener.h"
-#include "serial/port_setup.h"
 #include "settings/settings.h"
-#include "settings/settings_controls.h"
 
 namespace velko {
 

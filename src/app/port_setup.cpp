@@ -1,13 +1,13 @@
 // The port list, the speed list, applying them to the port, and device mode.
-#include "serial/port_setup.h"
+#include "app/port_setup.h"
 
 #include <QSignalBlocker>
 #include <memory>
 #include <utility>
 
+#include "app/code_boxes.h"
 #include "platform/check_box.h"
 #include "platform/qt_text.h"
-#include "readout/code_boxes.h"
 #include "readout/readout_tab.h"
 #include "serial/com_mapping.h"
 #include "serial/port_notices.h"

@@ -1,6 +1,7 @@
 // Loading and saving velko.ini and velkos.ini through the controls.
-#include "settings/settings_controls.h"
+#include "app/settings_controls.h"
 
+#include "app/code_boxes.h"
 #include "archive/name_tab.h"
 #include "device/device_tab.h"
 #include "platform/check_box.h"
@@ -8,7 +9,6 @@
 #include "platform/folder_files.h"
 #include "platform/qt_text.h"
 #include "printing/print_tab.h"
-#include "readout/code_boxes.h"
 #include "readout/readout_tab.h"
 #include "settings/velko_ini.h"
 #include "settings/velkos_ini.h"
