@@ -92,8 +92,8 @@ void BM_File1_refresh(benchmark::State& state) {
     Window w;
     fill_archive(w, static_cast<int>(state.range(0)));
     Form1& f = w.load();
-    for (auto _ : state) f.archive->File1_refresh();
-    if (f.archive->File1->count() != state.range(0))
+    for (auto _ : state) f.archive()->File1_refresh();
+    if (f.archive()->File1->count() != state.range(0))
         state.SkipWithError("wrong count");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -117,17 +117,17 @@ void BM_File1_after_stream(benchmark::State& state) {
     double refresh = 0, select = 0;
     for (auto _ : state) {
         const auto t0 = Steady::now();
-        f.archive->File1_refresh();
+        f.archive()->File1_refresh();
         const auto t1 = Steady::now();
-        f.archive->select_file_entries(names);
+        f.archive()->select_file_entries(names);
         refresh += std::chrono::duration<double, std::milli>(t1 - t0).count();
         select += std::chrono::duration<double, std::milli>(Steady::now() - t1).count();
     }
     state.counters["refresh_ms"] = benchmark::Counter(refresh, benchmark::Counter::kAvgIterations);
     state.counters["select_ms"] = benchmark::Counter(select, benchmark::Counter::kAvgIterations);
     int selected = 0;
-    for (int i = 0; i < f.archive->File1->count(); ++i)
-        selected += f.archive->File1->is_selected(i);
+    for (int i = 0; i < f.archive()->File1->count(); ++i)
+        selected += f.archive()->File1->is_selected(i);
     if (selected != state.range(0))
         state.SkipWithError("wrong selection");
 }
@@ -140,10 +140,10 @@ void BM_File1_refresh_laid_out(benchmark::State& state) {
     fill_archive(w, static_cast<int>(state.range(0)));
     Form1& f = w.load();
     for (auto _ : state) {
-        f.archive->File1_refresh();
-        f.archive->File1->doItemsLayout();
+        f.archive()->File1_refresh();
+        f.archive()->File1->doItemsLayout();
     }
-    if (f.archive->File1->count() != state.range(0))
+    if (f.archive()->File1->count() != state.range(0))
         state.SkipWithError("wrong count");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -171,8 +171,8 @@ void BM_show_printout(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
     w.write("a.txt", stored_printout(sample_printout(size), true));
     Form1& f = w.load();
-    for (auto _ : state) f.archive->show_printout(0);
-    state.counters["entries"] = f.List1->count();
+    for (auto _ : state) f.archive()->show_printout(0);
+    state.counters["entries"] = f.List1()->count();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 BENCHMARK(BM_show_printout)
@@ -188,8 +188,8 @@ void BM_show_line_ends(benchmark::State& state) {
     Window w;
     w.write("a.txt", std::string(static_cast<std::size_t>(state.range(0)), '\n'));
     Form1& f = w.load();
-    for (auto _ : state) f.archive->show_printout(0);
-    state.counters["entries"] = f.List1->count();
+    for (auto _ : state) f.archive()->show_printout(0);
+    state.counters["entries"] = f.List1()->count();
 }
 BENCHMARK(BM_show_line_ends)
     ->Arg(1 << 20)

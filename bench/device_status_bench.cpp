@@ -106,22 +106,22 @@ int main(int argc, char** argv) {
                       [] { return QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss").toStdString(); }};
     Form1 form(platform);
     form.Form_Load();
-    form.readout->Check8->setCheckState(Qt::Checked);
+    form.readout()->Check8->setCheckState(Qt::Checked);
     run_loop_until([&] { return runner.pc_connected(); }, 2000);
 
     std::printf("%-5s %10s %10s %12s %12s %10s\n", "run", "query ms", "floor ms", "CPU query ms",
                 "CPU idle ms", "commands");
     int failures = 0;
     for (int r = 1; r <= runs; ++r) {
-        form.tolvaris->link.verbunden = false;  // each run with its connection test
+        form.tolvaris()->link.verbunden = false;  // each run with its connection test
         const std::size_t before = runner.with_machine([](sim::LineMachine& m) {
             return static_cast<sim::DeviceMachine&>(m).commands().size();
         });
         QElapsedTimer t;
         t.start();
         const double cpu0 = cpu_ms();
-        form.device_controls->status_abfragen();
-        if (!run_loop_until([&] { return !form.tolvaris->jobs.busy(); }, 30'000)) {
+        form.device_controls()->status_abfragen();
+        if (!run_loop_until([&] { return !form.tolvaris()->jobs.busy(); }, 30'000)) {
             ++failures;
             continue;
         }

@@ -169,8 +169,8 @@ int store_child(const char* job_text, const char* input, const char* folder) {
 
     // The stream counts as stored when the window lists it.
     bool done = false;
-    auto listed = form->store.events.batch_stored;
-    form->store.events.batch_stored = [&](const std::vector<std::string>& names) {
+    auto listed = form->store().events.batch_stored;
+    form->store().events.batch_stored = [&](const std::vector<std::string>& names) {
         if (listed)
             listed(names);
         done = true;
@@ -198,10 +198,10 @@ int store_child(const char* job_text, const char* input, const char* folder) {
         last_beat = Steady::now();
         if (card) {
             // As the card reader's button does: the file's bytes go once read.
-            form->tolvaris->transfers.import_card(read_card_file(bytes));
+            form->tolvaris()->transfers.import_card(read_card_file(bytes));
             std::string().swap(bytes);
         } else
-            form->tolvaris->transfers.route("s002", std::move(bytes));
+            form->tolvaris()->transfers.route("s002", std::move(bytes));
     });
     while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double seconds = seconds_since(t0);

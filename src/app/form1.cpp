@@ -23,21 +23,21 @@ namespace velko {
 
 Form1::Form1(Platform& p, QWidget* parent)
     : QWidget(parent),
-      platform(p),
-      clock(p.clock),
-      MSComm1(p.serial, p.ports),
-      reader(clock, MSComm1),
-      receive(clock, MSComm1, reader, settings),
-      start(clock, MSComm1, receive, settings),
-      watcher(clock, MSComm1, settings),
-      store(clock, p.files, {}),
-      rescue(clock, p.dialogs, store, start_folder),
-      after_show(clock.make_timer(0, [this] { fill_lists_after_show(); })),
-      caret_rest(clock),
-      reopen(clock, MSComm1),
-      port_box(clock.make_timer(0, [this] {
-          port_box->stop();
-          platform.dialogs.error("VELKO", port_box_text_);
+      platform_(p),
+      clock_(p.clock),
+      MSComm1_(p.serial, p.ports),
+      reader_(clock_, MSComm1_),
+      receive_(clock_, MSComm1_, reader_, settings_),
+      start_(clock_, MSComm1_, receive_, settings_),
+      watcher_(clock_, MSComm1_, settings_),
+      store_(clock_, p.files, {}),
+      rescue_(clock_, p.dialogs, store_, start_folder),
+      after_show_(clock_.make_timer(0, [this] { fill_lists_after_show(); })),
+      caret_rest_(clock_),
+      reopen_(clock_, MSComm1_),
+      port_box_(clock_.make_timer(0, [this] {
+          port_box_->stop();
+          platform_.dialogs.error("VELKO", port_box_text_);
       })) {
     create_controls();
     bind_controls();
@@ -50,44 +50,44 @@ Form1::Form1(Platform& p, QWidget* parent)
 void Form1::create_controls() {
     setObjectName("Form1");
 
-    SSTab1 = make<QTabWidget>(this, "SSTab1");
+    SSTab1_ = make<QTabWidget>(this, "SSTab1");
     // The display comes first, for the tabs that show into it; it joins the
     // window after them, which keeps its place in the Tab order.
-    List1 = make<QListWidget>(nullptr, "List1");
-    readout = new ReadoutTab;
-    SSTab1->insertTab(ReadoutTab::tab_index, readout, "Auslesen");
-    archive = new ArchivePanel(
-        start_folder, List1, platform.dialogs, platform.files,
-        [this](const std::string& text) { names->identify_machine(text); },
+    List1_ = make<QListWidget>(nullptr, "List1");
+    readout_ = new ReadoutTab;
+    SSTab1_->insertTab(ReadoutTab::tab_index, readout_, "Auslesen");
+    archive_ = new ArchivePanel(
+        start_folder, List1_, platform_.dialogs, platform_.files,
+        [this](const std::string& text) { names_->identify_machine(text); },
         [this](const std::string& time_text, bool incomplete) {
-            return names->filenameoption_changed(time_text, incomplete);
+            return names_->filenameoption_changed(time_text, incomplete);
         },
-        readout);
-    readout->place_archive(archive);
-    print = new PrintTab(settings, platform.printers, platform.dialogs, List1, *readout->Text3,
-                         start_folder);
-    SSTab1->insertTab(PrintTab::tab_index, print, "Drucker");
-    names = new NameTab(
-        start_folder, [this] { return from_q(readout->Text1->text()); }, platform.local_time_text,
-        [this] { archive->File1_Click(); });
-    SSTab1->insertTab(NameTab::tab_index, names, "Dateiname");
-    device = new DeviceTab;
-    SSTab1->insertTab(DeviceTab::tab_index, device, "Tolvaris");
-    SSTab1->setTabEnabled(DeviceTab::tab_index,
-                          false);  // device mode is off until "Tolvaris" is ticked
+        readout_);
+    readout_->place_archive(archive_);
+    print_ = new PrintTab(settings_, platform_.printers, platform_.dialogs, List1_,
+                          *readout_->Text3, start_folder);
+    SSTab1_->insertTab(PrintTab::tab_index, print_, "Drucker");
+    names_ = new NameTab(
+        start_folder, [this] { return from_q(readout_->Text1->text()); }, platform_.local_time_text,
+        [this] { archive_->File1_Click(); });
+    SSTab1_->insertTab(NameTab::tab_index, names_, "Dateiname");
+    device_ = new DeviceTab;
+    SSTab1_->insertTab(DeviceTab::tab_index, device_, "Tolvaris");
+    SSTab1_->setTabEnabled(DeviceTab::tab_index,
+                           false);  // device mode is off until "Tolvaris" is ticked
 
-    List1->setParent(this);
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1_->setParent(this);
+    List1_->setSelectionMode(QAbstractItemView::SingleSelection);
     // Until a font is chosen, a fixed-pitch one shows the receipt's columns.
-    List1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    List1->installEventFilter(this);
+    List1_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    List1_->installEventFilter(this);
 
-    Druckbutton = button(this, "Druckbutton", "Drucken");
-    infobutton = button(this, "infobutton", "Info");
-    endebutton = button(this, "endebutton", "Beenden");
-    statuszeile = new StatusLine(this);
+    Druckbutton_ = button(this, "Druckbutton", "Drucken");
+    infobutton_ = button(this, "infobutton", "Info");
+    endebutton_ = button(this, "endebutton", "Beenden");
+    statuszeile_ = new StatusLine(this);
 
-    help = new HelpPanel(*SSTab1, start_folder, this);
+    help_ = new HelpPanel(*SSTab1_, start_folder, this);
     place_controls();
     resize(minimumSize());
 }
@@ -97,50 +97,51 @@ void Form1::create_controls() {
 // font; the window's minimum size holds all of it, so nothing is ever cut off.
 void Form1::place_controls() {
     constexpr int kMargin = 8;
-    const QSize tabs = QSize(660, 652).expandedTo(SSTab1->minimumSizeHint());
-    SSTab1->setGeometry(kMargin, kMargin, tabs.width(), tabs.height());
-    const int buttons_y = SSTab1->geometry().bottom() + 1 + 12;
-    const int button_h = std::max(36, Druckbutton->sizeHint().height());
-    const int right = SSTab1->geometry().right() + 1;
+    const QSize tabs = QSize(660, 652).expandedTo(SSTab1_->minimumSizeHint());
+    SSTab1_->setGeometry(kMargin, kMargin, tabs.width(), tabs.height());
+    const int buttons_y = SSTab1_->geometry().bottom() + 1 + 12;
+    const int button_h = std::max(36, Druckbutton_->sizeHint().height());
+    const int right = SSTab1_->geometry().right() + 1;
     const int button_w = 150;
-    Druckbutton->setGeometry(kMargin, buttons_y, button_w, button_h);
-    infobutton->setGeometry((kMargin + right - button_w) / 2, buttons_y, button_w, button_h);
-    endebutton->setGeometry(right - button_w, buttons_y, button_w, button_h);
+    Druckbutton_->setGeometry(kMargin, buttons_y, button_w, button_h);
+    infobutton_->setGeometry((kMargin + right - button_w) / 2, buttons_y, button_w, button_h);
+    endebutton_->setGeometry(right - button_w, buttons_y, button_w, button_h);
     const int status_y = buttons_y + button_h + 6;
-    const int status_h = std::max(22, statuszeile->sizeHint().height());
-    statuszeile->setGeometry(kMargin, status_y, tabs.width(), status_h);
+    const int status_h = std::max(22, statuszeile_->sizeHint().height());
+    statuszeile_->setGeometry(kMargin, status_y, tabs.width(), status_h);
 
-    const int display_w = std::max(356, receipt_width(*List1));
+    const int display_w = std::max(356, receipt_width(*List1_));
     const QSize least(right + kMargin + display_w + kMargin, status_y + status_h + kMargin);
-    List1->setGeometry(right + kMargin, 0, display_w, std::max(height(), least.height()));
+    List1_->setGeometry(right + kMargin, 0, display_w, std::max(height(), least.height()));
     setMinimumSize(least);
 }
 
 // The rules that span several tabs. A value set from the program raises the
 // same event as a user's action; loading the settings relies on that.
 void Form1::bind_controls() {
-    code = std::make_unique<CodeBoxes>(*readout, *device, *names, settings, store.store_scrambled);
+    code_ = std::make_unique<CodeBoxes>(*readout_, *device_, *names_, settings_,
+                                        store_.store_scrambled);
     bind_device();
-    port_setup = std::make_unique<PortSetup>(*readout, MSComm1, settings, *code, [this](bool on) {
-        SSTab1->setTabEnabled(DeviceTab::tab_index, on);
-    });
-    port_setup->say_goodbye = [this] { tolvaris->link.say_goodbye(); };
+    port_setup_ = std::make_unique<PortSetup>(
+        *readout_, MSComm1_, settings_, *code_,
+        [this](bool on) { SSTab1_->setTabEnabled(DeviceTab::tab_index, on); });
+    port_setup_->say_goodbye = [this] { tolvaris_->link.say_goodbye(); };
     // A port opened anew is watched for a plug-in; bytes left from device mode
     // must not be glued to the next printout from the adapter.
-    port_setup->port_opened = [this] {
-        if (MSComm1.is_open())
+    port_setup_->port_opened = [this] {
+        if (MSComm1_.is_open())
             refused_port_ = 0;
-        reopen.stop();
-        watcher.watch();
+        reopen_.stop();
+        watcher_.watch();
     };
-    port_setup->device_mode_left = [this] {
-        device_controls->device_mode_left();
-        receive.clear_leftovers();
+    port_setup_->device_mode_left = [this] {
+        device_controls_->device_mode_left();
+        receive_.clear_leftovers();
     };
-    ini = std::make_unique<SettingsControls>(settings, start_folder, platform.files, *readout,
-                                             *print, *names, *device, *code);
-    ini->tell = [this](const QString& text) { show_message(text); };
-    names->tell = [this](const QString& text) { show_message(text); };
+    ini_ = std::make_unique<SettingsControls>(settings_, start_folder, platform_.files, *readout_,
+                                              *print_, *names_, *device_, *code_);
+    ini_->tell = [this](const QString& text) { show_message(text); };
+    names_->tell = [this](const QString& text) { show_message(text); };
 }
 
 // The device tab shows what the Tolvaris reports; its buttons start
@@ -148,65 +149,66 @@ void Form1::bind_controls() {
 void Form1::bind_device() {
     DeviceControls::Hooks hooks;
     hooks.code_bilden = [this] {
-        code->code_bilden(settings.schluesselcode, settings.codebuchstaben);
+        code_->code_bilden(settings_.schluesselcode, settings_.codebuchstaben);
     };
-    hooks.code_einstellen = [this] { code->code_einstellen(); };
-    hooks.designation = [this] { return readout->Text1->text(); };
-    hooks.reopen_port = [this] { port_setup->tolvaris_modus_setzen(); };
+    hooks.code_einstellen = [this] { code_->code_einstellen(); };
+    hooks.designation = [this] { return readout_->Text1->text(); };
+    hooks.reopen_port = [this] { port_setup_->tolvaris_modus_setzen(); };
     hooks.tell = [this](const QString& text) { show_message(text); };
-    device_controls =
-        std::make_unique<DeviceControls>(*device, *SSTab1, settings, platform.dialogs,
-                                         platform.files, start_folder, std::move(hooks));
-    device_saver = std::make_unique<ArchiveSaver>(*names, store, *archive);
-    tolvaris = std::make_unique<Tolvaris>(clock, MSComm1, reader, receive, *device_controls,
-                                          *device_saver, platform.local_time_text, fehlertexte);
-    device_controls->bind(*tolvaris);
+    device_controls_ =
+        std::make_unique<DeviceControls>(*device_, *SSTab1_, settings_, platform_.dialogs,
+                                         platform_.files, start_folder, std::move(hooks));
+    device_saver_ = std::make_unique<ArchiveSaver>(*names_, store_, *archive_);
+    tolvaris_ = std::make_unique<Tolvaris>(clock_, MSComm1_, reader_, receive_, *device_controls_,
+                                           *device_saver_, platform_.local_time_text, fehlertexte);
+    device_controls_->bind(*tolvaris_);
     // The first visit of the device tab asks the device about itself.
-    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
+    connect(SSTab1_, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == DeviceTab::tab_index)
-            device_controls->device_tab_shown();
+            device_controls_->device_tab_shown();
     });
 }
 
 // One reader hands every chunk to the receive path; the start sequence waits
 // on its ticks; the plug-in watcher starts what the button starts.
 void Form1::bind_engine() {
-    reader.set_consumer(&receive);
-    receive.sequence_running = [this] { return start.sende_aktiv; };
-    receive.events.status = [this](const TitleStatus& s) { set_status(s); };
-    receive.events.printout = [this](const std::string& text) { store_printout(text); };
-    receive.events.after_tick = [this] { start.on_receive_tick(); };
-    receive.events.acknowledging = [this](bool) { update_port_choice_lock(); };
-    start.events.status = [this](const TitleStatus& s) { set_status(s); };
+    reader_.set_consumer(&receive_);
+    receive_.sequence_running = [this] { return start_.sende_aktiv; };
+    receive_.events.status = [this](const TitleStatus& s) { set_status(s); };
+    receive_.events.printout = [this](const std::string& text) { store_printout(text); };
+    receive_.events.after_tick = [this] { start_.on_receive_tick(); };
+    receive_.events.acknowledging = [this](bool) { update_port_choice_lock(); };
+    start_.events.status = [this](const TitleStatus& s) { set_status(s); };
     // START in device mode: the Tolvaris reads the machine.
-    start.events.direct_readout = [this] {
-        tolvaris->transfers.direct_readout(
+    start_.events.direct_readout = [this] {
+        tolvaris_->transfers.direct_readout(
             [this] {
-                code->code_bilden(settings.schluesselcode, settings.codebuchstaben);
-                return std::pair(settings.schluesselcode, settings.codebuchstaben);
+                code_->code_bilden(settings_.schluesselcode, settings_.codebuchstaben);
+                return std::pair(settings_.schluesselcode, settings_.codebuchstaben);
             },
-            [this] { start.direct_readout_done(); });
+            [this] { start_.direct_readout_done(); });
     };
-    start.events.finished = [this] {
-        readout->startbutton->setEnabled(true);
-        readout->start_abbrechen->setEnabled(false);
+    start_.events.finished = [this] {
+        readout_->startbutton->setEnabled(true);
+        readout_->start_abbrechen->setEnabled(false);
         update_port_choice_lock();
         tell_after_start();
     };
-    start.events.no_answer = [this] {
-        show_message(status_texts::no_answer(settings.baudrate, StartSequence::kNoAnswerMs / 1000));
+    start_.events.no_answer = [this] {
+        show_message(
+            status_texts::no_answer(settings_.baudrate, StartSequence::kNoAnswerMs / 1000));
     };
-    start.events.cancelled = [this] { show_message(status_texts::start_cancelled()); };
+    start_.events.cancelled = [this] { show_message(status_texts::start_cancelled()); };
     // Where the port comes back by itself, the reopen's message says so.
     // A port that refused to open has its reason in the status line already.
-    watcher.port_lost = [this] {
-        if (reopen.waiting() || refused_port_ == MSComm1.port_number())
+    watcher_.port_lost = [this] {
+        if (reopen_.waiting() || refused_port_ == MSComm1_.port_number())
             return;
-        show_message(to_q(disconnected_text(settings.comport)));
+        show_message(to_q(disconnected_text(settings_.comport)));
     };
     // A plug-in during a running start does not start a second one.
-    watcher.plugged_in = [this] {
-        if (!start.running())
+    watcher_.plugged_in = [this] {
+        if (!start_.running())
             startbutton_Click();
     };
 }
@@ -214,51 +216,51 @@ void Form1::bind_engine() {
 // A stored printout is selected and shown, as is one rescued later; a batch
 // (a download) refreshes the list once.
 void Form1::bind_store() {
-    store.events.stored = [this](const std::string& name) {
+    store_.events.stored = [this](const std::string& name) {
         show_message(status_texts::stored(name));
-        archive->File1_refresh();
-        archive->select_file_entry(name);
+        archive_->File1_refresh();
+        archive_->select_file_entry(name);
     };
-    store.events.rescued = [this](const std::string& name) {
+    store_.events.rescued = [this](const std::string& name) {
         show_message(status_texts::stored_later(name));
-        archive->File1_refresh();
-        archive->select_file_entry(name);
+        archive_->File1_refresh();
+        archive_->select_file_entry(name);
     };
-    store.events.batch_stored = [this](const std::vector<std::string>& stored) {
+    store_.events.batch_stored = [this](const std::vector<std::string>& stored) {
         show_message(status_texts::stored_batch(stored));
-        archive->File1_refresh();
-        archive->select_file_entries(stored);
+        archive_->File1_refresh();
+        archive_->select_file_entries(stored);
     };
-    store.events.kept = [this](const PrintoutStore::Kept& k, const std::string& error) {
+    store_.events.kept = [this](const PrintoutStore::Kept& k, const std::string& error) {
         show_message(status_texts::kept(k.name, error));
-        rescue.on_kept(k, error);
+        rescue_.on_kept(k, error);
     };
-    store.events.unsaved_changed = [this](std::size_t n) {
-        archive->Label3->setText(PrintoutRescue::unsaved_note(n));
+    store_.events.unsaved_changed = [this](std::size_t n) {
+        archive_->Label3->setText(PrintoutRescue::unsaved_note(n));
     };
     auto tell = [this](const QString& text) { show_message(text); };
-    rescue.tell = tell;
-    archive->tell = tell;
-    print->tell = tell;
+    rescue_.tell = tell;
+    archive_->tell = tell;
+    print_->tell = tell;
 }
 
 // A refused port is explained once; an unplugged one is opened again when its
 // device file is back.
 void Form1::bind_port() {
-    port_setup->port_refused = [this](OpenResult why) { tell_port_refused(why); };
-    reopen.events.refused = [this](OpenResult why) { tell_port_refused(why); };
-    reopen.events.reopened = [this] {
+    port_setup_->port_refused = [this](OpenResult why) { tell_port_refused(why); };
+    reopen_.events.refused = [this](OpenResult why) { tell_port_refused(why); };
+    reopen_.events.reopened = [this] {
         // The device may have been switched off and on meanwhile: the next
         // command tests the connection first.
-        tolvaris->link.verbunden = false;
-        show_message(to_q(reopened_text(MSComm1.port_number(), reopen.device())));
-        watcher.watch();
+        tolvaris_->link.verbunden = false;
+        show_message(to_q(reopened_text(MSComm1_.port_number(), reopen_.device())));
+        watcher_.watch();
     };
-    MSComm1.set_on_lost([this] {
-        receive.line_lost();
-        reopen.port_lost();
-        if (reopen.waiting())
-            show_message(to_q(lost_text(MSComm1.port_number(), reopen.device())));
+    MSComm1_.set_on_lost([this] {
+        receive_.line_lost();
+        reopen_.port_lost();
+        if (reopen_.waiting())
+            show_message(to_q(lost_text(MSComm1_.port_number(), reopen_.device())));
     });
 }
 
@@ -267,70 +269,71 @@ void Form1::bind_port() {
 void Form1::tell_port_refused(OpenResult why) {
     if (why != OpenResult::in_use && why != OpenResult::denied)
         return;
-    const std::string port_file = MSComm1.device();
-    const int com = MSComm1.port_number();
+    const std::string port_file = MSComm1_.device();
+    const int com = MSComm1_.port_number();
     refused_port_ = com;
     show_message(to_q(refusal_text(com, port_file, why,
                                    why == OpenResult::denied ? device_group(port_file) : "")));
-    const std::string text = port_notices.refusal(com, port_file, why);
+    const std::string text = port_notices_.refusal(com, port_file, why);
     if (text.empty())
         return;
     port_box_text_ = to_q(text);
-    port_box->start();
+    port_box_->start();
 }
 
 void Form1::store_printout(const std::string& text) {
-    names->identify_machine(text);
-    store.store(names->filenameoption_changed(platform.local_time_text(), receive.cut_off()), text);
+    names_->identify_machine(text);
+    store_.store(names_->filenameoption_changed(platform_.local_time_text(), receive_.cut_off()),
+                 text);
 }
 
 void Form1::startbutton_Click() {
-    code->code_bilden(settings.schluesselcode, settings.codebuchstaben);
-    readout->startbutton->setEnabled(false);
-    readout->start_abbrechen->setEnabled(true);
-    start.start(watcher.aufsteck_gestartet);
+    code_->code_bilden(settings_.schluesselcode, settings_.codebuchstaben);
+    readout_->startbutton->setEnabled(false);
+    readout_->start_abbrechen->setEnabled(true);
+    start_.start(watcher_.aufsteck_gestartet);
     update_port_choice_lock();
 }
 
 void Form1::update_port_choice_lock() {
-    const bool busy = start.running() || receive.acknowledging();
-    readout->comcombo->setEnabled(!busy);
-    readout->baudcombo->setEnabled(!busy && !settings.tolvaris_modus);
-    readout->Check8->setEnabled(!busy);
+    const bool busy = start_.running() || receive_.acknowledging();
+    readout_->comcombo->setEnabled(!busy);
+    readout_->baudcombo->setEnabled(!busy && !settings_.tolvaris_modus);
+    readout_->Check8->setEnabled(!busy);
 }
 
 void Form1::stop_engine() {
-    start.stop();
-    watcher.stop();
-    reopen.stop();
-    port_box->stop();
-    reader.stop();
-    receive.stop();
-    tolvaris->transfers.stop();
-    tolvaris->jobs.clear();
+    start_.stop();
+    watcher_.stop();
+    reopen_.stop();
+    port_box_->stop();
+    reader_.stop();
+    receive_.stop();
+    tolvaris_->transfers.stop();
+    tolvaris_->jobs.clear();
 }
 
 void Form1::connect_events() {
-    connect(endebutton, &QPushButton::clicked, this, [this] { endebutton_Click(); });
-    connect(infobutton, &QPushButton::clicked, this, [this] { help->infobutton_Click(); });
-    connect(readout->startbutton, &QPushButton::clicked, this, [this] { startbutton_Click(); });
-    connect(readout->start_abbrechen, &QPushButton::clicked, this, [this] { start.cancel(); });
+    connect(endebutton_, &QPushButton::clicked, this, [this] { endebutton_Click(); });
+    connect(infobutton_, &QPushButton::clicked, this, [this] { help_->infobutton_Click(); });
+    connect(readout_->startbutton, &QPushButton::clicked, this, [this] { startbutton_Click(); });
+    connect(readout_->start_abbrechen, &QPushButton::clicked, this, [this] { start_.cancel(); });
     // Esc stops what the user waits for: a start sequence, or a device operation.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, [this] {
-        if (start.running())
-            start.cancel();
+        if (start_.running())
+            start_.cancel();
         else
-            device_controls->cancel_operation();
+            device_controls_->cancel_operation();
     });
-    connect(Druckbutton, &QPushButton::clicked, this, [this] { print->Druckbutton_Click(); });
+    connect(Druckbutton_, &QPushButton::clicked, this, [this] { print_->Druckbutton_Click(); });
 }
 
 Form1::~Form1() {
     // Nothing may tick into controls that are going away.
     stop_engine();
-    MSComm1.set_on_lost(nullptr);
-    MSComm1.close();
+    MSComm1_.set_on_lost(nullptr);
+    MSComm1_.close();
 }
 
 std::string Form1::file_in_start_folder(const std::string& name) const {
@@ -348,20 +351,20 @@ void Form1::set_status(const TitleStatus& status) {
 // what the program now waits for. Data that is coming already speaks for itself.
 void Form1::tell_after_start() {
     using status_texts::AfterStart;
-    if (!MSComm1.is_open())
+    if (!MSComm1_.is_open())
         show_message(status_texts::after_start(AfterStart::port_closed));
-    else if (receive.Timer2->is_active())
+    else if (receive_.Timer2->is_active())
         return;
-    else if (settings.tolvaris_modus)
+    else if (settings_.tolvaris_modus)
         show_message(status_texts::after_start(AfterStart::device_reads));
-    else if (protocol_mode(settings.baudrate) == ProtocolMode::listen)
+    else if (protocol_mode(settings_.baudrate) == ProtocolMode::listen)
         show_message(status_texts::after_start(AfterStart::listening));
     else
         show_message(status_texts::after_start(AfterStart::codes_sent));
 }
 
 void Form1::show_message(const QString& text) {
-    statuszeile->show_text(text);
+    statuszeile_->show_text(text);
 }
 
 void Form1::load_error_texts() {
@@ -371,14 +374,14 @@ void Form1::load_error_texts() {
 }
 
 void Form1::Form_Load() {
-    help->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand %1").arg(kVersion));
+    help_->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand %1").arg(kVersion));
     start_folder = to_native_path(QDir::currentPath());
-    store.set_folder(start_folder);
-    archive->File1_refresh();
+    store_.set_folder(start_folder);
+    archive_->File1_refresh();
     // A text of the settings file; a folder it cannot name stays empty, which
     // the card reader's dialog takes as the start folder, rather than a
     // look-alike with "?" in it.
-    settings.kartenordner =
+    settings_.kartenordner =
         cp1252_can_write(start_folder) ? utf8_to_cp1252(start_folder) : std::string();
     load_error_texts();
     zwischentext =
@@ -387,25 +390,25 @@ void Form1::Form_Load() {
         " z.B. 'TERMINAL', 'xxCONSOLE', oder 'xxLINEDRAW'. Zwingend notwendig ist dies," +
         " wenn Sie mehrspaltig ausdrucken m\xF6"
         "chten. ";
-    print->Label15->setText(to_q(zwischentext));
+    print_->Label15->setText(to_q(zwischentext));
 
     // From here a failing step is skipped without a message; the routines
     // below absorb their own failures.
-    port_setup->port_probe();
-    port_setup->fill_speed_list();
+    port_setup_->port_probe();
+    port_setup_->fill_speed_list();
     set_status({TitleStatus::State::idle});
-    ini->ini_lesen();
-    print->apply_display_font();
-    SSTab1->setCurrentIndex(ReadoutTab::tab_index);
+    ini_->ini_lesen();
+    print_->apply_display_font();
+    SSTab1_->setCurrentIndex(ReadoutTab::tab_index);
     show();
-    after_show->start();
-    readout->Text1->selectAll();
-    readout->Text1->setFocus();
+    after_show_->start();
+    readout_->Text1->selectAll();
+    readout_->Text1->setFocus();
     // The timers run only while they have something to count: the receive tick
     // from the first byte to the end of a transfer, the wait counter during a
     // wait, the pacing while the device link sends. The plug-in watcher looks
     // at the lines while the port is open.
-    watcher.watch();
+    watcher_.watch();
 }
 
 // The printer and font lists sit on the print tab, out of sight at start;
@@ -413,24 +416,24 @@ void Form1::Form_Load() {
 // window no longer waits for. The choice made here sets the printer name as
 // before, long before anything is printed or saved.
 void Form1::fill_lists_after_show() {
-    after_show->stop();
-    print->fill_printer_list();
-    print->fill_font_list();
-    port_setup->fill_port_tips();
+    after_show_->stop();
+    print_->fill_printer_list();
+    print_->fill_font_list();
+    port_setup_->fill_port_tips();
 }
 
 bool Form1::end_transfer_before_end() {
-    const DeviceTransfers& t = tolvaris->transfers;
+    const DeviceTransfers& t = tolvaris_->transfers;
     const bool device_stream =
-        t.download_running() || t.reconstruction_running() || tolvaris->jobs.held();
-    if (!receive.transfer_open() && !device_stream)
+        t.download_running() || t.reconstruction_running() || tolvaris_->jobs.held();
+    if (!receive_.transfer_open() && !device_stream)
         return true;
-    if (!platform.dialogs.ok_cancel(
+    if (!platform_.dialogs.ok_cancel(
             "VELKO", QString::fromUtf8("Eine Übertragung läuft noch. Wenn Sie jetzt beenden, "
                                        "speichert VELKO, was bisher angekommen ist, als "
                                        "unvollständigen Ausdruck.\n\nTrotzdem beenden?")))
         return false;
-    receive.end_transfer_now();
+    receive_.end_transfer_now();
     return true;
 }
 
@@ -439,12 +442,12 @@ void Form1::endebutton_Click() {
         return;
     if (!end_transfer_before_end())
         return;
-    if (!store.resolve_before_end(rescue))
+    if (!store_.resolve_before_end(rescue_))
         return;
     ending_ = true;
     std::string error;
-    if (!ini->ini_schreiben(&error)) {
-        platform.dialogs.error(
+    if (!ini_->ini_schreiben(&error)) {
+        platform_.dialogs.error(
             "VELKO",
             QString::fromUtf8("Die Einstellungen konnten nicht gespeichert werden:\n%1\n\n"
                               "Das Programm wird trotzdem beendet; beim nächsten Start gelten "
@@ -452,11 +455,11 @@ void Form1::endebutton_Click() {
                 .arg(from_utf8(error)));
     }
     stop_engine();
-    if (MSComm1.is_open()) {
-        tolvaris->link.say_goodbye();
-        MSComm1.close();
+    if (MSComm1_.is_open()) {
+        tolvaris_->link.say_goodbye();
+        MSComm1_.close();
     }
-    platform.quit();
+    platform_.quit();
 }
 
 void Form1::resizeEvent(QResizeEvent* e) {
@@ -465,13 +468,13 @@ void Form1::resizeEvent(QResizeEvent* e) {
     const QSize outer = frameGeometry().size();
     if (inner.width() == 0 || inner.height() == 0 || outer.width() == 0 || outer.height() == 0)
         return;
-    help->follow_window(inner, outer);
-    List1->setGeometry(List1->x(), List1->y(), List1->width(), inner.height());
+    help_->follow_window(inner, outer);
+    List1_->setGeometry(List1_->x(), List1_->y(), List1_->width(), inner.height());
 }
 
 // A new display font may need a wider display for its 24 characters.
 bool Form1::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == List1 && e->type() == QEvent::FontChange)
+    if (watched == List1_ && e->type() == QEvent::FontChange)
         place_controls();
     return QWidget::eventFilter(watched, e);
 }
@@ -480,15 +483,15 @@ void Form1::closeEvent(QCloseEvent* e) {
     // Any other way out saves no settings and sends nothing; the port goes with
     // the window. A running transfer and printouts that could not be written
     // are not given up unasked.
-    if (!ending_ && (!end_transfer_before_end() || !store.resolve_before_end(rescue))) {
+    if (!ending_ && (!end_transfer_before_end() || !store_.resolve_before_end(rescue_))) {
         e->ignore();
         return;
     }
     if (!ending_) {
         ending_ = true;
         stop_engine();
-        MSComm1.close();
-        platform.quit();
+        MSComm1_.close();
+        platform_.quit();
     }
     e->accept();
 }

@@ -60,7 +60,7 @@ struct Platform {
     std::function<std::string()> local_time_text;  // "yyyymmdd_hhmmss", local time
 };
 
-class Form1 : public QWidget, public FormState {
+class Form1 : public QWidget, private FormState {
     Q_OBJECT
   public:
     explicit Form1(Platform& platform, QWidget* parent = nullptr);
@@ -69,55 +69,37 @@ class Form1 : public QWidget, public FormState {
     void Form_Load();
     void startbutton_Click();
     void endebutton_Click();
-    void load_error_texts();
     void set_status(const TitleStatus& status);
     // Shows a message in words in the status line (UTF-8 or QString).
     void show_message(const QString& text);
-    std::string file_in_start_folder(const std::string& cp1252_name) const;
 
-    Platform& platform;
-    Settings settings;  // the one place of the values velko.ini keeps
-    Clock& clock;
-    CommPort MSComm1;
-
-    // ---- the read-out engine and the store
-    PortReader reader;      // Timer1, the receive tick
-    ReceivePath receive;    // Timer2, the silence
-    StartSequence start;    // Timer4, the waits
-    PlugInWatcher watcher;  // Timer3, the line signals
-    PrintoutStore store;    // the retry of refused printouts
-    PrintoutRescue rescue;  // what the user is told and asked about them
-    // Once, right after the window is shown: what it does not show at first.
-    std::unique_ptr<Timer> after_show;
-    CaretRest caret_rest;
-    FocusKeeper focus_keeper{*this};
-    // The port after an unplug, and what the user is told about it.
-    PortReopener reopen;
-    PortNotices port_notices;
-    std::unique_ptr<Timer> port_box;  // a refusal's message box, outside any tick
-
-    // ---- controls, named as everywhere else
-    QTabWidget* SSTab1 = nullptr;
-    ReadoutTab* readout = nullptr;    // tab 0
-    ArchivePanel* archive = nullptr;  // on tab 0, beside the adapter settings
-    PrintTab* print = nullptr;        // tab 1
-    NameTab* names = nullptr;         // tab 2
-    DeviceTab* device = nullptr;      // tab 3
-    QListWidget* List1 = nullptr;     // the display: a printout as the receipt printer prints it
-    QPushButton* Druckbutton = nullptr;
-    QPushButton* endebutton = nullptr;
-    QPushButton* infobutton = nullptr;
-    HelpPanel* help = nullptr;
-    StatusLine* statuszeile = nullptr;  // under the buttons
-
-    // ---- the rules that span several tabs
-    std::unique_ptr<CodeBoxes> code;
-    std::unique_ptr<PortSetup> port_setup;
-    std::unique_ptr<SettingsControls> ini;
-    // The Tolvaris and the device tab bound to it.
-    std::unique_ptr<DeviceControls> device_controls;
-    std::unique_ptr<ArchiveSaver> device_saver;  // where its printouts go
-    std::unique_ptr<Tolvaris> tolvaris;
+    // What the window is made of, for the program's start and for tests: the
+    // objects themselves, which keep their own rules.
+    const FormState& state() const { return *this; }
+    Settings& settings() { return settings_; }
+    CommPort& MSComm1() { return MSComm1_; }
+    PortReader& reader() { return reader_; }
+    ReceivePath& receive() { return receive_; }
+    StartSequence& start() { return start_; }
+    PlugInWatcher& watcher() { return watcher_; }
+    PrintoutStore& store() { return store_; }
+    PortReopener& reopen() { return reopen_; }
+    QTabWidget* SSTab1() const { return SSTab1_; }
+    ReadoutTab* readout() const { return readout_; }
+    ArchivePanel* archive() const { return archive_; }
+    PrintTab* print() const { return print_; }
+    NameTab* names() const { return names_; }
+    DeviceTab* device() const { return device_; }
+    QListWidget* List1() const { return List1_; }
+    QPushButton* Druckbutton() const { return Druckbutton_; }
+    QPushButton* endebutton() const { return endebutton_; }
+    HelpPanel* help() const { return help_; }
+    StatusLine* statuszeile() const { return statuszeile_; }
+    CodeBoxes* code() const { return code_.get(); }
+    PortSetup* port_setup() const { return port_setup_.get(); }
+    SettingsControls* ini() const { return ini_.get(); }
+    DeviceControls* device_controls() const { return device_controls_.get(); }
+    Tolvaris* tolvaris() const { return tolvaris_.get(); }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -125,6 +107,8 @@ class Form1 : public QWidget, public FormState {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    void load_error_texts();
+    std::string file_in_start_folder(const std::string& cp1252_name) const;
     void create_controls();
     void place_controls();
     void bind_controls();
@@ -144,6 +128,50 @@ class Form1 : public QWidget, public FormState {
     // Before the program ends: a transfer that still runs is not dropped
     // unasked; when the user ends anyway, what arrived is stored. False: go on.
     bool end_transfer_before_end();
+
+    Platform& platform_;
+    Settings settings_;  // the one place of the values velko.ini keeps
+    Clock& clock_;
+    CommPort MSComm1_;
+
+    // ---- the read-out engine and the store
+    PortReader reader_;      // Timer1, the receive tick
+    ReceivePath receive_;    // Timer2, the silence
+    StartSequence start_;    // Timer4, the waits
+    PlugInWatcher watcher_;  // Timer3, the line signals
+    PrintoutStore store_;    // the retry of refused printouts
+    PrintoutRescue rescue_;  // what the user is told and asked about them
+    // Once, right after the window is shown: what it does not show at first.
+    std::unique_ptr<Timer> after_show_;
+    CaretRest caret_rest_;
+    FocusKeeper focus_keeper_{*this};
+    // The port after an unplug, and what the user is told about it.
+    PortReopener reopen_;
+    PortNotices port_notices_;
+    std::unique_ptr<Timer> port_box_;  // a refusal's message box, outside any tick
+
+    // ---- controls, named as everywhere else
+    QTabWidget* SSTab1_ = nullptr;
+    ReadoutTab* readout_ = nullptr;    // tab 0
+    ArchivePanel* archive_ = nullptr;  // on tab 0, beside the adapter settings
+    PrintTab* print_ = nullptr;        // tab 1
+    NameTab* names_ = nullptr;         // tab 2
+    DeviceTab* device_ = nullptr;      // tab 3
+    QListWidget* List1_ = nullptr;     // the display: a printout as the receipt printer prints it
+    QPushButton* Druckbutton_ = nullptr;
+    QPushButton* endebutton_ = nullptr;
+    QPushButton* infobutton_ = nullptr;
+    HelpPanel* help_ = nullptr;
+    StatusLine* statuszeile_ = nullptr;  // under the buttons
+
+    // ---- the rules that span several tabs
+    std::unique_ptr<CodeBoxes> code_;
+    std::unique_ptr<PortSetup> port_setup_;
+    std::unique_ptr<SettingsControls> ini_;
+    // The Tolvaris and the device tab bound to it.
+    std::unique_ptr<DeviceControls> device_controls_;
+    std::unique_ptr<ArchiveSaver> device_saver_;  // where its printouts go
+    std::unique_ptr<Tolvaris> tolvaris_;
 
     bool ending_ = false;
     int refused_port_ = 0;  // the COM number that was found busy or forbidden last

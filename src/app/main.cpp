@@ -98,13 +98,13 @@ int main(int argc, char** argv) {
         };
         traffic->start();
         if (traffic->active())
-            form.MSComm1.set_traffic_log(traffic.get());
+            form.MSComm1().set_traffic_log(traffic.get());
     }
 
     form.Form_Load();
     if (!folder_notice.isEmpty())
         form.show_message(folder_notice);
     const int result = app.exec();
-    form.MSComm1.set_traffic_log(nullptr);
+    form.MSComm1().set_traffic_log(nullptr);
     return result;
 }

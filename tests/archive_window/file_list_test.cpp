@@ -16,11 +16,11 @@ TEST_F(FileList, ListsTheTxtFilesOfTheFolderSortedByName) {
         write_file(name, "x");
     std::filesystem::create_directory(folder() / "ordner.txt");
     Form1& f = load();
-    EXPECT_EQ(entries_of(f.archive->File1),
+    EXPECT_EQ(entries_of(f.archive()->File1),
               QStringList({"A.TXT", "_.txt", "a.txt", "b.txt", "c.Txt"}));
-    EXPECT_TRUE(selected_rows(f.archive->File1).empty());
-    EXPECT_EQ(f.archive->File1->current_row(), -1);
-    EXPECT_EQ(f.List1->count(), 0);
+    EXPECT_TRUE(selected_rows(f.archive()->File1).empty());
+    EXPECT_EQ(f.archive()->File1->current_row(), -1);
+    EXPECT_EQ(f.List1()->count(), 0);
 }
 
 // The selection stays with its files, wherever they are now; a selected
@@ -29,18 +29,18 @@ TEST_F(FileList, RefreshSeesNewAndRemovedFilesAndTheSelectionStaysWithItsFile) {
     write_file("1.txt", "eins\n");
     write_file("2.txt", "zwei\n");
     Form1& f = load();
-    f.archive->File1->set_selected(1, true);
-    EXPECT_EQ(entries_of(f.List1), QStringList{"zwei"});
+    f.archive()->File1->set_selected(1, true);
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"zwei"});
     write_file("3.txt", "drei\n");
     std::filesystem::remove(folder() / "1.txt");
-    f.archive->File1_refresh();
-    EXPECT_EQ(entries_of(f.archive->File1), QStringList({"2.txt", "3.txt"}));
-    EXPECT_EQ(selected_rows(f.archive->File1), std::vector<int>{0});
-    EXPECT_EQ(entries_of(f.List1), QStringList{"zwei"});
+    f.archive()->File1_refresh();
+    EXPECT_EQ(entries_of(f.archive()->File1), QStringList({"2.txt", "3.txt"}));
+    EXPECT_EQ(selected_rows(f.archive()->File1), std::vector<int>{0});
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"zwei"});
     std::filesystem::remove(folder() / "2.txt");
-    f.archive->File1_refresh();
-    EXPECT_TRUE(selected_rows(f.archive->File1).empty());
-    EXPECT_EQ(f.List1->count(), 0);
+    f.archive()->File1_refresh();
+    EXPECT_TRUE(selected_rows(f.archive()->File1).empty());
+    EXPECT_EQ(f.List1()->count(), 0);
 }
 
 // A name is UTF-8 on disk; one that is not valid UTF-8 came from a Windows
@@ -59,17 +59,17 @@ TEST_F(FileList, NamesFromOtherSystemsAreListedShownAndDeleted) {
     };
     for (const Case& c : cases) write_file(c.on_disk, "Inhalt " + c.on_disk.substr(0, 2) + "\n");
     Form1& f = load();
-    ASSERT_EQ(f.archive->File1->count(), 3);
+    ASSERT_EQ(f.archive()->File1->count(), 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
-        const int row = row_of(f.archive->File1, c.shown);
+        const int row = row_of(f.archive()->File1, c.shown);
         ASSERT_GE(row, 0);
-        f.archive->show_printout(row);
-        EXPECT_EQ(entries_of(f.List1), QStringList{to_q("Inhalt " + c.on_disk.substr(0, 2))});
+        f.archive()->show_printout(row);
+        EXPECT_EQ(entries_of(f.List1()), QStringList{to_q("Inhalt " + c.on_disk.substr(0, 2))});
     }
     for (const Case& c : cases)
-        f.archive->File1->set_selected(row_of(f.archive->File1, c.shown), true);
-    f.archive->loeschbutton_Click();
+        f.archive()->File1->set_selected(row_of(f.archive()->File1, c.shown), true);
+    f.archive()->loeschbutton_Click();
     EXPECT_TRUE(txt_files().empty());
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
@@ -79,18 +79,18 @@ TEST_F(FileList, ClickAndArrowKeysShowTheEntryWithTheFocus) {
     write_file("b.txt", "zweite\n");
     write_file("c.txt", "dritte\n");
     Form1& f = load();
-    QTest::mouseClick(f.archive->File1->viewport(), Qt::LeftButton, {},
-                      centre_of(f.archive->File1, 1));
-    EXPECT_EQ(entries_of(f.List1), QStringList{"zweite"});
-    QTest::keyClick(f.archive->File1, Qt::Key_Down);
-    EXPECT_EQ(entries_of(f.List1), QStringList{"dritte"});
+    QTest::mouseClick(f.archive()->File1->viewport(), Qt::LeftButton, {},
+                      centre_of(f.archive()->File1, 1));
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"zweite"});
+    QTest::keyClick(f.archive()->File1, Qt::Key_Down);
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"dritte"});
     // After the display was emptied, a click on the focus entry shows it again.
-    f.archive->File1_refresh();
-    f.archive->select_file_entry("c.txt");
-    f.List1->clear();
-    QTest::mouseClick(f.archive->File1->viewport(), Qt::LeftButton, {},
-                      centre_of(f.archive->File1, 2));
-    EXPECT_EQ(entries_of(f.List1), QStringList{"dritte"});
+    f.archive()->File1_refresh();
+    f.archive()->select_file_entry("c.txt");
+    f.List1()->clear();
+    QTest::mouseClick(f.archive()->File1->viewport(), Qt::LeftButton, {},
+                      centre_of(f.archive()->File1, 2));
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"dritte"});
 }
 
 // What is selected is what is shown: the entry chosen by name is shown.
@@ -99,13 +99,13 @@ TEST_F(FileList, SelectingByNameSelectsOnlyThatEntryAndShowsIt) {
     write_file("b.txt", "B\n");
     write_file("c.txt", "C\n");
     Form1& f = load();
-    f.archive->File1->set_selected(0, true);
-    f.archive->File1->set_selected(2, true);
-    EXPECT_EQ(f.List1->count(), 0);  // two selected: none is on screen
-    f.archive->select_file_entry("b.txt");
-    EXPECT_EQ(selected_rows(f.archive->File1), std::vector<int>{1});
-    EXPECT_EQ(f.archive->File1->current_row(), 1);
-    EXPECT_EQ(entries_of(f.List1), QStringList{"B"});
+    f.archive()->File1->set_selected(0, true);
+    f.archive()->File1->set_selected(2, true);
+    EXPECT_EQ(f.List1()->count(), 0);  // two selected: none is on screen
+    f.archive()->select_file_entry("b.txt");
+    EXPECT_EQ(selected_rows(f.archive()->File1), std::vector<int>{1});
+    EXPECT_EQ(f.archive()->File1->current_row(), 1);
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"B"});
 }
 
 TEST_F(FileList, TabbingIntoTheListShowsNothing) {
@@ -113,20 +113,20 @@ TEST_F(FileList, TabbingIntoTheListShowsNothing) {
     Form1& f = load();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    f.readout->Text1->setFocus(Qt::OtherFocusReason);
+    f.readout()->Text1->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
-    f.archive->File1->setFocus(Qt::TabFocusReason);
+    f.archive()->File1->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    EXPECT_EQ(f.List1->count(), 0);
-    EXPECT_TRUE(selected_rows(f.archive->File1).empty());
+    EXPECT_EQ(f.List1()->count(), 0);
+    EXPECT_TRUE(selected_rows(f.archive()->File1).empty());
 }
 
 TEST_F(FileList, ClickWithoutAFocusEntryShowsNothing) {
     write_file("a.txt", "text\n");
     Form1& f = load();
-    f.List1->addItem("alt");
-    f.archive->File1_Click();
-    EXPECT_EQ(entries_of(f.List1), QStringList{"alt"});
+    f.List1()->addItem("alt");
+    f.archive()->File1_Click();
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"alt"});
 }
 
 }  // namespace

@@ -77,10 +77,10 @@ TEST_P(Rename, RenamesAfterTheOptions) {
     const RenameCase& c = GetParam();
     for (const auto& [name, bytes] : c.files) write_file(name, bytes);
     Form1& f = load();
-    for (auto box : c.ticked) (f.names->*box)->setCheckState(Qt::Checked);
-    f.archive->File1->set_selected(row_of(f.archive->File1, QString::fromStdString(c.renamed)),
+    for (auto box : c.ticked) (f.names()->*box)->setCheckState(Qt::Checked);
+    f.archive()->File1->set_selected(row_of(f.archive()->File1, QString::fromStdString(c.renamed)),
                                    true);
-    f.archive->renamebutton->click();
+    f.archive()->renamebutton->click();
     EXPECT_EQ(txt_files(), c.after);
     for (const auto& [name, bytes] : c.files) {
         // Every printout is still there with its bytes, under one name or another.
@@ -88,9 +88,9 @@ TEST_P(Rename, RenamesAfterTheOptions) {
         for (const auto& n : txt_files()) found = found || read_file(n) == bytes;
         EXPECT_TRUE(found) << name;
     }
-    EXPECT_EQ(selected_rows(f.archive->File1).size(), 1u);
-    ASSERT_GE(f.archive->File1->current_row(), 0);
-    EXPECT_EQ(current_text(f.archive->File1).toStdString(), c.selected);
+    EXPECT_EQ(selected_rows(f.archive()->File1).size(), 1u);
+    ASSERT_GE(f.archive()->File1->current_row(), 0);
+    EXPECT_EQ(current_text(f.archive()->File1).toStdString(), c.selected);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -102,15 +102,15 @@ TEST_F(RenameSeveral, EachIsNamedByItsOwnPrintoutAndTheSelectionFollowsThemAll) 
     write_file("20061205_143007.txt", "\x1BK#Halle 3\n");
     write_file("Dx_rekonstruktion.txt", "roh\n");
     Form1& f = load();
-    f.names->Check13->setCheckState(Qt::Checked);
-    for (int row : {0, 2, 3}) f.archive->File1->set_selected(row, true);
-    f.archive->renamebutton_Click();
+    f.names()->Check13->setCheckState(Qt::Checked);
+    for (int row : {0, 2, 3}) f.archive()->File1->set_selected(row, true);
+    f.archive()->renamebutton_Click();
     EXPECT_EQ(txt_files(),
               (std::vector<std::string>{"20061205_143005_1.txt", "20061205_143006.txt",
                                         "20061205_143007_3.txt", "x_rekonstruktion.txt"}));
-    EXPECT_EQ(selected_rows(f.archive->File1), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(selected_rows(f.archive()->File1), (std::vector<int>{0, 2, 3}));
     // Several are selected: none of them is on screen.
-    EXPECT_EQ(f.List1->count(), 0);
+    EXPECT_EQ(f.List1()->count(), 0);
 }
 
 // The renamed file moves in the sorted list; the selection and the display
@@ -120,17 +120,17 @@ TEST_F(RenameSeveral, DeleteAfterRenameRemovesTheRenamedFile) {
     write_file("20061205_143005_2.txt", "Nr 2\n");
     write_file("20061205_143006.txt", "Nr 6\n");
     Form1& f = load();
-    f.names->Check13->setCheckState(Qt::Checked);
-    f.archive->File1->set_selected(0, true);
-    EXPECT_EQ(entries_of(f.List1), QStringList{"Halle 3"});
-    f.archive->renamebutton->click();
+    f.names()->Check13->setCheckState(Qt::Checked);
+    f.archive()->File1->set_selected(0, true);
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"Halle 3"});
+    f.archive()->renamebutton->click();
     ASSERT_EQ(txt_files(),
               (std::vector<std::string>{"20061205_143005_2.txt", "20061205_143005_3.txt",
                                         "20061205_143006.txt"}));
-    EXPECT_EQ(selected_rows(f.archive->File1), std::vector<int>{1});
-    EXPECT_EQ(current_text(f.archive->File1), "20061205_143005_3.txt");
-    EXPECT_EQ(entries_of(f.List1), QStringList{"Halle 3"});
-    f.archive->loeschbutton->click();
+    EXPECT_EQ(selected_rows(f.archive()->File1), std::vector<int>{1});
+    EXPECT_EQ(current_text(f.archive()->File1), "20061205_143005_3.txt");
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"Halle 3"});
+    f.archive()->loeschbutton->click();
     EXPECT_EQ(txt_files(),
               (std::vector<std::string>{"20061205_143005_2.txt", "20061205_143006.txt"}));
 }
@@ -141,12 +141,12 @@ TEST_F(RenameSeveral, TheDisplayShowsOnlyASingleSelection) {
     write_file("a.txt", "Nr A\n");
     write_file("b.txt", "Nr B\n");
     Form1& f = load();
-    f.archive->File1->set_selected(0, true);
-    EXPECT_EQ(entries_of(f.List1), QStringList{"Nr A"});
-    f.archive->File1->set_selected(1, true);
-    EXPECT_EQ(f.List1->count(), 0);
-    f.archive->File1->set_selected(0, false);
-    EXPECT_EQ(entries_of(f.List1), QStringList{"Nr B"});
+    f.archive()->File1->set_selected(0, true);
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"Nr A"});
+    f.archive()->File1->set_selected(1, true);
+    EXPECT_EQ(f.List1()->count(), 0);
+    f.archive()->File1->set_selected(0, false);
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"Nr B"});
 }
 
 struct DeleteCase {
@@ -175,19 +175,19 @@ TEST_P(Delete, DeletesTheSelectedAndSelectsTheOneBeforeTheLast) {
     for (int i = 0; i < 7; ++i)
         write_file("p" + std::to_string(i) + ".txt", "Nr " + std::to_string(i) + "\n");
     Form1& f = load();
-    f.archive->show_printout(0);
-    for (int row : c.selected) f.archive->File1->set_selected(row, true);
-    f.archive->loeschbutton->click();
+    f.archive()->show_printout(0);
+    for (int row : c.selected) f.archive()->File1->set_selected(row, true);
+    f.archive()->loeschbutton->click();
     std::vector<std::string> left;
     for (int i : c.left) left.push_back("p" + std::to_string(i) + ".txt");
     EXPECT_EQ(txt_files(), left);
-    EXPECT_EQ(f.archive->File1->count(), static_cast<int>(left.size()));
-    EXPECT_EQ(selected_rows(f.archive->File1), c.selected_after);
+    EXPECT_EQ(f.archive()->File1->count(), static_cast<int>(left.size()));
+    EXPECT_EQ(selected_rows(f.archive()->File1), c.selected_after);
     // The entry selected afterwards is the one on screen, or nothing is.
     QStringList shown;
     for (int row : c.selected_after)
         shown.push_back(QString::fromStdString("Nr " + left.at(row).substr(1, 1)));
-    EXPECT_EQ(entries_of(f.List1), shown);
+    EXPECT_EQ(entries_of(f.List1()), shown);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -197,11 +197,11 @@ TEST_F(RenameSeveral, ATakenNameIsToldInTheStatusLine) {
     write_file("D20070101_120000.txt", "neu\n");
     write_file("20070101_120000.txt", "alt\n");
     Form1& f = load();
-    f.archive->File1->set_selected(row_of(f.archive->File1, "D20070101_120000.txt"), true);
-    f.archive->renamebutton->click();
+    f.archive()->File1->set_selected(row_of(f.archive()->File1, "D20070101_120000.txt"), true);
+    f.archive()->renamebutton->click();
     EXPECT_EQ(read_file("20070101_120000.txt"), "alt\n");
     EXPECT_EQ(read_file("D20070101_120000.txt"), "neu\n");
-    EXPECT_EQ(f.statuszeile->text(),
+    EXPECT_EQ(f.statuszeile()->text(),
               QString::fromUtf8("Ausdruck nicht umbenannt: D20070101_120000.txt: der neue Name "
                                 "ist schon vergeben"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -214,13 +214,13 @@ TEST_F(Trash, DeletedPrintoutLiesInTheTrashWithItsBytes) {
     write_file("20061205_1430_3.txt", kHall3);
     write_file("20061205_1431_3.txt", kNoFields);
     Form1& f = load();
-    f.archive->File1->set_selected(1, true);
-    f.archive->loeschbutton->click();
+    f.archive()->File1->set_selected(1, true);
+    f.archive()->loeschbutton->click();
     EXPECT_EQ(txt_files(), std::vector<std::string>{"20061205_1430_3.txt"});
     EXPECT_EQ(read_whole_file(trash_folder() / "files" / "20061205_1431_3.txt"), kNoFields);
     EXPECT_TRUE(std::filesystem::exists(trash_folder() / "info" / "20061205_1431_3.txt.trashinfo"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(f.statuszeile->text(),
+    EXPECT_EQ(f.statuszeile()->text(),
               QString::fromUtf8("1 Ausdruck(e) in den Papierkorb verschoben"));
 }
 
@@ -232,9 +232,9 @@ TEST_F(Trash, WithoutATrashTheFileIsDeleted) {
     Form1& f = load();
     const std::filesystem::path nowhere = data_home() / "fehlt";
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(nowhere.string()));
-    f.archive->File1->set_selected(0, true);
-    f.archive->File1->set_selected(1, true);
-    f.archive->loeschbutton->click();
+    f.archive()->File1->set_selected(0, true);
+    f.archive()->File1->set_selected(1, true);
+    f.archive()->loeschbutton->click();
     EXPECT_TRUE(txt_files().empty());
     EXPECT_FALSE(std::filesystem::exists(nowhere));
     EXPECT_FALSE(std::filesystem::exists(trash_folder()));
@@ -243,7 +243,7 @@ TEST_F(Trash, WithoutATrashTheFileIsDeleted) {
     EXPECT_FALSE(std::filesystem::exists(folder() / "info"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(
-        f.statuszeile->text(),
+        f.statuszeile()->text(),
         QString::fromUtf8("2 Ausdruck(e) endgültig gelöscht (der Ordner hat keinen Papierkorb)"));
 }
 
@@ -257,21 +257,21 @@ TEST_F(ReadOnlyFolder, DeleteSaysSoInGermanAndRenameStaysSilent) {
     ASSERT_TRUE(set_read_only(true));
     const auto before = txt_files();
 
-    f.names->Check13->setCheckState(Qt::Checked);
-    f.archive->File1->set_selected(0, true);
-    f.archive->renamebutton->click();
+    f.names()->Check13->setCheckState(Qt::Checked);
+    f.archive()->File1->set_selected(0, true);
+    f.archive()->renamebutton->click();
     EXPECT_EQ(txt_files(), before);
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(f.archive->File1->count(), 2);
-    EXPECT_EQ(f.statuszeile->text(),
+    EXPECT_EQ(f.archive()->File1->count(), 2);
+    EXPECT_EQ(f.statuszeile()->text(),
               QString::fromUtf8("Ausdruck nicht umbenannt: 20061205_143005.txt: ") +
                   QString::fromLocal8Bit(std::strerror(EROFS)));
 
-    f.archive->File1->set_selected(0, true);
-    f.archive->File1->set_selected(1, true);
-    f.archive->loeschbutton->click();
+    f.archive()->File1->set_selected(0, true);
+    f.archive()->File1->set_selected(1, true);
+    f.archive()->loeschbutton->click();
     EXPECT_EQ(txt_files(), before);
-    EXPECT_EQ(f.archive->File1->count(), 2);
+    EXPECT_EQ(f.archive()->File1->count(), 2);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(
         QString::fromUtf8("2 Ausdruck(e) konnten nicht gelöscht werden")))

@@ -41,29 +41,29 @@ TEST_F(ShowPrintout, FileFormAndNameChooseTheRule) {
     Form1& f = load();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f.names->machine_name = "vorher";
-        f.archive->file_scrambled = !c.scrambled;
-        f.List1->addItem("alt");
-        f.archive->show_printout(row_of(f.archive->File1, QString::fromStdString(c.name)));
-        EXPECT_EQ(entries_of(f.List1), c.shown);
-        EXPECT_EQ(f.archive->file_scrambled, c.scrambled);
-        EXPECT_EQ(f.names->machine_name, c.machine_name);
+        f.names()->machine_name = "vorher";
+        f.archive()->file_scrambled = !c.scrambled;
+        f.List1()->addItem("alt");
+        f.archive()->show_printout(row_of(f.archive()->File1, QString::fromStdString(c.name)));
+        EXPECT_EQ(entries_of(f.List1()), c.shown);
+        EXPECT_EQ(f.archive()->file_scrambled, c.scrambled);
+        EXPECT_EQ(f.names()->machine_name, c.machine_name);
     }
 }
 
 TEST_F(ShowPrintout, IdentifiesThePrintoutIntoTheBoxesAndThePreview) {
     write_file("a.txt", vdai_printout());
     Form1& f = load();
-    f.names->Check13->setCheckState(Qt::Checked);
-    f.names->Check12->setCheckState(Qt::Checked);
-    f.archive->show_printout(0);
-    EXPECT_EQ(f.names->Text4->text(), "0815");
-    EXPECT_EQ(f.names->Text5->text(), "3");
-    EXPECT_EQ(f.names->Text6->text(), "SUPER GAME");
-    EXPECT_EQ(f.names->Text13->text(), "1234");
-    EXPECT_EQ(f.names->Text14->text(), "20061205_1430");
-    EXPECT_EQ(f.names->Text9->text(), "20061205_1430_3_0815.txt");
-    EXPECT_EQ(entries_of(f.List1),
+    f.names()->Check13->setCheckState(Qt::Checked);
+    f.names()->Check12->setCheckState(Qt::Checked);
+    f.archive()->show_printout(0);
+    EXPECT_EQ(f.names()->Text4->text(), "0815");
+    EXPECT_EQ(f.names()->Text5->text(), "3");
+    EXPECT_EQ(f.names()->Text6->text(), "SUPER GAME");
+    EXPECT_EQ(f.names()->Text13->text(), "1234");
+    EXPECT_EQ(f.names()->Text14->text(), "20061205_1430");
+    EXPECT_EQ(f.names()->Text9->text(), "20061205_1430_3_0815.txt");
+    EXPECT_EQ(entries_of(f.List1()),
               QStringList({" 05.12.06 14:30", "Ausdruck-Nr.   1234", " SUPER GAME  Typ 4",
                            QString::fromUtf8("Geräte-Nr. 0815"), "Halle 3", "Kasse     12,50"}));
 }
@@ -71,7 +71,7 @@ TEST_F(ShowPrintout, IdentifiesThePrintoutIntoTheBoxesAndThePreview) {
 TEST_F(ShowPrintout, OptionBoxesChangeOnlyThePreview) {
     write_file("a.txt", vdai_printout());
     Form1& f = load();
-    f.archive->show_printout(0);
+    f.archive()->show_printout(0);
     const auto files = txt_files();
     struct Step {
         QCheckBox* NameTab::*box;
@@ -87,25 +87,25 @@ TEST_F(ShowPrintout, OptionBoxesChangeOnlyThePreview) {
         {&NameTab::Check12, 1, "20061205_1430_3_0815_1234_Automat1.txt"},
     };
     for (const Step& s : steps) {
-        set_vb_value(f.names->*s.box, s.value);
-        EXPECT_EQ(f.names->Text9->text().toStdString(), s.preview);
+        set_vb_value(f.names()->*s.box, s.value);
+        EXPECT_EQ(f.names()->Text9->text().toStdString(), s.preview);
     }
-    f.readout->Text1->setText("Theke/1");  // own text that holds a path separator
-    f.names->name_option_Click();
-    EXPECT_EQ(f.names->Text9->text(), "20061205_1430_3_0815_1234_Theke-1.txt");
+    f.readout()->Text1->setText("Theke/1");  // own text that holds a path separator
+    f.names()->name_option_Click();
+    EXPECT_EQ(f.names()->Text9->text(), "20061205_1430_3_0815_1234_Theke-1.txt");
     EXPECT_EQ(txt_files(), files);
 }
 
 TEST_F(ShowPrintout, PreviewUsesTheTimeTextWhenThePrintoutHasNoTimeAndCountsOnExistingNames) {
     write_file("20061205_143005_3.txt", "\x1BK#Halle 3\n");
     Form1& f = load();
-    f.archive->show_printout(0);
-    EXPECT_EQ(f.names->Text9->text(), "20061205_143005.txt");
-    f.names->Check13->setCheckState(Qt::Checked);
-    EXPECT_EQ(f.names->Text9->text(), "20061205_143005_3_01.txt");
-    EXPECT_EQ(f.names->filenameoption_changed_s002("D20061205_143005"), "D20061205_143005.txt");
+    f.archive()->show_printout(0);
+    EXPECT_EQ(f.names()->Text9->text(), "20061205_143005.txt");
+    f.names()->Check13->setCheckState(Qt::Checked);
+    EXPECT_EQ(f.names()->Text9->text(), "20061205_143005_3_01.txt");
+    EXPECT_EQ(f.names()->filenameoption_changed_s002("D20061205_143005"), "D20061205_143005.txt");
     write_file("D20061205_143005.txt", "");
-    EXPECT_EQ(f.names->filenameoption_changed_s002("D20061205_143005"),
+    EXPECT_EQ(f.names()->filenameoption_changed_s002("D20061205_143005"),
               "D20061205_143005_0001.txt");
 }
 
@@ -113,37 +113,37 @@ TEST_F(ShowPrintout, AFileThatVanishedLeavesTheDisplayEmpty) {
     write_file("a.txt", vdai_printout());
     write_file("b.txt", "weg\n");
     Form1& f = load();
-    f.archive->show_printout(0);
+    f.archive()->show_printout(0);
     std::filesystem::remove(folder() / "b.txt");
-    f.archive->select_file_entry("b.txt");
-    f.archive->File1_Click();
-    EXPECT_EQ(f.List1->count(), 0);
-    EXPECT_EQ(f.names->machine_no, "");       // an unreadable printout counts as an empty one
-    EXPECT_EQ(f.archive->File1->count(), 2);  // the list is as it was until the next refresh
+    f.archive()->select_file_entry("b.txt");
+    f.archive()->File1_Click();
+    EXPECT_EQ(f.List1()->count(), 0);
+    EXPECT_EQ(f.names()->machine_no, "");       // an unreadable printout counts as an empty one
+    EXPECT_EQ(f.archive()->File1->count(), 2);  // the list is as it was until the next refresh
     // Back again: a click on the same entry reads it now.
     write_file("b.txt", "wieder da\n");
-    QTest::mouseClick(f.archive->File1->viewport(), Qt::LeftButton, {},
-                      centre_of(f.archive->File1, 1));
-    EXPECT_EQ(entries_of(f.List1), QStringList{"wieder da"});
+    QTest::mouseClick(f.archive()->File1->viewport(), Qt::LeftButton, {},
+                      centre_of(f.archive()->File1, 1));
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"wieder da"});
 }
 
 TEST_F(ShowPrintout, AddingASearchTermShowsTheSelectedPrintoutAgain) {
     write_file("a.txt", lines({"BISTRO ALPHA 700", "Kasse 12,50"}));
     write_file("b.txt", lines({"etwas anderes"}));
     Form1& f = load();
-    f.names->Check14->setCheckState(Qt::Checked);
-    f.archive->select_file_entry("a.txt");
-    f.archive->File1_Click();
-    EXPECT_EQ(f.names->Text6->text(), "");
-    f.names->Text10->setText("Bistro = ALPHA 7");
-    f.names->Command10->click();
-    EXPECT_EQ(f.names->machine_name, "Bistro");
-    EXPECT_EQ(f.names->Text6->text(), "Bistro");
-    EXPECT_EQ(f.names->Text9->text(), "20061205_143005_Bistro.txt");
-    EXPECT_EQ(entries_of(f.List1), QStringList({"BISTRO ALPHA 700", "Kasse 12,50"}));
-    f.names->List2->setCurrentRow(0);
-    f.names->Command11->click();
-    EXPECT_EQ(f.names->Text6->text(), "");
+    f.names()->Check14->setCheckState(Qt::Checked);
+    f.archive()->select_file_entry("a.txt");
+    f.archive()->File1_Click();
+    EXPECT_EQ(f.names()->Text6->text(), "");
+    f.names()->Text10->setText("Bistro = ALPHA 7");
+    f.names()->Command10->click();
+    EXPECT_EQ(f.names()->machine_name, "Bistro");
+    EXPECT_EQ(f.names()->Text6->text(), "Bistro");
+    EXPECT_EQ(f.names()->Text9->text(), "20061205_143005_Bistro.txt");
+    EXPECT_EQ(entries_of(f.List1()), QStringList({"BISTRO ALPHA 700", "Kasse 12,50"}));
+    f.names()->List2->setCurrentRow(0);
+    f.names()->Command11->click();
+    EXPECT_EQ(f.names()->Text6->text(), "");
 }
 
 // A file far bigger than any printout shows only its beginning and says so:
@@ -168,15 +168,15 @@ TEST_F(ShowPrintout, AHugeFileShowsItsBeginning) {
     Form1& f = load();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f.archive->show_printout(row_of(f.archive->File1, QString::fromStdString(c.name)));
-        ASSERT_EQ(f.List1->count(), c.entries);
-        EXPECT_EQ(f.List1->item(c.entries - 1)->text(), c.last);
-        EXPECT_TRUE(f.archive->Label3->text().contains("nur ihr Anfang"))
-            << f.archive->Label3->text().toStdString();
+        f.archive()->show_printout(row_of(f.archive()->File1, QString::fromStdString(c.name)));
+        ASSERT_EQ(f.List1()->count(), c.entries);
+        EXPECT_EQ(f.List1()->item(c.entries - 1)->text(), c.last);
+        EXPECT_TRUE(f.archive()->Label3->text().contains("nur ihr Anfang"))
+            << f.archive()->Label3->text().toStdString();
     }
-    f.archive->show_printout(row_of(f.archive->File1, "klein.txt"));
-    EXPECT_EQ(f.archive->Label3->text(), "");
-    EXPECT_EQ(entries_of(f.List1), QStringList{"klein"});
+    f.archive()->show_printout(row_of(f.archive()->File1, "klein.txt"));
+    EXPECT_EQ(f.archive()->Label3->text(), "");
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"klein"});
 }
 
 }  // namespace

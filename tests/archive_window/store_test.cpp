@@ -23,29 +23,29 @@ TEST_F(StorePrintout, TheNewPrintoutIsSelectedAloneAndShown) {
     write_file("20061205_143005.txt", "schon da\n");
     write_file("zzz.txt", "anderer\n");
     Form1& f = load();
-    f.archive->File1->set_selected(1, true);
-    f.archive->show_printout(1);
+    f.archive()->File1->set_selected(1, true);
+    f.archive()->show_printout(1);
     receive(clock, port, kPrintout);
     EXPECT_EQ(read_file("20061205_143005_01.txt"), stored_printout(kPrintout, true));
     EXPECT_EQ(read_file("20061205_143005.txt"), "schon da\n");
-    ASSERT_EQ(selected_rows(f.archive->File1), std::vector<int>{1});
-    EXPECT_EQ(current_text(f.archive->File1), "20061205_143005_01.txt");
-    EXPECT_EQ(entries_of(f.List1), QStringList({"Kasse gesamt   1234,50", "Spiele 4711"}));
-    EXPECT_TRUE(f.archive->file_scrambled);
+    ASSERT_EQ(selected_rows(f.archive()->File1), std::vector<int>{1});
+    EXPECT_EQ(current_text(f.archive()->File1), "20061205_143005_01.txt");
+    EXPECT_EQ(entries_of(f.List1()), QStringList({"Kasse gesamt   1234,50", "Spiele 4711"}));
+    EXPECT_TRUE(f.archive()->file_scrambled);
 }
 
 TEST_F(StorePrintout, ANameWithUmlautsIsWrittenInUtf8AndFoundAgain) {
     Form1& f = load();
-    f.names->Check14->setCheckState(Qt::Checked);
+    f.names()->Check14->setCheckState(Qt::Checked);
     receive(clock, port,
             "\x1BK\" GL\xDC"
             "CKSRAD  \n" +
                 kPrintout);
     EXPECT_TRUE(std::filesystem::exists(folder() / "20061205_143005_GL\xC3\x9C"
                                                    "CKSRAD.txt"));
-    ASSERT_GE(f.archive->File1->current_row(), 0);
-    EXPECT_EQ(current_text(f.archive->File1), QString::fromUtf8("20061205_143005_GLÜCKSRAD.txt"));
-    EXPECT_EQ(f.List1->count(), 3);
+    ASSERT_GE(f.archive()->File1->current_row(), 0);
+    EXPECT_EQ(current_text(f.archive()->File1), QString::fromUtf8("20061205_143005_GLÜCKSRAD.txt"));
+    EXPECT_EQ(f.List1()->count(), 3);
 }
 
 // When all hundred counter names of a stem are taken, counting goes on below
@@ -61,8 +61,8 @@ TEST_F(StorePrintout, AllCounterNamesTakenWritesOverNothing) {
     receive(clock, port, kPrintout);
     EXPECT_EQ(read_file("20061205_143005_00.txt"), "0\n");
     EXPECT_EQ(read_file("20061205_143005_00_01.txt"), stored_printout(kPrintout, true));
-    ASSERT_GE(f.archive->File1->current_row(), 0);
-    EXPECT_EQ(current_text(f.archive->File1), "20061205_143005_00_01.txt");
+    ASSERT_GE(f.archive()->File1->current_row(), 0);
+    EXPECT_EQ(current_text(f.archive()->File1), "20061205_143005_00_01.txt");
 }
 
 TEST_F(StorePrintout, AReadOnlyFolderKeepsThePrintoutUntilItTakesItAgain) {
@@ -75,8 +75,8 @@ TEST_F(StorePrintout, AReadOnlyFolderKeepsThePrintoutUntilItTakesItAgain) {
     EXPECT_EQ(txt_files(), std::vector<std::string>{"alt.txt"});
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("geht nicht verloren"));
-    EXPECT_EQ(f.archive->File1->count(), 1);
-    EXPECT_FALSE(f.archive->Label3->text().isEmpty());
+    EXPECT_EQ(f.archive()->File1->count(), 1);
+    EXPECT_FALSE(f.archive()->Label3->text().isEmpty());
 
     clock.advance_by(10000);  // still read-only: still kept
     EXPECT_EQ(txt_files(), std::vector<std::string>{"alt.txt"});
@@ -84,9 +84,9 @@ TEST_F(StorePrintout, AReadOnlyFolderKeepsThePrintoutUntilItTakesItAgain) {
     ASSERT_TRUE(set_read_only(false));
     clock.advance_by(10000);
     EXPECT_EQ(read_file("20061205_143005.txt"), stored_printout(kPrintout, true));
-    EXPECT_EQ(entries_of(f.archive->File1), QStringList({"20061205_143005.txt", "alt.txt"}));
-    EXPECT_EQ(selected_rows(f.archive->File1), std::vector<int>{0});
-    EXPECT_EQ(f.archive->Label3->text(), "");
+    EXPECT_EQ(entries_of(f.archive()->File1), QStringList({"20061205_143005.txt", "alt.txt"}));
+    EXPECT_EQ(selected_rows(f.archive()->File1), std::vector<int>{0});
+    EXPECT_EQ(f.archive()->Label3->text(), "");
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
@@ -108,12 +108,12 @@ TEST_F(StorePrintout, AFullDiskLeavesNoHalfFileAndKeepsThePrintout) {
         EXPECT_TRUE(e.path().filename() == "velko.ini" || e.path().filename() == "velkos.ini")
             << e.path();
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_FALSE(f.archive->Label3->text().isEmpty());
+    EXPECT_FALSE(f.archive()->Label3->text().isEmpty());
 
     ASSERT_TRUE(resize_folder("64m"));  // the user made room
     clock.advance_by(10000);
     EXPECT_EQ(read_file("20061205_143005.txt"), stored_printout(big, true));
-    EXPECT_EQ(f.archive->Label3->text(), "");
+    EXPECT_EQ(f.archive()->Label3->text(), "");
 }
 
 }  // namespace
@@ -133,9 +133,9 @@ TEST_F(StorePrintout, AFileAppearingUnderTheChosenNameIsNeverOverwritten) {
     receive(clock, port, kPrintout);
     EXPECT_EQ(read_file("20061205_143005.txt"), "vom anderen PC\n");
     EXPECT_EQ(read_file("20061205_143005_01.txt"), stored_printout(kPrintout, true));
-    ASSERT_GE(f.archive->File1->current_row(), 0);
-    EXPECT_EQ(current_text(f.archive->File1), "20061205_143005_01.txt");
-    EXPECT_EQ(entries_of(f.List1), QStringList({"Kasse gesamt   1234,50", "Spiele 4711"}));
+    ASSERT_GE(f.archive()->File1->current_row(), 0);
+    EXPECT_EQ(current_text(f.archive()->File1), "20061205_143005_01.txt");
+    EXPECT_EQ(entries_of(f.List1()), QStringList({"Kasse gesamt   1234,50", "Spiele 4711"}));
 }
 
 // A device download stores many printouts at once: the folder is read once
@@ -144,18 +144,18 @@ TEST_F(StorePrintout, AFileAppearingUnderTheChosenNameIsNeverOverwritten) {
 TEST_F(StorePrintout, ABatchRefreshesTheListOnceAndSelectsEveryNewEntry) {
     write_file("alt.txt", "alt\n");
     Form1& f = load();
-    f.archive->show_printout(0);
-    const QStringList shown = entries_of(f.List1);
-    QSignalSpy refreshes(f.archive->File1->model(), &QAbstractItemModel::modelReset);
-    f.store.begin_batch();
-    for (const char* name : {"b.txt", "c.txt", "d.txt"}) f.store.store(name, kPrintout);
+    f.archive()->show_printout(0);
+    const QStringList shown = entries_of(f.List1());
+    QSignalSpy refreshes(f.archive()->File1->model(), &QAbstractItemModel::modelReset);
+    f.store().begin_batch();
+    for (const char* name : {"b.txt", "c.txt", "d.txt"}) f.store().store(name, kPrintout);
     EXPECT_EQ(refreshes.count(), 0);
-    f.store.end_batch();
+    f.store().end_batch();
     EXPECT_EQ(refreshes.count(), 1);
-    EXPECT_EQ(entries_of(f.archive->File1), QStringList({"alt.txt", "b.txt", "c.txt", "d.txt"}));
-    EXPECT_EQ(selected_rows(f.archive->File1), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(entries_of(f.archive()->File1), QStringList({"alt.txt", "b.txt", "c.txt", "d.txt"}));
+    EXPECT_EQ(selected_rows(f.archive()->File1), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(shown, QStringList{"alt"});
-    EXPECT_EQ(f.List1->count(), 0);
+    EXPECT_EQ(f.List1()->count(), 0);
 }
 
 }  // namespace

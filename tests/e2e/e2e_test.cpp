@@ -170,7 +170,7 @@ sim::AdapterConfig paced_adapter(int speed, std::size_t length, std::uint32_t se
 TEST_F(RealTimeWindow, Start9600StoresThePrintoutTheAdapterSent) {
     start_sim(paced_adapter(9600, 1500, 11));
     Form1& form = load();
-    ASSERT_TRUE(form.MSComm1.is_open());
+    ASSERT_TRUE(form.MSComm1().is_open());
     form.startbutton_Click();  // about 7 s: the adapter reset through DTR comes first
     ASSERT_TRUE(wait_for_file(15'000));
     stop_sim();
@@ -187,8 +187,8 @@ TEST_F(RealTimeWindow, Start9600StoresThePrintoutTheAdapterSent) {
 TEST_F(RealTimeWindow, Start4800RunsTheDialogAndTheAcknowledgedTransfer) {
     start_sim(paced_adapter(4800, 600, 12));
     Form1& form = load();
-    form.readout->baudcombo->setEditText("4800");
-    ASSERT_TRUE(form.MSComm1.is_open());
+    form.readout()->baudcombo->setEditText("4800");
+    ASSERT_TRUE(form.MSComm1().is_open());
     form.startbutton_Click();
     ASSERT_TRUE(wait_for_file(15'000));
     stop_sim();
@@ -206,22 +206,22 @@ TEST_F(RealTimeWindow, UnplugClosesThePortAndLeavesTheProgramIdle) {
     c.burst_size = 64;
     start_sim(c);
     Form1& form = load();
-    ASSERT_TRUE(form.MSComm1.is_open());
+    ASSERT_TRUE(form.MSComm1().is_open());
     ASSERT_TRUE(run_event_loop_until([&] { return runner_->pc_connected(); }, 2000));
     runner_->request_printout();
     // Part of the printout is on its way when the cable comes off.
-    ASSERT_TRUE(run_event_loop_until([&] { return form.receive.empfang.size() > 300; }, 5000));
+    ASSERT_TRUE(run_event_loop_until([&] { return form.receive().empfang.size() > 300; }, 5000));
     stop_sim();
     runner_->close();
 
     QElapsedTimer t;
     t.start();
-    EXPECT_TRUE(run_event_loop_until([&] { return !form.MSComm1.is_open(); }, 1000))
+    EXPECT_TRUE(run_event_loop_until([&] { return !form.MSComm1().is_open(); }, 1000))
         << "the port is still open a second after the unplug";
     RecordProperty("port_closed_after_ms", static_cast<int>(t.elapsed()));
     EXPECT_TRUE(run_event_loop_until(
-        [&] { return form.statuszeile->text().contains(QString::fromUtf8("ist weg")); }, 1000))
-        << "no word to the user: " << form.statuszeile->text().toStdString();
+        [&] { return form.statuszeile()->text().contains(QString::fromUtf8("ist weg")); }, 1000))
+        << "no word to the user: " << form.statuszeile()->text().toStdString();
 
     const double before = cpu_seconds();
     run_event_loop_for(2000);
@@ -250,35 +250,35 @@ TEST_F(RealTimeWindow, APortThatComesBackAtTheSamePathIsReopened) {
     const sim::AdapterConfig c = paced_adapter(9600, 500, 14);
     start_sim(c);
     Form1& form = load();
-    form.MSComm1.set_traffic_log(&traffic);
-    ASSERT_TRUE(form.MSComm1.is_open());
+    form.MSComm1().set_traffic_log(&traffic);
+    ASSERT_TRUE(form.MSComm1().is_open());
     ASSERT_TRUE(run_event_loop_until([&] { return runner_->pc_connected(); }, 2000));
 
     stop_sim();
     runner_->close();
     runner_.reset();
-    ASSERT_TRUE(run_event_loop_until([&] { return form.reopen.waiting(); }, 2000))
+    ASSERT_TRUE(run_event_loop_until([&] { return form.reopen().waiting(); }, 2000))
         << "the port was not found closed after the unplug";
-    EXPECT_FALSE(form.MSComm1.is_open());
+    EXPECT_FALSE(form.MSComm1().is_open());
     const double before = cpu_seconds();
     run_event_loop_for(2500);  // away for more than two looks
     RecordProperty("cpu_ms_while_away_2500ms", static_cast<int>((cpu_seconds() - before) * 1000));
-    EXPECT_FALSE(form.MSComm1.is_open());
+    EXPECT_FALSE(form.MSComm1().is_open());
 
     start_sim(c);  // a new pty behind the same link
     QElapsedTimer t;
     t.start();
-    ASSERT_TRUE(run_event_loop_until([&] { return form.MSComm1.is_open(); }, 3000));
+    ASSERT_TRUE(run_event_loop_until([&] { return form.MSComm1().is_open(); }, 3000));
     RecordProperty("reopened_after_ms", static_cast<int>(t.elapsed()));
     EXPECT_LE(t.elapsed(), 1500);
-    EXPECT_FALSE(form.reopen.waiting());
-    EXPECT_TRUE(form.statuszeile->text().contains("ist wieder da"))
-        << form.statuszeile->text().toStdString();
+    EXPECT_FALSE(form.reopen().waiting());
+    EXPECT_TRUE(form.statuszeile()->text().contains("ist wieder da"))
+        << form.statuszeile()->text().toStdString();
     ASSERT_TRUE(run_event_loop_until([&] { return runner_->pc_connected(); }, 2000));
     runner_->request_printout();
     ASSERT_TRUE(wait_for_file(10'000));
     stop_sim();
-    form.MSComm1.set_traffic_log(nullptr);
+    form.MSComm1().set_traffic_log(nullptr);
     const auto found = files();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(file_bytes(found[0]), scrambled_file(machine_->sent()));
@@ -294,20 +294,20 @@ TEST_F(RealTimeWindow, AStatusQueryOfTheDevice) {
     c.paced = true;
     start_device(c);
     Form1& form = load();
-    form.readout->Check8->setCheckState(Qt::Checked);
-    ASSERT_TRUE(form.MSComm1.is_open());
+    form.readout()->Check8->setCheckState(Qt::Checked);
+    ASSERT_TRUE(form.MSComm1().is_open());
     ASSERT_TRUE(run_event_loop_until([&] { return runner_->pc_connected(); }, 2000));
-    form.device_controls->status_abfragen();
-    ASSERT_TRUE(run_event_loop_until([&] { return !form.tolvaris->jobs.busy(); }, 15'000));
+    form.device_controls()->status_abfragen();
+    ASSERT_TRUE(run_event_loop_until([&] { return !form.tolvaris()->jobs.busy(); }, 15'000));
     stop_sim();
     QStringList log;
-    for (int i = 0; i < form.device->List3->count(); ++i)
-        log.push_back(form.device->List3->item(i)->text());
+    for (int i = 0; i < form.device()->List3->count(); ++i)
+        log.push_back(form.device()->List3->item(i)->text());
     EXPECT_TRUE(log.contains("Version: TOLVARIS V2.14")) << log.join('|').toStdString();
     EXPECT_TRUE(log.contains("MMC Ausleseanzahl der akt. Datei: 0003"));
-    EXPECT_EQ(form.device->tolvaris_fehlerstatus->text(), "betriebsbereit (00)");
-    EXPECT_TRUE(form.tolvaris->link.verbunden);
-    EXPECT_EQ(form.tolvaris->state.ausdruckanzahl, 3);
+    EXPECT_EQ(form.device()->tolvaris_fehlerstatus->text(), "betriebsbereit (00)");
+    EXPECT_TRUE(form.tolvaris()->link.verbunden);
+    EXPECT_EQ(form.tolvaris()->state.ausdruckanzahl, 3);
 }
 
 // A download of the device's store file at the line's pace, split and stored.
@@ -316,13 +316,13 @@ TEST_F(RealTimeWindow, ADownloadFromTheDevice) {
     c.paced = true;
     start_device(c);
     Form1& form = load();
-    form.readout->Check8->setCheckState(Qt::Checked);
+    form.readout()->Check8->setCheckState(Qt::Checked);
     ASSERT_TRUE(run_event_loop_until([&] { return runner_->pc_connected(); }, 2000));
-    form.device_controls->tolvaris_lesen_d_Click();
+    form.device_controls()->tolvaris_lesen_d_Click();
     ASSERT_TRUE(run_event_loop_until(
         [&] {
-            return files().size() == 3 && !form.tolvaris->jobs.busy() &&
-                   !form.tolvaris->jobs.held();
+            return files().size() == 3 && !form.tolvaris()->jobs.busy() &&
+                   !form.tolvaris()->jobs.held();
         },
         20'000));
     stop_sim();
@@ -332,7 +332,7 @@ TEST_F(RealTimeWindow, ADownloadFromTheDevice) {
     std::sort(stored.begin(), stored.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, stored);
-    EXPECT_EQ(form.device->tolvaris_fehlerstatus->text(), "betriebsbereit (00)");
+    EXPECT_EQ(form.device()->tolvaris_fehlerstatus->text(), "betriebsbereit (00)");
 }
 
 // The velko program itself, started as the user would, with the adapter

@@ -64,7 +64,7 @@ TEST_F(SimBridgeTest, StartAt4800StoresOnlyWhatCameAfterTheDialog) {
     sim::AdapterMachine machine(adapter(4800));
     SimPeerBridge bridge(clock, port, machine);
     load();
-    form().readout->baudcombo->setEditText("4800");
+    form().readout()->baudcombo->setEditText("4800");
     form().startbutton_Click();
     ASSERT_TRUE(wait_for_file());
     EXPECT_EQ(machine.printouts_finished(), 1);

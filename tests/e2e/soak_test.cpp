@@ -29,7 +29,7 @@ TEST_F(Soak, AThousandReadOutsInARowEachInAFileOfItsOwn) {
     for (int i = 1; i <= count; ++i) {
         machine.trigger_printout(clock.now_ms());
         // The window's list, not the folder, is looked at each tick: cheap.
-        ASSERT_TRUE(clock.run_until([&] { return form().archive->File1->count() == i; }, 10'000))
+        ASSERT_TRUE(clock.run_until([&] { return form().archive()->File1->count() == i; }, 10'000))
             << "read-out " << i << ": no new file";
         std::string name;
         for (const auto& f : printout_files(folder()))
@@ -47,7 +47,7 @@ TEST_F(Soak, AThousandReadOutsInARowEachInAFileOfItsOwn) {
     for (const auto& f : files)
         EXPECT_EQ(file_bytes(f), scrambled_file(stored.at(f.filename().string()))) << f;
     // The last one is what the window shows.
-    EXPECT_EQ(form().archive->File1->count(), count);
+    EXPECT_EQ(form().archive()->File1->count(), count);
 }
 
 }  // namespace

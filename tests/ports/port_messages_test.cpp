@@ -31,10 +31,10 @@ TEST_F(PortMessages, ARefusedPortIsExplainedOncePerPortInTheStatusLineAndABox) {
         else
             port.add_device(dev, /*busy=*/true);
         Form1& f = load();
-        EXPECT_TRUE(f.statuszeile->text().isEmpty());
-        f.readout->comcombo->setEditText("COM 2");
-        EXPECT_FALSE(f.MSComm1.is_open());
-        const QString shown = f.statuszeile->text();
+        EXPECT_TRUE(f.statuszeile()->text().isEmpty());
+        f.readout()->comcombo->setEditText("COM 2");
+        EXPECT_FALSE(f.MSComm1().is_open());
+        const QString shown = f.statuszeile()->text();
         EXPECT_TRUE(shown.contains(QString::fromStdString("COM 2 (" + dev + ")")))
             << shown.toStdString();
         EXPECT_TRUE(shown.contains(QString::fromUtf8(c.says))) << shown.toStdString();
@@ -45,15 +45,15 @@ TEST_F(PortMessages, ARefusedPortIsExplainedOncePerPortInTheStatusLineAndABox) {
         EXPECT_EQ(dialogs.messages[0], "VELKO: " + shown);
         // The port being shut is no unplug: the status line keeps the reason.
         clock.advance_by(1000);
-        EXPECT_EQ(f.statuszeile->text(), shown);
+        EXPECT_EQ(f.statuszeile()->text(), shown);
 
         // Chosen again, also after another port: not told again in this run.
-        f.readout->comcombo->setEditText("COM 1");
-        EXPECT_TRUE(f.MSComm1.is_open());
-        f.readout->comcombo->setEditText("COM 2");
+        f.readout()->comcombo->setEditText("COM 1");
+        EXPECT_TRUE(f.MSComm1().is_open());
+        f.readout()->comcombo->setEditText("COM 2");
         clock.advance_by(1000);
         EXPECT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(f.statuszeile->text(), shown);
+        EXPECT_EQ(f.statuszeile()->text(), shown);
     }
 }
 
@@ -69,7 +69,7 @@ TEST_F(PortMessages, EachPortEntryShowsItsDeviceAndWhatTheSystemSaysAsATip) {
     d.usb_product = 0x6001;
     locator.details["/dev/fake1"] = d;
     Form1& f = load();
-    QComboBox* combo = f.readout->comcombo;
+    QComboBox* combo = f.readout()->comcombo;
     ASSERT_EQ(combo->count(), 2);
     const QString first = combo->itemData(0, Qt::ToolTipRole).toString();
     EXPECT_EQ(first, QString::fromUtf8("Gerätedatei: /dev/fake1\nBeschreibung: FT232R USB UART\n"
@@ -82,41 +82,41 @@ TEST_F(PortMessages, EachPortEntryShowsItsDeviceAndWhatTheSystemSaysAsATip) {
 
 TEST_F(PortMessages, AnUnpluggedAdapterIsReopenedWithItsSpeedAndTheStatusLineSaysSo) {
     Form1& f = load();
-    f.readout->baudcombo->setEditText("4800");
-    ASSERT_TRUE(f.MSComm1.is_open());
+    f.readout()->baudcombo->setEditText("4800");
+    ASSERT_TRUE(f.MSComm1().is_open());
     const int opens = port.opens();
     port.remove_device("/dev/fake1");
     clock.advance_by(1);
-    EXPECT_FALSE(f.MSComm1.is_open());
-    EXPECT_TRUE(f.statuszeile->text().contains(QString::fromUtf8("ist weg")))
-        << f.statuszeile->text().toStdString();
+    EXPECT_FALSE(f.MSComm1().is_open());
+    EXPECT_TRUE(f.statuszeile()->text().contains(QString::fromUtf8("ist weg")))
+        << f.statuszeile()->text().toStdString();
     clock.advance_by(5000);
     EXPECT_EQ(port.opens(), opens);
     port.add_device("/dev/fake1");
     clock.advance_by(1000);
-    ASSERT_TRUE(f.MSComm1.is_open());
+    ASSERT_TRUE(f.MSComm1().is_open());
     EXPECT_EQ(port.opens(), opens + 1);
     EXPECT_EQ(port.settings().baud, 4800);
     EXPECT_TRUE(port.dtr());
-    EXPECT_TRUE(f.statuszeile->text().contains("COM 1 (/dev/fake1) ist wieder da"))
-        << f.statuszeile->text().toStdString();
-    EXPECT_TRUE(f.watcher.Timer3->is_active()) << "the reopened port is watched again";
-    EXPECT_FALSE(f.reopen.waiting());
+    EXPECT_TRUE(f.statuszeile()->text().contains("COM 1 (/dev/fake1) ist wieder da"))
+        << f.statuszeile()->text().toStdString();
+    EXPECT_TRUE(f.watcher().Timer3->is_active()) << "the reopened port is watched again";
+    EXPECT_FALSE(f.reopen().waiting());
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(PortMessages, AReopenedDeviceLineTestsTheConnectionBeforeTheNextCommand) {
     Form1& f = load();
-    f.readout->Check8->setCheckState(Qt::Checked);
-    ASSERT_TRUE(f.MSComm1.is_open());
-    f.tolvaris->link.verbunden = true;
+    f.readout()->Check8->setCheckState(Qt::Checked);
+    ASSERT_TRUE(f.MSComm1().is_open());
+    f.tolvaris()->link.verbunden = true;
     port.remove_device("/dev/fake1");
     clock.advance_by(1);
     port.add_device("/dev/fake1");
     clock.advance_by(1000);
-    ASSERT_TRUE(f.MSComm1.is_open());
+    ASSERT_TRUE(f.MSComm1().is_open());
     EXPECT_EQ(port.settings().baud, 115200);
-    EXPECT_FALSE(f.tolvaris->link.verbunden);
+    EXPECT_FALSE(f.tolvaris()->link.verbunden);
 }
 
 }  // namespace

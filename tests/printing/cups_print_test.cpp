@@ -123,26 +123,26 @@ TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachWithColumnsGapsAndMargin) {
     Platform platform{clock,   port,  locator, printers,
                       dialogs, files, [] {},   [] { return std::string(); }};
     Form1 f(platform);
-    f.settings.printer_name = "PDF";
-    f.settings.font_name = kMono;
-    f.settings.printer_font_size = 10;
+    f.settings().printer_name = "PDF";
+    f.settings().font_name = kMono;
+    f.settings().printer_font_size = 10;
 
     // First a single-column reference without margin: it shows where the sheet's text begins.
-    f.settings.binding_margin = 0;
-    f.print->Check9->setCheckState(Qt::Unchecked);
-    f.List1->addItems({"Referenz", "Bezugszeile mit mehr als 24 Zeichen"});
-    f.Druckbutton->click();
+    f.settings().binding_margin = 0;
+    f.print()->Check9->setCheckState(Qt::Unchecked);
+    f.List1()->addItems({"Referenz", "Bezugszeile mit mehr als 24 Zeichen"});
+    f.Druckbutton()->click();
 
     const QString long_entry = "Einsatz gesamt 1234,50 EUR";  // 26 characters
     const QStringList entries = {"A1", "A2", "A3", "A4", long_entry, "A6", "A7"};
-    f.List1->clear();
-    f.List1->addItems(entries);
-    f.print->Check9->setCheckState(Qt::Checked);
-    f.settings.print_columns = 3;
-    f.settings.print_lines = 2;
-    f.settings.column_gap = 4;
-    f.settings.binding_margin = 3;
-    f.Druckbutton->click();
+    f.List1()->clear();
+    f.List1()->addItems(entries);
+    f.print()->Check9->setCheckState(Qt::Checked);
+    f.settings().print_columns = 3;
+    f.settings().print_lines = 2;
+    f.settings().column_gap = 4;
+    f.settings().binding_margin = 3;
+    f.Druckbutton()->click();
     ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
 
     auto jobs = new_jobs(folder, before, cups.first_job(), 3);

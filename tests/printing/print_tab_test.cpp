@@ -33,7 +33,7 @@ class Printing : public FormTest {
         box->setFocus();
         QApplication::processEvents();
         ASSERT_TRUE(box->hasFocus());
-        f.readout->Text1->setFocus();
+        f.readout()->Text1->setFocus();
         QApplication::processEvents();
         ASSERT_FALSE(box->hasFocus());
     }
@@ -47,7 +47,7 @@ class Printing : public FormTest {
         leave(box);
     }
 
-    void show_entries(const QStringList& entries) { form().List1->addItems(entries); }
+    void show_entries(const QStringList& entries) { form().List1()->addItems(entries); }
 
     Settings ini;
 };
@@ -60,17 +60,17 @@ QStringList numbered(int n) {
 
 TEST_F(Printing, UnknownSavedPrinterGivesTheDefaultPrinter) {
     Form1& f = start();  // the saved name is "kein Drucker ausgewählt"
-    EXPECT_EQ(f.print->Druckercombo->count(), 3);
-    EXPECT_EQ(f.print->Druckercombo->currentText(), "Keller");
-    EXPECT_EQ(f.settings.printer_name, "Keller");
+    EXPECT_EQ(f.print()->Druckercombo->count(), 3);
+    EXPECT_EQ(f.print()->Druckercombo->currentText(), "Keller");
+    EXPECT_EQ(f.settings().printer_name, "Keller");
 }
 
 TEST_F(Printing, SavedPrinterWithACommaIsChosenAndSavedUnchanged) {
     ini.printer_name = "Halle, Theke";
     Form1& f = start();
-    EXPECT_EQ(f.print->Druckercombo->currentText(), "Halle, Theke");
-    EXPECT_EQ(f.settings.printer_name, "Halle, Theke");
-    ASSERT_TRUE(f.ini->ini_schreiben());
+    EXPECT_EQ(f.print()->Druckercombo->currentText(), "Halle, Theke");
+    EXPECT_EQ(f.settings().printer_name, "Halle, Theke");
+    ASSERT_TRUE(f.ini()->ini_schreiben());
     auto saved = parse_velko_ini(read_file("velko.ini").value());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->printer_name, "Halle, Theke");
@@ -80,24 +80,24 @@ TEST_F(Printing, NoPrinterInstalledLeavesTheListEmpty) {
     printers.printers.clear();
     printers.default_name.clear();
     Form1& f = start();
-    EXPECT_EQ(f.print->Druckercombo->count(), 0);
-    EXPECT_EQ(f.print->Druckercombo->currentText(), "");
-    EXPECT_EQ(f.settings.printer_name, "kein Drucker ausgew\xE4hlt");
+    EXPECT_EQ(f.print()->Druckercombo->count(), 0);
+    EXPECT_EQ(f.print()->Druckercombo->currentText(), "");
+    EXPECT_EQ(f.settings().printer_name, "kein Drucker ausgew\xE4hlt");
 }
 
 TEST_F(Printing, ChoosingAnotherPrinterSetsTheName) {
     Form1& f = start();
-    f.print->Druckercombo->setCurrentIndex(0);
-    EXPECT_EQ(f.settings.printer_name, "Buero");
+    f.print()->Druckercombo->setCurrentIndex(0);
+    EXPECT_EQ(f.settings().printer_name, "Buero");
 }
 
 TEST_F(Printing, SavedFontIsChosenAndShapesTheDisplay) {
     ini.display_font_size = 14;
     Form1& f = start();
-    EXPECT_EQ(f.print->schriftcombo->currentText(), "DejaVu Sans Mono");
-    EXPECT_EQ(f.settings.font_name, "DejaVu Sans Mono");
-    EXPECT_EQ(f.List1->font().family(), "DejaVu Sans Mono");
-    EXPECT_EQ(f.List1->font().pointSize(), 14);
+    EXPECT_EQ(f.print()->schriftcombo->currentText(), "DejaVu Sans Mono");
+    EXPECT_EQ(f.settings().font_name, "DejaVu Sans Mono");
+    EXPECT_EQ(f.List1()->font().family(), "DejaVu Sans Mono");
+    EXPECT_EQ(f.List1()->font().pointSize(), 14);
 }
 
 // With a fixed-pitch font installed, one takes the missing font's place (below).
@@ -105,10 +105,10 @@ TEST_F(Printing, SavedFontNotOfferedLeavesTheFontTextEmpty) {
     ini.font_name = "Courier";
     printers.fonts = {"DejaVu Sans", "DejaVu Serif"};
     Form1& f = start();
-    EXPECT_EQ(f.print->schriftcombo->count(), 2);
-    EXPECT_EQ(f.print->schriftcombo->currentText(), "");
-    EXPECT_EQ(f.print->schriftcombo->currentIndex(), -1);
-    EXPECT_EQ(f.settings.font_name, "Courier");  // kept until the user chooses one
+    EXPECT_EQ(f.print()->schriftcombo->count(), 2);
+    EXPECT_EQ(f.print()->schriftcombo->currentText(), "");
+    EXPECT_EQ(f.print()->schriftcombo->currentIndex(), -1);
+    EXPECT_EQ(f.settings().font_name, "Courier");  // kept until the user chooses one
 }
 
 // The first-start settings name no font, old ones a Windows font.
@@ -124,17 +124,17 @@ TEST_F(Printing, AMissingFontGivesWayToAnInstalledFixedPitchOne) {
             ini.font_name = saved;
             printers.fonts = QStringList(installed.begin(), installed.end());
             Form1& f = start();
-            EXPECT_EQ(f.print->schriftcombo->currentText(), chosen);
-            EXPECT_EQ(f.settings.font_name, from_q(chosen));
-            EXPECT_EQ(f.List1->font().family(), chosen);
+            EXPECT_EQ(f.print()->schriftcombo->currentText(), chosen);
+            EXPECT_EQ(f.settings().font_name, from_q(chosen));
+            EXPECT_EQ(f.List1()->font().family(), chosen);
             // Fixed-pitch fonts come first in the list, in their own order.
-            EXPECT_EQ(f.print->schriftcombo->itemText(0), installed[1]);
-            EXPECT_EQ(f.print->schriftcombo->itemText(1), installed[2]);
-            EXPECT_EQ(f.print->schriftcombo->itemText(2), "DejaVu Sans");
-            EXPECT_TRUE(f.print->schriftcombo->itemData(0, Qt::FontRole).value<QFont>().bold());
-            EXPECT_FALSE(f.print->schriftcombo->itemData(2, Qt::FontRole).isValid());
+            EXPECT_EQ(f.print()->schriftcombo->itemText(0), installed[1]);
+            EXPECT_EQ(f.print()->schriftcombo->itemText(1), installed[2]);
+            EXPECT_EQ(f.print()->schriftcombo->itemText(2), "DejaVu Sans");
+            EXPECT_TRUE(f.print()->schriftcombo->itemData(0, Qt::FontRole).value<QFont>().bold());
+            EXPECT_FALSE(f.print()->schriftcombo->itemData(2, Qt::FontRole).isValid());
             show_entries({"a"});
-            f.Druckbutton->click();
+            f.Druckbutton()->click();
             ASSERT_FALSE(printers.jobs.empty());
             EXPECT_EQ(printers.jobs.back().font, chosen);
         }
@@ -143,55 +143,55 @@ TEST_F(Printing, AMissingFontGivesWayToAnInstalledFixedPitchOne) {
 
 TEST_F(Printing, ChoosingAFontTakesTheDisplaySizeFromItsBox) {
     Form1& f = start();
-    f.print->anzeigeschriftgroessetextbox->setText("0");
-    f.print->schriftcombo->setCurrentIndex(1);
-    EXPECT_EQ(f.settings.font_name, "DejaVu Sans");
-    EXPECT_EQ(f.settings.display_font_size, 10);
-    EXPECT_EQ(f.List1->font().family(), "DejaVu Sans");
-    EXPECT_EQ(f.List1->font().pointSize(), 10);
-    EXPECT_EQ(f.print->anzeigeschriftgroessetextbox->text(), "0");
+    f.print()->anzeigeschriftgroessetextbox->setText("0");
+    f.print()->schriftcombo->setCurrentIndex(1);
+    EXPECT_EQ(f.settings().font_name, "DejaVu Sans");
+    EXPECT_EQ(f.settings().display_font_size, 10);
+    EXPECT_EQ(f.List1()->font().family(), "DejaVu Sans");
+    EXPECT_EQ(f.List1()->font().pointSize(), 10);
+    EXPECT_EQ(f.print()->anzeigeschriftgroessetextbox->text(), "0");
 }
 
 TEST_F(Printing, LeavingTheDisplaySizeBoxAppliesTheFont) {
     Form1& f = start();
-    type_and_leave(f.print->anzeigeschriftgroessetextbox, "14.5");
-    EXPECT_EQ(f.settings.display_font_size, 14);
-    EXPECT_EQ(f.List1->font().pointSize(), 14);
-    EXPECT_EQ(f.List1->font().family(), "DejaVu Sans Mono");
+    type_and_leave(f.print()->anzeigeschriftgroessetextbox, "14.5");
+    EXPECT_EQ(f.settings().display_font_size, 14);
+    EXPECT_EQ(f.List1()->font().pointSize(), 14);
+    EXPECT_EQ(f.List1()->font().family(), "DejaVu Sans Mono");
 }
 
 TEST_F(Printing, AnUnknownFontNameLeavesTheDisplayFontAlone) {
     Form1& f = start();
-    const QString before = f.List1->font().family();
-    f.settings.font_name = "Gibt es nicht";
-    f.settings.display_font_size = 12;
-    f.print->apply_display_font();
-    EXPECT_EQ(f.List1->font().family(), before);
-    EXPECT_EQ(f.List1->font().pointSize(), 12);
-    EXPECT_EQ(f.settings.font_name, "Gibt es nicht");
+    const QString before = f.List1()->font().family();
+    f.settings().font_name = "Gibt es nicht";
+    f.settings().display_font_size = 12;
+    f.print()->apply_display_font();
+    EXPECT_EQ(f.List1()->font().family(), before);
+    EXPECT_EQ(f.List1()->font().pointSize(), 12);
+    EXPECT_EQ(f.settings().font_name, "Gibt es nicht");
 }
 
 TEST_F(Printing, MultiColumnBoxEnablesTheThreeColumnBoxes) {
     Form1& f = start();  // saved unticked
-    const QColor grey = f.readout->Text3->palette().color(QPalette::Base);
-    const QColor normal = f.print->anzeigeschriftgroessetextbox->palette().color(QPalette::Base);
+    const QColor grey = f.readout()->Text3->palette().color(QPalette::Base);
+    const QColor normal = f.print()->anzeigeschriftgroessetextbox->palette().color(QPalette::Base);
     ASSERT_NE(grey, normal);
     for (int round = 0; round < 2; ++round) {
-        const bool on = ticked(f.print->Check9);
+        const bool on = ticked(f.print()->Check9);
         for (QLineEdit* box :
-             {f.print->spaltentextbox, f.print->zeilentextbox, f.print->spaltenleertextbox}) {
+             {f.print()->spaltentextbox, f.print()->zeilentextbox, f.print()->spaltenleertextbox}) {
             EXPECT_EQ(box->isEnabled(), on) << box->objectName().toStdString();
             for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
                 EXPECT_EQ(box->palette().color(group, QPalette::Base), on ? normal : grey);
         }
-        EXPECT_TRUE(f.print->heftrandtextbox->isEnabled());
-        f.print->Check9->click();
+        EXPECT_TRUE(f.print()->heftrandtextbox->isEnabled());
+        f.print()->Check9->click();
     }
 }
 
 TEST_F(Printing, LeavingASizeBoxTakesItsNumberAndKeepsItsText) {
     Form1& f = start();
-    f.print->Check9->setCheckState(Qt::Checked);
+    f.print()->Check9->setCheckState(Qt::Checked);
     struct Case {
         QLineEdit* box;
         std::int16_t* field;
@@ -199,16 +199,16 @@ TEST_F(Printing, LeavingASizeBoxTakesItsNumberAndKeepsItsText) {
         std::int16_t value;
     };
     const Case cases[] = {
-        {f.print->spaltentextbox, &f.settings.print_columns, "", 3},
-        {f.print->spaltentextbox, &f.settings.print_columns, "4", 4},
-        {f.print->zeilentextbox, &f.settings.print_lines, "0", 60},
-        {f.print->zeilentextbox, &f.settings.print_lines, " 50 Zeilen", 50},
-        {f.print->spaltenleertextbox, &f.settings.column_gap, "0", 0},
-        {f.print->spaltenleertextbox, &f.settings.column_gap, "2.5", 2},
-        {f.print->heftrandtextbox, &f.settings.binding_margin, "3.5", 4},
-        {f.print->heftrandtextbox, &f.settings.binding_margin, "-7", 0},
-        {f.print->druckerschriftgroessetextbox, &f.settings.printer_font_size, "abc", 10},
-        {f.print->druckerschriftgroessetextbox, &f.settings.printer_font_size, "12", 12},
+        {f.print()->spaltentextbox, &f.settings().print_columns, "", 3},
+        {f.print()->spaltentextbox, &f.settings().print_columns, "4", 4},
+        {f.print()->zeilentextbox, &f.settings().print_lines, "0", 60},
+        {f.print()->zeilentextbox, &f.settings().print_lines, " 50 Zeilen", 50},
+        {f.print()->spaltenleertextbox, &f.settings().column_gap, "0", 0},
+        {f.print()->spaltenleertextbox, &f.settings().column_gap, "2.5", 2},
+        {f.print()->heftrandtextbox, &f.settings().binding_margin, "3.5", 4},
+        {f.print()->heftrandtextbox, &f.settings().binding_margin, "-7", 0},
+        {f.print()->druckerschriftgroessetextbox, &f.settings().printer_font_size, "abc", 10},
+        {f.print()->druckerschriftgroessetextbox, &f.settings().printer_font_size, "12", 12},
     };
     for (const Case& c : cases) {
         *c.field = -1;
@@ -221,8 +221,8 @@ TEST_F(Printing, LeavingASizeBoxTakesItsNumberAndKeepsItsText) {
 TEST_F(Printing, NothingShownNothingPrinted) {
     Form1& f = start();
     for (Qt::CheckState multi : {Qt::Unchecked, Qt::Checked}) {
-        f.print->Check9->setCheckState(multi);
-        f.Druckbutton->click();
+        f.print()->Check9->setCheckState(multi);
+        f.Druckbutton()->click();
         EXPECT_TRUE(printers.jobs.empty());
         EXPECT_TRUE(dialogs.messages.empty());
     }
@@ -235,7 +235,7 @@ TEST_F(Printing, SingleColumnIsOneJobWithTheMarginBeforeEveryWholeEntry) {
     Form1& f = start();
     const QString long_entry = QString(30, QChar('x'));
     show_entries({"Automat 12", long_entry, ""});
-    f.Druckbutton->click();
+    f.Druckbutton()->click();
     ASSERT_EQ(printers.jobs.size(), 1u);
     const PrintJob& job = printers.jobs[0];
     EXPECT_EQ(job.printer, "Halle, Theke");
@@ -252,7 +252,7 @@ TEST_F(Printing, MultiColumnIsOneJobPerPage) {
     ini.binding_margin = 1;
     Form1& f = start();
     show_entries(numbered(7));
-    f.Druckbutton->click();
+    f.Druckbutton()->click();
     ASSERT_EQ(printers.jobs.size(), 2u);
     auto cell = [](const QString& s) { return s.leftJustified(24, ' ', true); };
     const QString gap(2, ' ');
@@ -271,7 +271,7 @@ TEST_F(Printing, ExactlyOnePageOfEntriesIsOneJob) {
     ini.print_lines = 2;
     Form1& f = start();
     show_entries(numbered(6));
-    f.Druckbutton->click();
+    f.Druckbutton()->click();
     EXPECT_EQ(printers.jobs.size(), 1u);
 }
 
@@ -282,7 +282,7 @@ TEST_F(Printing, ZerosFromTheSettingsFileFollowTheBoxRule) {
     ini.printer_font_size = 0;
     Form1& f = start();
     show_entries(numbered(181));  // 3 x 60 per page
-    f.Druckbutton->click();
+    f.Druckbutton()->click();
     ASSERT_EQ(printers.jobs.size(), 2u);
     EXPECT_EQ(printers.jobs[0].lines.size(), 60);
     EXPECT_EQ(printers.jobs[0].font_size, 10);
@@ -294,7 +294,7 @@ TEST_F(Printing, PrinterNoLongerInstalledPrintsOnTheDefault) {
     Form1& f = start();
     printers.printers.removeAll("Buero");
     show_entries({"a"});
-    f.Druckbutton->click();
+    f.Druckbutton()->click();
     ASSERT_EQ(printers.jobs.size(), 1u);
     EXPECT_EQ(printers.jobs[0].printer, "");  // the default printer
 }
@@ -306,7 +306,7 @@ TEST_F(Printing, AFailedJobIsReportedOnceAndTheRestIsNotSent) {
     Form1& f = start();
     show_entries(numbered(3));
     printers.fail = true;
-    f.Druckbutton->click();
+    f.Druckbutton()->click();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("nicht gedruckt"))
         << dialogs.messages[0].toStdString();
@@ -320,10 +320,10 @@ TEST_F(Printing, AbsurdSizesAreRefusedInsteadOfFillingTheMemory) {
     ini.column_gap = 32767;
     Form1& f = start();
     show_entries(numbered(2));
-    f.Druckbutton->click();
+    f.Druckbutton()->click();
     EXPECT_TRUE(printers.jobs.empty());
     ASSERT_EQ(dialogs.messages.size(), 1);
-    f.print->seitenansicht->click();
+    f.print()->seitenansicht->click();
     EXPECT_TRUE(printers.previews.empty());
     EXPECT_EQ(dialogs.messages.size(), 2);
 }
@@ -334,8 +334,8 @@ TEST_F(Printing, PreviewShowsExactlyWhatWouldBePrinted) {
     ini.print_lines = 3;
     Form1& f = start();
     show_entries(numbered(8));
-    f.print->seitenansicht->click();
-    f.Druckbutton->click();
+    f.print()->seitenansicht->click();
+    f.Druckbutton()->click();
     ASSERT_EQ(printers.previews.size(), 1u);
     const auto& shown = printers.previews[0];
     ASSERT_EQ(shown.size(), printers.jobs.size());
@@ -353,25 +353,25 @@ TEST_F(Printing, PreviewCanKeepThePagesAsAPdfFile) {
     show_entries({"a", "b"});
     printers.save_from_preview = true;
     dialogs.save_as = QString::fromStdString((folder() / "ausdruck").string());
-    f.print->seitenansicht->click();
+    f.print()->seitenansicht->click();
     ASSERT_EQ(printers.pdfs.size(), 1u);
     EXPECT_EQ(printers.pdfs[0].first, dialogs.save_as + ".pdf");
     ASSERT_EQ(printers.pdfs[0].second.size(), 1u);
     EXPECT_EQ(printers.pdfs[0].second[0].lines, (QStringList{"     a", "     b"}));
     // Where it went is said, in the status line and in a message.
     const QString where = dialogs.save_as + ".pdf";
-    EXPECT_EQ(f.statuszeile->text(), "Als PDF gespeichert: " + where);
+    EXPECT_EQ(f.statuszeile()->text(), "Als PDF gespeichert: " + where);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(where)) << dialogs.messages[0].toStdString();
 
     dialogs.save_as.clear();  // cancelled
-    f.print->seitenansicht->click();
+    f.print()->seitenansicht->click();
     EXPECT_EQ(printers.pdfs.size(), 1u);
 }
 
 TEST_F(Printing, PreviewWithNothingShownSaysSo) {
     Form1& f = start();
-    f.print->seitenansicht->click();
+    f.print()->seitenansicht->click();
     EXPECT_TRUE(printers.previews.empty());
     EXPECT_EQ(dialogs.messages.size(), 1);
 }

@@ -53,7 +53,7 @@ Form1& FormTest::form() {
 
 bool FormTest::run_start(std::int64_t limit_ms) {
     form().startbutton_Click();
-    return clock.run_until([this] { return !form().start.running(); }, limit_ms);
+    return clock.run_until([this] { return !form().start().running(); }, limit_ms);
 }
 
 Form1& FormTest::load() {

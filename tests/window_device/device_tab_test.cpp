@@ -21,16 +21,16 @@ class DeviceTab : public FormTest {
         machine = std::make_unique<sim::DeviceMachine>(std::move(config));
         bridge = std::make_unique<DevicePeerBridge>(clock, port, *machine);
         Form1& f = load();
-        f.readout->Check8->setCheckState(Qt::Checked);
+        f.readout()->Check8->setCheckState(Qt::Checked);
         return f;
     }
     bool idle(Form1& f, std::int64_t limit_ms = 60'000) {
-        return clock.run_until([&] { return !f.tolvaris->jobs.busy(); }, limit_ms);
+        return clock.run_until([&] { return !f.tolvaris()->jobs.busy(); }, limit_ms);
     }
     QStringList log(Form1& f) const {
         QStringList lines;
-        for (int i = 0; i < f.device->List3->count(); ++i)
-            lines.push_back(f.device->List3->item(i)->text());
+        for (int i = 0; i < f.device()->List3->count(); ++i)
+            lines.push_back(f.device()->List3->item(i)->text());
         return lines;
     }
     int count(const std::string& command) const {
@@ -45,30 +45,30 @@ class DeviceTab : public FormTest {
 // The newest query is on top; its own lines read in the order they came.
 TEST_F(DeviceTab, TheFirstVisitQueriesTheDeviceAndItsLinesReadInTimeOrder) {
     Form1& f = ready();
-    f.SSTab1->setCurrentIndex(3);
-    EXPECT_FALSE(f.SSTab1->isEnabled());  // no tab change while the query runs
+    f.SSTab1()->setCurrentIndex(3);
+    EXPECT_FALSE(f.SSTab1()->isEnabled());  // no tab change while the query runs
     ASSERT_TRUE(idle(f));
-    EXPECT_TRUE(f.SSTab1->isEnabled());
+    EXPECT_TRUE(f.SSTab1()->isEnabled());
     const QStringList lines = log(f);
     ASSERT_GE(lines.size(), 20);
     EXPECT_EQ(lines.front(), " ");
     EXPECT_EQ(lines[1], "Version: TOLVARIS V2.14");
     EXPECT_EQ(lines.back(), "MMC Produkt-Herstellungsdatum:  5. 2004");
-    EXPECT_EQ(f.statuszeile->text(), QString::fromUtf8("Status des Tolvaris abgefragt."));
-    EXPECT_EQ(f.device->tolvarisstatus[0]->text(), "Ausdrucke:  3");
-    EXPECT_TRUE(f.device->tolvarisstatus[1]->text().startsWith("Speicher: "));
-    EXPECT_EQ(f.device->tolvaris_fehlerstatus->text(), "betriebsbereit (00)");
-    EXPECT_EQ(f.device->tolvaris_fehlerstatus->palette().color(QPalette::WindowText),
+    EXPECT_EQ(f.statuszeile()->text(), QString::fromUtf8("Status des Tolvaris abgefragt."));
+    EXPECT_EQ(f.device()->tolvarisstatus[0]->text(), "Ausdrucke:  3");
+    EXPECT_TRUE(f.device()->tolvarisstatus[1]->text().startsWith("Speicher: "));
+    EXPECT_EQ(f.device()->tolvaris_fehlerstatus->text(), "betriebsbereit (00)");
+    EXPECT_EQ(f.device()->tolvaris_fehlerstatus->palette().color(QPalette::WindowText),
               QColor(0, 192, 0));
-    EXPECT_FALSE(f.device->Frame4->isVisible());
+    EXPECT_FALSE(f.device()->Frame4->isVisible());
     EXPECT_EQ(count("i"), 1);
 
     // Later visits do not ask again; the button always does.
-    f.SSTab1->setCurrentIndex(0);
-    f.SSTab1->setCurrentIndex(3);
+    f.SSTab1()->setCurrentIndex(0);
+    f.SSTab1()->setCurrentIndex(3);
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(count("i"), 1);
-    QTest::mouseClick(f.device->tolvaris_status_button, Qt::LeftButton);
+    QTest::mouseClick(f.device()->tolvaris_status_button, Qt::LeftButton);
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(count("i"), 2);
     // The second query's block comes before the first one's.
@@ -82,29 +82,29 @@ TEST_F(DeviceTab, TheOptionLettersOfTheDeviceTickTheReadOutBoxes) {
     sim::DeviceConfig c;
     c.options = "LgSLKC  ";
     Form1& f = ready(c);
-    f.device_controls->status_abfragen();
+    f.device_controls()->status_abfragen();
     ASSERT_TRUE(idle(f));
-    EXPECT_EQ(f.settings.codebuchstaben, "LgSLKC  ");
-    EXPECT_TRUE(ticked(f.readout->Check1));
-    EXPECT_TRUE(ticked(f.readout->Check3));
-    EXPECT_TRUE(ticked(f.readout->Check17));
-    EXPECT_TRUE(ticked(f.readout->Check7));
-    EXPECT_TRUE(ticked(f.device->Check24));
+    EXPECT_EQ(f.settings().codebuchstaben, "LgSLKC  ");
+    EXPECT_TRUE(ticked(f.readout()->Check1));
+    EXPECT_TRUE(ticked(f.readout()->Check3));
+    EXPECT_TRUE(ticked(f.readout()->Check17));
+    EXPECT_TRUE(ticked(f.readout()->Check7));
+    EXPECT_TRUE(ticked(f.device()->Check24));
 }
 
 TEST_F(DeviceTab, ASilentDeviceIsReportedAndTheTabsStayUsable) {
     sim::DeviceConfig c;
     c.faults.echo = sim::EchoFault::silent;
     Form1& f = ready(c);
-    f.SSTab1->setCurrentIndex(3);
+    f.SSTab1()->setCurrentIndex(3);
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(
         log(f).count(QString::fromUtf8("F E H L E R : Keine Verbindung zum Tolvaris möglich")), 7);
-    EXPECT_EQ(f.device->tolvaris_fehlerstatus->text(), "Tolvaris nicht gefunden");
-    EXPECT_EQ(f.device->tolvaris_fehlerstatus->palette().color(QPalette::WindowText),
+    EXPECT_EQ(f.device()->tolvaris_fehlerstatus->text(), "Tolvaris nicht gefunden");
+    EXPECT_EQ(f.device()->tolvaris_fehlerstatus->palette().color(QPalette::WindowText),
               QColor(255, 0, 0));
-    EXPECT_TRUE(f.SSTab1->isEnabled());
-    EXPECT_TRUE(f.device->tolvaris_status_button->isEnabled());
+    EXPECT_TRUE(f.SSTab1()->isEnabled());
+    EXPECT_TRUE(f.device()->tolvaris_status_button->isEnabled());
 }
 
 // A query that waits for a silent device can be cancelled (Esc): nothing
@@ -113,34 +113,34 @@ TEST_F(DeviceTab, AQueryOfASilentDeviceCanBeCancelled) {
     sim::DeviceConfig c;
     c.faults.echo = sim::EchoFault::silent;
     Form1& f = ready(c);
-    f.SSTab1->setCurrentIndex(3);
+    f.SSTab1()->setCurrentIndex(3);
     clock.advance_by(500);
-    ASSERT_TRUE(f.tolvaris->jobs.busy());
-    EXPECT_FALSE(f.SSTab1->isEnabled());
-    EXPECT_TRUE(f.statuszeile->text().contains("Esc")) << f.statuszeile->text().toStdString();
-    EXPECT_TRUE(f.device_controls->cancel_operation());
-    EXPECT_FALSE(f.tolvaris->jobs.busy());
-    EXPECT_TRUE(f.SSTab1->isEnabled());
-    EXPECT_EQ(f.statuszeile->text(), QString::fromUtf8("Status abfragen: abgebrochen."));
+    ASSERT_TRUE(f.tolvaris()->jobs.busy());
+    EXPECT_FALSE(f.SSTab1()->isEnabled());
+    EXPECT_TRUE(f.statuszeile()->text().contains("Esc")) << f.statuszeile()->text().toStdString();
+    EXPECT_TRUE(f.device_controls()->cancel_operation());
+    EXPECT_FALSE(f.tolvaris()->jobs.busy());
+    EXPECT_TRUE(f.SSTab1()->isEnabled());
+    EXPECT_EQ(f.statuszeile()->text(), QString::fromUtf8("Status abfragen: abgebrochen."));
     const std::size_t written = port.writes().size();
     clock.advance_by(30'000);
     EXPECT_EQ(port.writes().size(), written);
-    EXPECT_FALSE(f.device_controls->cancel_operation());  // nothing runs any more
+    EXPECT_FALSE(f.device_controls()->cancel_operation());  // nothing runs any more
 }
 
 TEST_F(DeviceTab, TheKeyCodeAndOptionsOfTheBoxesAreWrittenIntoTheDevice) {
     Form1& f = ready();
-    f.device->Text8->setText("24681357");
-    f.device->Check26->setCheckState(Qt::Checked);  // "L Löschen" through the twin
-    QTest::mouseClick(f.device->tolvaris_vdai_button, Qt::LeftButton);
-    EXPECT_FALSE(f.device->tolvaris_vdai_button->isEnabled());
+    f.device()->Text8->setText("24681357");
+    f.device()->Check26->setCheckState(Qt::Checked);  // "L Löschen" through the twin
+    QTest::mouseClick(f.device()->tolvaris_vdai_button, Qt::LeftButton);
+    EXPECT_FALSE(f.device()->tolvaris_vdai_button->isEnabled());
     ASSERT_TRUE(idle(f));
-    EXPECT_TRUE(f.device->tolvaris_vdai_button->isEnabled());
+    EXPECT_TRUE(f.device()->tolvaris_vdai_button->isEnabled());
     EXPECT_EQ(machine->key_code(), "24681357");
     EXPECT_EQ(machine->options(), "LES     ");
     EXPECT_FALSE(
         log(f).contains(QString::fromUtf8("F E H L E R  beim Schreiben der VDAI-Codes (IJKLMN)")));
-    EXPECT_EQ(f.statuszeile->text(),
+    EXPECT_EQ(f.statuszeile()->text(),
               QString::fromUtf8("Schlüsselcode und Optionen im Tolvaris gespeichert."));
 }
 
@@ -151,9 +151,9 @@ TEST_F(DeviceTab, AFailedOperationEndsWithItsErrorInTheStatusLine) {
     c.faults.echo = sim::EchoFault::silent;
     Form1& f = ready(c);
     dialogs.answer_ok = true;
-    QTest::mouseClick(f.device->tolvaris_loeschen_button, Qt::LeftButton);
+    QTest::mouseClick(f.device()->tolvaris_loeschen_button, Qt::LeftButton);
     ASSERT_TRUE(idle(f));
-    EXPECT_EQ(f.statuszeile->text(),
+    EXPECT_EQ(f.statuszeile()->text(),
               QString::fromUtf8("Tolvaris Löschen: F E H L E R : Keine Verbindung zum Tolvaris "
                                 "möglich"));
 }
@@ -162,14 +162,14 @@ TEST_F(DeviceTab, TheMarqueeIsSentOnlyOnceTheDeviceToldItsOwn) {
     sim::DeviceConfig c;
     c.setting_c = 0x20;
     Form1& f = ready(c);
-    f.device->tolvaris_lauftext->setValue(200);
+    f.device()->tolvaris_lauftext->setValue(200);
     clock.advance_by(1000);
     EXPECT_EQ(machine->setting('C'), 0x20);  // before any query: nothing sent
     EXPECT_TRUE(machine->commands().empty());
-    f.device_controls->status_abfragen();
+    f.device_controls()->status_abfragen();
     ASSERT_TRUE(idle(f));
-    EXPECT_EQ(f.device->tolvaris_lauftext->value(), 0x20);  // what the device holds
-    f.device->tolvaris_lauftext->setValue(0);
+    EXPECT_EQ(f.device()->tolvaris_lauftext->value(), 0x20);  // what the device holds
+    f.device()->tolvaris_lauftext->setValue(0);
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(count("C000"), 1);
     EXPECT_EQ(machine->setting('C'), 0x00);
@@ -179,13 +179,13 @@ TEST_F(DeviceTab, TheMarqueeIsSentOnlyOnceTheDeviceToldItsOwn) {
 // between; the latest position goes to the device when the link is free.
 TEST_F(DeviceTab, AMarqueeChangeDuringAnOperationWaitsAndSendsTheLatest) {
     Form1& f = ready();
-    f.device_controls->status_abfragen();
+    f.device_controls()->status_abfragen();
     ASSERT_TRUE(idle(f));
-    QTest::mouseClick(f.device->tolvaris_grundeinstellung, Qt::LeftButton);
+    QTest::mouseClick(f.device()->tolvaris_grundeinstellung, Qt::LeftButton);
     clock.advance_by(300);
-    ASSERT_TRUE(f.tolvaris->jobs.busy());
-    f.device->tolvaris_lauftext->setValue(40);
-    f.device->tolvaris_lauftext->setValue(255);
+    ASSERT_TRUE(f.tolvaris()->jobs.busy());
+    f.device()->tolvaris_lauftext->setValue(40);
+    f.device()->tolvaris_lauftext->setValue(255);
     ASSERT_TRUE(idle(f));
     const std::vector<std::string>& commands = machine->commands();
     const auto reset_end = std::find(commands.begin(), commands.end(), "C090");
@@ -195,61 +195,61 @@ TEST_F(DeviceTab, AMarqueeChangeDuringAnOperationWaitsAndSendsTheLatest) {
     EXPECT_LT(reset_end, marquee);
     EXPECT_EQ(count("C028"), 0);  // an older position is not sent
     EXPECT_EQ(machine->setting('C'), 0xFF);
-    EXPECT_EQ(f.device->tolvaris_lauftext->value(), 255);
+    EXPECT_EQ(f.device()->tolvaris_lauftext->value(), 255);
 }
 
 TEST_F(DeviceTab, ButtonsWaitWhileAnOperationRuns) {
     Form1& f = ready();
-    f.device_controls->status_abfragen();
+    f.device_controls()->status_abfragen();
     clock.advance_by(200);
-    EXPECT_FALSE(f.device->tolvaris_status_button->isEnabled());
-    EXPECT_FALSE(f.device->tolvaris_grundeinstellung->isEnabled());
-    EXPECT_FALSE(f.device->verbindung_nochmal->isEnabled());
+    EXPECT_FALSE(f.device()->tolvaris_status_button->isEnabled());
+    EXPECT_FALSE(f.device()->tolvaris_grundeinstellung->isEnabled());
+    EXPECT_FALSE(f.device()->verbindung_nochmal->isEnabled());
     ASSERT_TRUE(idle(f));
-    EXPECT_TRUE(f.device->tolvaris_grundeinstellung->isEnabled());
+    EXPECT_TRUE(f.device()->tolvaris_grundeinstellung->isEnabled());
 }
 
 TEST_F(DeviceTab, TheTestPanelOpensForTheServiceAndShowsTheAnswer) {
     Form1& f = ready();
-    f.device->SSTab2->setCurrentIndex(1);
-    EXPECT_TRUE(f.device->Command1->isHidden());
-    f.readout->Text1->setText(QString::fromUtf8("Halle §"));
-    f.device->SSTab2->setCurrentIndex(0);
-    EXPECT_FALSE(f.device->Command1->isHidden());
-    EXPECT_FALSE(f.device->Text12->isHidden());
-    f.device->Text11->setText("c");
-    f.device_controls->Command1_Click();
+    f.device()->SSTab2->setCurrentIndex(1);
+    EXPECT_TRUE(f.device()->Command1->isHidden());
+    f.readout()->Text1->setText(QString::fromUtf8("Halle §"));
+    f.device()->SSTab2->setCurrentIndex(0);
+    EXPECT_FALSE(f.device()->Command1->isHidden());
+    EXPECT_FALSE(f.device()->Text12->isHidden());
+    f.device()->Text11->setText("c");
+    f.device_controls()->Command1_Click();
     ASSERT_TRUE(idle(f));
-    EXPECT_EQ(f.device->Text12->text(), "13572468lES     00");
+    EXPECT_EQ(f.device()->Text12->text(), "13572468lES     00");
 }
 
 TEST_F(DeviceTab, ReconnectingSaysGoodbyeFirstAndQueriesAgain) {
     Form1& f = ready();
-    f.device_controls->status_abfragen();
+    f.device_controls()->status_abfragen();
     ASSERT_TRUE(idle(f));
     port.clear_log();
-    QTest::mouseClick(f.device->verbindung_nochmal, Qt::LeftButton);
+    QTest::mouseClick(f.device()->verbindung_nochmal, Qt::LeftButton);
     ASSERT_TRUE(idle(f));
     const std::string written = port.written();
     EXPECT_EQ(written.substr(0, 2), "\xDF\xE4");
-    EXPECT_TRUE(f.tolvaris->link.verbunden);
+    EXPECT_TRUE(f.tolvaris()->link.verbunden);
     EXPECT_EQ(count("i"), 2);
 }
 
 TEST_F(DeviceTab, LeavingDeviceModeDuringAQueryEndsItAndSaysGoodbye) {
     Form1& f = ready();
-    f.device_controls->status_abfragen();
+    f.device_controls()->status_abfragen();
     clock.advance_by(800);
-    ASSERT_TRUE(f.tolvaris->jobs.busy());
+    ASSERT_TRUE(f.tolvaris()->jobs.busy());
     port.clear_log();
-    f.readout->Check8->setCheckState(Qt::Unchecked);
-    EXPECT_FALSE(f.tolvaris->jobs.busy());
+    f.readout()->Check8->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(f.tolvaris()->jobs.busy());
     EXPECT_EQ(port.writes().front().bytes, "\xDF");
     EXPECT_EQ(port.writes().front().baud, 115200);
     clock.advance_by(5000);
     EXPECT_EQ(port.settings().baud, 9600);
     for (const auto& w : port.writes()) EXPECT_NE(w.baud, 9600) << "a device command after leaving";
-    EXPECT_TRUE(f.SSTab1->isEnabled());
+    EXPECT_TRUE(f.SSTab1()->isEnabled());
 }
 
 }  // namespace
@@ -270,12 +270,12 @@ std::vector<std::string> txt_files(const std::filesystem::path& folder) {
 TEST_F(DeviceTab, ADownloadStoresEachPrintoutReadsTheListOnceAndSelectsTheNew) {
     write_file("alt.txt", "alt\n");
     Form1& f = ready();
-    f.archive->show_printout(0);
-    QSignalSpy refreshes(f.archive->File1->model(), &QAbstractItemModel::modelReset);
-    QTest::mouseClick(f.device->tolvaris_lesen_d, Qt::LeftButton);
+    f.archive()->show_printout(0);
+    QSignalSpy refreshes(f.archive()->File1->model(), &QAbstractItemModel::modelReset);
+    QTest::mouseClick(f.device()->tolvaris_lesen_d, Qt::LeftButton);
     clock.advance_by(100);
     ASSERT_TRUE(idle(f));
-    clock.run_until([&] { return f.receive.geraetebefehl.empty() && !f.tolvaris->jobs.held(); },
+    clock.run_until([&] { return f.receive().geraetebefehl.empty() && !f.tolvaris()->jobs.held(); },
                     120'000);
     ASSERT_TRUE(idle(f));
     const auto files = txt_files(folder());
@@ -289,21 +289,21 @@ TEST_F(DeviceTab, ADownloadStoresEachPrintoutReadsTheListOnceAndSelectsTheNew) {
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(texts, stored);
     EXPECT_EQ(refreshes.count(), 1);
-    EXPECT_EQ(selected_rows(f.archive->File1).size(), 3u);
-    EXPECT_EQ(f.List1->count(), 0);  // several selected: none shown, nor the old one
-    EXPECT_EQ(f.SSTab1->currentIndex(), 0);
-    EXPECT_EQ(f.device->tolvaris_lesen_d->text(), "Ausdrucke vom Tolvaris auslesen");
+    EXPECT_EQ(selected_rows(f.archive()->File1).size(), 3u);
+    EXPECT_EQ(f.List1()->count(), 0);  // several selected: none shown, nor the old one
+    EXPECT_EQ(f.SSTab1()->currentIndex(), 0);
+    EXPECT_EQ(f.device()->tolvaris_lesen_d->text(), "Ausdrucke vom Tolvaris auslesen");
 }
 
 TEST_F(DeviceTab, StartInDeviceModeStoresAndShowsWhatTheMachinePrinted) {
     Form1& f = ready();
-    ASSERT_EQ(f.readout->startbutton->text(), "Direktauslesen");
-    QTest::mouseClick(f.readout->startbutton, Qt::LeftButton);
-    clock.run_until([&] { return !txt_files(folder()).empty() && !f.tolvaris->jobs.busy(); },
+    ASSERT_EQ(f.readout()->startbutton->text(), "Direktauslesen");
+    QTest::mouseClick(f.readout()->startbutton, Qt::LeftButton);
+    clock.run_until([&] { return !txt_files(folder()).empty() && !f.tolvaris()->jobs.busy(); },
                     120'000);
     ASSERT_EQ(txt_files(folder()).size(), 1u);
     EXPECT_EQ(unscrambled_text(*read_file(txt_files(folder())[0])), machine->last_printout().text);
-    EXPECT_GT(f.List1->count(), 3);  // shown
+    EXPECT_GT(f.List1()->count(), 3);  // shown
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
     EXPECT_EQ(machine->key_code(), "13572468");
     EXPECT_EQ(machine->commands().back(), "r");  // the card check with "a"
@@ -317,7 +317,7 @@ TEST_F(DeviceTab, TheCardReaderDialogOpensWhereTheLastImportWasAlsoAfterARestart
     {
         Form1& f = ready();
         dialogs.open_as = QString::fromStdString((folder() / "karte" / "TOLVARI1.TLV").string());
-        f.device_controls->tolvaris_ausdatei_button_Click();
+        f.device_controls()->tolvaris_ausdatei_button_Click();
         ASSERT_EQ(dialogs.opened.size(), 1u);
         EXPECT_EQ(dialogs.opened[0].folder.toStdString(), folder().string());
         EXPECT_EQ(dialogs.opened[0].name, "TOLVARI1.TLV");
@@ -328,7 +328,7 @@ TEST_F(DeviceTab, TheCardReaderDialogOpensWhereTheLastImportWasAlsoAfterARestart
     }
     restart();
     Form1& f = load();
-    f.device_controls->tolvaris_ausdatei_button_Click();
+    f.device_controls()->tolvaris_ausdatei_button_Click();
     ASSERT_EQ(dialogs.opened.size(), 2u);
     EXPECT_EQ(dialogs.opened[1].folder.toStdString(), (folder() / "karte").string());
 
@@ -336,7 +336,7 @@ TEST_F(DeviceTab, TheCardReaderDialogOpensWhereTheLastImportWasAlsoAfterARestart
     f.endebutton_Click();
     std::filesystem::remove_all(folder() / "karte");
     restart();
-    load().device_controls->tolvaris_ausdatei_button_Click();
+    load().device_controls()->tolvaris_ausdatei_button_Click();
     EXPECT_EQ(dialogs.opened.back().folder.toStdString(), folder().string());
 }
 
@@ -357,15 +357,15 @@ TEST_F(DeviceTab, ACardFolderSurvivesARestartOrTheUserIsToldItWillNot) {
         dialogs.messages.clear();
         restart();
         Form1& f = ready();
-        const std::string before = f.device_controls->card_folder();
+        const std::string before = f.device_controls()->card_folder();
         dialogs.open_as = QString::fromStdString((card / "TOLVARI1.TLV").string());
-        f.device_controls->tolvaris_ausdatei_button_Click();
-        EXPECT_EQ(f.device_controls->card_folder(), card.string()) << "for this session";
+        f.device_controls()->tolvaris_ausdatei_button_Click();
+        EXPECT_EQ(f.device_controls()->card_folder(), card.string()) << "for this session";
         EXPECT_EQ(dialogs.messages.join("|").contains("nicht speichern"), !c.saved)
             << dialogs.messages.join("|").toStdString();
         f.endebutton_Click();
         restart();
-        load().device_controls->tolvaris_ausdatei_button_Click();
+        load().device_controls()->tolvaris_ausdatei_button_Click();
         EXPECT_EQ(dialogs.opened.back().folder.toStdString(), c.saved ? card.string() : before);
     }
 }
@@ -374,20 +374,20 @@ TEST_F(DeviceTab, PreparingACardCopiesTheTemplateOnlyAfterOk) {
     write_file("TOLVARI1.TLV", std::string(2049, '\xD5'));
     std::filesystem::create_directories(folder() / "sd");
     Form1& f = ready();
-    f.device->tolvaris_laufwerkauswahl->addItem(QString::fromStdString((folder() / "sd").string()));
-    f.device->tolvaris_laufwerkauswahl->setCurrentIndex(0);
+    f.device()->tolvaris_laufwerkauswahl->addItem(QString::fromStdString((folder() / "sd").string()));
+    f.device()->tolvaris_laufwerkauswahl->setCurrentIndex(0);
     dialogs.answer_ok = false;
-    QTest::mouseClick(f.device->tolvaris_karte_vorbereiten, Qt::LeftButton);
+    QTest::mouseClick(f.device()->tolvaris_karte_vorbereiten, Qt::LeftButton);
     EXPECT_FALSE(std::filesystem::exists(folder() / "sd" / "TOLVARI1.TLV"));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("unwiderruflich"));
     dialogs.answer_ok = true;
-    QTest::mouseClick(f.device->tolvaris_karte_vorbereiten, Qt::LeftButton);
+    QTest::mouseClick(f.device()->tolvaris_karte_vorbereiten, Qt::LeftButton);
     EXPECT_EQ(read_file("sd/TOLVARI1.TLV"), std::string(2049, '\xD5'));
     EXPECT_EQ(dialogs.messages.size(), 2);
 
     std::filesystem::remove(folder() / "TOLVARI1.TLV");  // no template: it cannot be done
-    QTest::mouseClick(f.device->tolvaris_karte_vorbereiten, Qt::LeftButton);
+    QTest::mouseClick(f.device()->tolvaris_karte_vorbereiten, Qt::LeftButton);
     ASSERT_EQ(dialogs.messages.size(), 4);
     EXPECT_TRUE(dialogs.messages[3].contains("konnte nicht vorbereitet werden"));
 }
@@ -395,16 +395,16 @@ TEST_F(DeviceTab, PreparingACardCopiesTheTemplateOnlyAfterOk) {
 TEST_F(DeviceTab, DeletingAsksFirstAndThenEmptiesTheDevice) {
     Form1& f = ready();
     dialogs.answer_ok = false;
-    QTest::mouseClick(f.device->tolvaris_loeschen_button, Qt::LeftButton);
+    QTest::mouseClick(f.device()->tolvaris_loeschen_button, Qt::LeftButton);
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(count("l001"), 0);
     EXPECT_EQ(machine->store().printouts().size(), 3u);
     dialogs.answer_ok = true;
-    QTest::mouseClick(f.device->tolvaris_loeschen_button, Qt::LeftButton);
+    QTest::mouseClick(f.device()->tolvaris_loeschen_button, Qt::LeftButton);
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(count("l001"), 1);
     EXPECT_TRUE(machine->store().printouts().empty());
-    EXPECT_EQ(f.device->tolvarisstatus[0]->text(), "Ausdrucke:  0");
+    EXPECT_EQ(f.device()->tolvarisstatus[0]->text(), "Ausdrucke:  0");
 }
 
 }  // namespace

@@ -56,13 +56,13 @@ TEST_F(ReceivePath, BurstsAreStoredAsOneScrambledFileAfterTheSilence) {
         EXPECT_EQ(static_cast<unsigned char>(bytes[i]),
                   static_cast<unsigned char>(text[i - 1]) ^ (i % 255));
     EXPECT_EQ(bytes.substr(101), "\r\n");
-    EXPECT_EQ(f.receive.empfang, "");
+    EXPECT_EQ(f.receive().empfang, "");
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
 }
 
 TEST_F(ReceivePath, TheHiddenCodeStoresTheTextPlain) {
     Form1& f = load();
-    f.readout->Text1->setText(QString::fromUtf8("@57§"));
+    f.readout()->Text1->setText(QString::fromUtf8("@57§"));
     port.send_now(text_of(100));
     ASSERT_NE(run_until_file(5000), -1);
     EXPECT_EQ(read_file(printout_files()[0]), text_of(100) + "\r\n");
@@ -75,7 +75,7 @@ TEST_F(ReceivePath, TwentyCharactersAreNoPrintout) {
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: EMPFANGE DATEN: 20");
     EXPECT_EQ(run_until_file(5000), -1);
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
-    EXPECT_EQ(f.receive.empfang, "");
+    EXPECT_EQ(f.receive().empfang, "");
 }
 
 TEST_F(ReceivePath, AChunkThatStartsWithNulIsDropped) {
@@ -85,8 +85,8 @@ TEST_F(ReceivePath, AChunkThatStartsWithNulIsDropped) {
                     "abcdefghijklmnopqrstuvwxyz",
                     27));
     clock.advance_by(100);
-    EXPECT_EQ(f.receive.empfang, "");
-    EXPECT_FALSE(f.receive.Timer2->is_active());
+    EXPECT_EQ(f.receive().empfang, "");
+    EXPECT_FALSE(f.receive().Timer2->is_active());
 }
 
 TEST_F(ReceivePath, SohIsAnsweredWithTheCodeAndSynEchoedOnEveryLaterTick) {
@@ -100,12 +100,12 @@ TEST_F(ReceivePath, SohIsAnsweredWithTheCodeAndSynEchoedOnEveryLaterTick) {
     EXPECT_EQ(port.writes()[0].bytes, " S13572468lES     ");
     EXPECT_EQ(port.writes()[1].bytes, "\x16");
     EXPECT_EQ(port.writes()[2].bytes, "\x16");
-    EXPECT_EQ(f.receive.antwort, " S13572468lES     ");
+    EXPECT_EQ(f.receive().antwort, " S13572468lES     ");
 }
 
 TEST_F(ReceivePath, At4800TheDialogIsDroppedAndEveryChunkAcknowledged) {
     Form1& f = load();
-    f.readout->baudcombo->setEditText("4800");
+    f.readout()->baudcombo->setEditText("4800");
     port.clear_log();
     port.send_at(clock.now_ms() + 100, "OK\rOK\rEINSAT\r\x11");
     const std::string a = text_of(52), b = "Zweiter Teil des Ausdrucks";
@@ -121,25 +121,25 @@ TEST_F(ReceivePath, At4800TheDialogIsDroppedAndEveryChunkAcknowledged) {
     ASSERT_NE(run_until_file(10000), -1);
     EXPECT_EQ(port.written(), "@@@");
     EXPECT_EQ(read_file(printout_files()[0]), stored_printout(a + b, true));
-    EXPECT_TRUE(f.receive.quittiert);
+    EXPECT_TRUE(f.receive().quittiert);
     // The receive tick is back: what comes next is received.
     port.send_now("weiter");
     clock.advance_by(100);
-    EXPECT_EQ(f.receive.empfang, "weiter");
+    EXPECT_EQ(f.receive().empfang, "weiter");
 }
 
 TEST_F(ReceivePath, InDeviceModeWithoutACommandTheTextStaysInTheBuffer) {
     Form1& f = load();
-    f.readout->Check8->setCheckState(Qt::Checked);
+    f.readout()->Check8->setCheckState(Qt::Checked);
     port.send_now(text_of(40));
     clock.advance_by(5000);
-    EXPECT_EQ(f.receive.empfang, text_of(40));
+    EXPECT_EQ(f.receive().empfang, text_of(40));
     EXPECT_TRUE(printout_files().empty());
 }
 
 TEST_F(ReceivePath, ATransferEndingDuringAStartKeepsTheCountInTheTitle) {
     Form1& f = load();
-    f.readout->baudcombo->setEditText("110");
+    f.readout()->baudcombo->setEditText("110");
     ASSERT_TRUE(run_start());  // at 110 the start leaves sende_aktiv set
     port.send_now(text_of(30));
     ASSERT_NE(run_until_file(5000), -1);
@@ -155,11 +155,11 @@ TEST_F(ReceivePath, APrintoutThatCannotBeWrittenIsKeptAndWrittenLater) {
     EXPECT_TRUE(printout_files().empty());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("Datenträger voll"));
-    EXPECT_TRUE(f.archive->Label3->text().contains("noch nicht gespeichert"));
+    EXPECT_TRUE(f.archive()->Label3->text().contains("noch nicht gespeichert"));
     clock.advance_by(11000);  // the retry finds the folder writable again
     ASSERT_EQ(printout_files().size(), 1u);
     EXPECT_EQ(read_file(printout_files()[0]), stored_printout(text_of(50), true));
-    EXPECT_EQ(f.archive->Label3->text(), "");
+    EXPECT_EQ(f.archive()->Label3->text(), "");
 }
 
 TEST_F(ReceivePath, AnUnsavedPrintoutCanBeSavedElsewhereAtTheEnd) {
@@ -184,7 +184,7 @@ TEST_F(ReceivePath, EndingWithAnUnsavedPrintoutAsksFirst) {
     dialogs.answer_ok = false;  // the user does not want to lose it
     f.endebutton_Click();
     EXPECT_EQ(quits, 0);
-    EXPECT_TRUE(f.MSComm1.is_open());
+    EXPECT_TRUE(f.MSComm1().is_open());
     dialogs.answer_ok = true;
     f.endebutton_Click();
     files.heal();
@@ -199,7 +199,7 @@ namespace {
 
 TEST_F(ReceivePath, At4800APrintoutCutShortByAnUnplugIsStillStored) {
     Form1& f = load();
-    f.readout->baudcombo->setEditText("4800");
+    f.readout()->baudcombo->setEditText("4800");
     port.send_at(clock.now_ms() + 100, "EINSAT\r\x11");
     const std::string part = text_of(60);
     port.on_write = [&](const std::string& bytes) {
@@ -212,7 +212,7 @@ TEST_F(ReceivePath, At4800APrintoutCutShortByAnUnplugIsStillStored) {
     };
     ASSERT_NE(run_until_file(8000), -1);
     EXPECT_EQ(read_file(printout_files()[0]), stored_printout(part, true));
-    EXPECT_EQ(f.receive.empfang, "");
+    EXPECT_EQ(f.receive().empfang, "");
 }
 
 }  // namespace
@@ -235,21 +235,21 @@ TEST_F(ReceivePath, APrintoutCutOffByAnUnplugIsStoredAndSaidToBeIncomplete) {
               std::vector<std::string>{"20061205_143005_unvollst\xC3\xA4ndig.txt"});
     EXPECT_EQ(read_file(printout_files()[0]), stored_printout(part, true));
     const QString name = QString::fromUtf8("20061205_143005_unvollständig.txt");
-    EXPECT_EQ(f.archive->File1->text(f.archive->File1->current_row()), name);
+    EXPECT_EQ(f.archive()->File1->text(f.archive()->File1->current_row()), name);
     const QString said = QString::fromUtf8("Unvollständig gespeichert als ") + name +
                          QString::fromUtf8(": die Verbindung brach während der Übertragung ab");
-    EXPECT_EQ(f.statuszeile->text(), said);
+    EXPECT_EQ(f.statuszeile()->text(), said);
     clock.advance_by(10'000);
-    EXPECT_EQ(f.statuszeile->text(), said);
+    EXPECT_EQ(f.statuszeile()->text(), said);
 
     // The next printout, after the port is back, is whole again.
     port.add_device("/dev/fake1");
     clock.advance_by(3000);
-    ASSERT_TRUE(f.MSComm1.is_open());
+    ASSERT_TRUE(f.MSComm1().is_open());
     port.send_now(text_of(40));
     clock.advance_by(3000);
     ASSERT_EQ(printout_files().size(), 2u);
-    EXPECT_EQ(f.statuszeile->text(), QString::fromUtf8("Gespeichert als 20061205_143005.txt"));
+    EXPECT_EQ(f.statuszeile()->text(), QString::fromUtf8("Gespeichert als 20061205_143005.txt"));
 }
 
 // The close box during a transfer asks first; closing anyway stores what
@@ -266,7 +266,7 @@ TEST_F(ReceivePath, ClosingDuringATransferAsksAndStoresWhatArrived) {
     EXPECT_TRUE(dialogs.messages[0].contains(QString::fromUtf8("Eine Übertragung läuft noch")));
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(printout_files().empty());
-    EXPECT_EQ(f.receive.empfang, part);  // the transfer goes on
+    EXPECT_EQ(f.receive().empfang, part);  // the transfer goes on
 
     port.send_now("weiter");
     clock.advance_by(100);
@@ -289,21 +289,21 @@ TEST_F(ReceivePath, ClosingWithoutATransferAsksNothing) {
 
 TEST_F(ReceivePath, At4800PortAndSpeedAreLockedDuringTheAcknowledgedTransfer) {
     Form1& f = load();
-    f.readout->baudcombo->setEditText("4800");
+    f.readout()->baudcombo->setEditText("4800");
     port.send_at(clock.now_ms() + 100, "EINSAT\r\x11");
     bool locked_during = false;
     port.on_write = [&](const std::string& bytes) {
         if (bytes != "@")
             return;
-        locked_during = !f.readout->comcombo->isEnabled() && !f.readout->baudcombo->isEnabled() &&
-                        !f.readout->Check8->isEnabled();
+        locked_during = !f.readout()->comcombo->isEnabled() && !f.readout()->baudcombo->isEnabled() &&
+                        !f.readout()->Check8->isEnabled();
         if (port.writes().size() == 1)
             port.send_at(clock.now_ms() + 100, text_of(30));
     };
     ASSERT_NE(run_until_file(8000), -1);
     EXPECT_TRUE(locked_during);
-    EXPECT_TRUE(f.readout->comcombo->isEnabled());
-    EXPECT_TRUE(f.readout->baudcombo->isEnabled());
+    EXPECT_TRUE(f.readout()->comcombo->isEnabled());
+    EXPECT_TRUE(f.readout()->baudcombo->isEnabled());
 }
 
 // The message about a refused printout is a modal dialog: its event loop runs
@@ -317,7 +317,7 @@ TEST_F(ReceivePath, APrintoutArrivingWhileTheDialogIsOpenIsReceivedAndKept) {
             return;
         port.send_now(text_of(60));
         clock.advance_by(3000);
-        received_while_open = f.store.unsaved().size() == 2 && f.receive.empfang.empty();
+        received_while_open = f.store().unsaved().size() == 2 && f.receive().empfang.empty();
     };
     port.send_now(text_of(50));
     clock.advance_by(3000);
@@ -332,18 +332,18 @@ TEST_F(ReceivePath, APrintoutArrivingWhileTheDialogIsOpenIsReceivedAndKept) {
                                      stored_printout(text_of(60), true)};
     std::sort(sent.begin(), sent.end());
     EXPECT_EQ(stored, sent);
-    EXPECT_EQ(f.archive->Label3->text(), "");
+    EXPECT_EQ(f.archive()->Label3->text(), "");
 }
 
 // Bytes that arrived in device mode with no command pending must not be
 // glued to the front of the next printout from the adapter.
 TEST_F(ReceivePath, LeavingDeviceModeDropsWhatNoDeviceCommandTook) {
     Form1& f = load();
-    f.readout->Check8->setCheckState(Qt::Checked);
+    f.readout()->Check8->setCheckState(Qt::Checked);
     port.send_now(text_of(40));
     clock.advance_by(5000);
-    ASSERT_EQ(f.receive.empfang, text_of(40));
-    f.readout->Check8->setCheckState(Qt::Unchecked);
+    ASSERT_EQ(f.receive().empfang, text_of(40));
+    f.readout()->Check8->setCheckState(Qt::Unchecked);
     port.send_now("Der naechste Automat druckt");
     ASSERT_NE(run_until_file(5000), -1);
     ASSERT_EQ(printout_files().size(), 1u);

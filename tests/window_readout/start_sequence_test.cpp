@@ -10,7 +10,7 @@ class StartSequence : public FormTest {
   protected:
     Form1& ready(const char* speed = "9600") {
         Form1& f = load();
-        f.readout->baudcombo->setEditText(speed);
+        f.readout()->baudcombo->setEditText(speed);
         port.clear_log();
         t0 = clock.now_ms();
         return f;
@@ -26,18 +26,18 @@ class StartSequence : public FormTest {
 
 TEST_F(StartSequence, At9600ItSendsEnqThenTheCommandFrame) {
     Form1& f = ready();
-    ASSERT_EQ(f.readout->startbutton->text(), "START");
-    QTest::mouseClick(f.readout->startbutton, Qt::LeftButton);
-    EXPECT_FALSE(f.readout->startbutton->isEnabled());
-    ASSERT_TRUE(clock.run_until([&] { return !f.start.running(); }, 20'000));
+    ASSERT_EQ(f.readout()->startbutton->text(), "START");
+    QTest::mouseClick(f.readout()->startbutton, Qt::LeftButton);
+    EXPECT_FALSE(f.readout()->startbutton->isEnabled());
+    ASSERT_TRUE(clock.run_until([&] { return !f.start().running(); }, 20'000));
     ASSERT_EQ(port.writes().size(), 2u);
     EXPECT_EQ(port.writes()[0].bytes, "\x05");
     const std::string frame = {0x1B, 'S', '1', '3', '5', '7', '2', '4', '6', '8',
                                'l',  'E', 'S', ' ', ' ', ' ', ' ', ' ', 0x0A};
     EXPECT_EQ(port.writes()[1].bytes, frame);
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten");
-    EXPECT_FALSE(f.start.sende_aktiv);
-    EXPECT_TRUE(f.readout->startbutton->isEnabled());
+    EXPECT_FALSE(f.start().sende_aktiv);
+    EXPECT_TRUE(f.readout()->startbutton->isEnabled());
 }
 
 // The codes went out and nothing comes back: after the wait the status line
@@ -46,18 +46,18 @@ TEST_F(StartSequence, WithoutAnAnswerTheStatusLineSaysSoAfterTheWait) {
     Form1& f = ready();
     ASSERT_TRUE(run_start());
     const std::int64_t sent = clock.now_ms();
-    EXPECT_TRUE(f.readout->startbutton->isEnabled());
+    EXPECT_TRUE(f.readout()->startbutton->isEnabled());
     port.send_now("\x01");  // the adapter asks for the code; the machine prints nothing
     clock.advance_to(sent + velko::StartSequence::kNoAnswerMs - 50);
-    EXPECT_FALSE(f.statuszeile->text().startsWith("Kein Ausdruck"));
+    EXPECT_FALSE(f.statuszeile()->text().startsWith("Kein Ausdruck"));
     clock.advance_by(100);
-    const QString said = f.statuszeile->text();
+    const QString said = f.statuszeile()->text();
     EXPECT_TRUE(
         said.startsWith(QString::fromUtf8("Kein Ausdruck: 30 s nach START kam keine Antwort")))
         << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromUtf8("falscher Schlüsselcode"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromUtf8("START kann erneut gedrückt werden")));
-    EXPECT_TRUE(f.readout->startbutton->isEnabled());
+    EXPECT_TRUE(f.readout()->startbutton->isEnabled());
 }
 
 TEST_F(StartSequence, AnAnswerEndsTheWaitWithoutAWord) {
@@ -65,29 +65,29 @@ TEST_F(StartSequence, AnAnswerEndsTheWaitWithoutAWord) {
     ASSERT_TRUE(run_start());
     port.send_now("Ausdruck kommt: 40 Zeichen lang, ganz sicher");
     clock.advance_by(velko::StartSequence::kNoAnswerMs + 1000);
-    EXPECT_FALSE(f.statuszeile->text().startsWith("Kein Ausdruck"))
-        << f.statuszeile->text().toStdString();
+    EXPECT_FALSE(f.statuszeile()->text().startsWith("Kein Ausdruck"))
+        << f.statuszeile()->text().toStdString();
 }
 
 // "Abbrechen" during the adapter's reset: nothing more goes out, DTR is on
 // again, START can be pressed, and no "no answer" follows later.
 TEST_F(StartSequence, ACancelledStartSendsNothingMore) {
     Form1& f = ready();
-    EXPECT_FALSE(f.readout->start_abbrechen->isEnabled());
-    f.readout->startbutton->click();
-    EXPECT_TRUE(f.readout->start_abbrechen->isEnabled());
+    EXPECT_FALSE(f.readout()->start_abbrechen->isEnabled());
+    f.readout()->startbutton->click();
+    EXPECT_TRUE(f.readout()->start_abbrechen->isEnabled());
     clock.advance_by(1000);
-    f.readout->start_abbrechen->click();
-    EXPECT_FALSE(f.start.running());
-    EXPECT_TRUE(f.readout->startbutton->isEnabled());
-    EXPECT_FALSE(f.readout->start_abbrechen->isEnabled());
+    f.readout()->start_abbrechen->click();
+    EXPECT_FALSE(f.start().running());
+    EXPECT_TRUE(f.readout()->startbutton->isEnabled());
+    EXPECT_FALSE(f.readout()->start_abbrechen->isEnabled());
     EXPECT_TRUE(port.dtr());
-    EXPECT_EQ(f.statuszeile->text(),
+    EXPECT_EQ(f.statuszeile()->text(),
               QString::fromUtf8("START abgebrochen; es wird nichts mehr gesendet."));
     clock.advance_by(velko::StartSequence::kNoAnswerMs + 10'000);
     EXPECT_TRUE(port.writes().empty());
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten");
-    EXPECT_EQ(f.statuszeile->text(),
+    EXPECT_EQ(f.statuszeile()->text(),
               QString::fromUtf8("START abgebrochen; es wird nichts mehr gesendet."));
 }
 
@@ -103,7 +103,7 @@ TEST_F(StartSequence, WithoutLineSignalsTheAdapterIsResetThroughDtr) {
 TEST_F(StartSequence, WithLineSignalsItOnlyWakesTheAdapter) {
     port.set_dsr(true);
     Form1& f = ready();
-    f.watcher.aufsteck_gestartet = false;
+    f.watcher().aufsteck_gestartet = false;
     ASSERT_TRUE(run_start());
     EXPECT_EQ(when("dtr off"), -1);
     EXPECT_EQ(port.writes()[0].at_ms - t0, 2000);
@@ -121,16 +121,16 @@ TEST_F(StartSequence, AnAnswerToEnqEndsTheWaitEarly) {
 
 TEST_F(StartSequence, AShortKeyCodeGetsBlanksBeforeTheLineFeed) {
     Form1& f = ready();
-    f.readout->Text2->setText("135724");
+    f.readout()->Text2->setText("135724");
     ASSERT_TRUE(run_start());
     EXPECT_EQ(port.writes().back().bytes, "\x1BS135724lES       \n");
 }
 
 TEST_F(StartSequence, At4800WithoutEchoTheDialogTakes57Seconds) {
     Form1& f = ready("4800");
-    ASSERT_EQ(f.readout->startbutton->text(), QString::fromUtf8("START (mit Löschen)"));
-    QTest::mouseClick(f.readout->startbutton, Qt::LeftButton);
-    ASSERT_TRUE(clock.run_until([&] { return !f.start.running(); }, 120'000));
+    ASSERT_EQ(f.readout()->startbutton->text(), QString::fromUtf8("START (mit Löschen)"));
+    QTest::mouseClick(f.readout()->startbutton, Qt::LeftButton);
+    ASSERT_TRUE(clock.run_until([&] { return !f.start().running(); }, 120'000));
     ASSERT_EQ(port.writes().size(), 38u);
     std::string sent;
     for (const auto& w : port.writes()) {
@@ -139,7 +139,7 @@ TEST_F(StartSequence, At4800WithoutEchoTheDialogTakes57Seconds) {
     }
     EXPECT_EQ(sent, "OK\rOK\r*ZEIT*:19720514081530\rOK\rEINSAT\r");
     EXPECT_EQ(clock.now_ms() - t0, 57000);
-    EXPECT_FALSE(f.receive.quittiert);
+    EXPECT_FALSE(f.receive().quittiert);
 }
 
 TEST_F(StartSequence, At4800TheEchoPacesTheDialog) {
@@ -156,7 +156,7 @@ TEST_F(StartSequence, At110NothingIsSentAndTheStatusStays) {
     ASSERT_TRUE(run_start());
     EXPECT_TRUE(port.writes().empty());
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: SENDE Codes (-)");
-    EXPECT_TRUE(f.start.sende_aktiv);
+    EXPECT_TRUE(f.start().sende_aktiv);
 }
 
 TEST_F(StartSequence, AClosedPortSendsNothing) {
@@ -164,7 +164,7 @@ TEST_F(StartSequence, AClosedPortSendsNothing) {
     port.remove_device("/dev/fake1");
     ASSERT_TRUE(run_start());
     EXPECT_TRUE(port.writes().empty());
-    EXPECT_TRUE(f.readout->startbutton->isEnabled());
+    EXPECT_TRUE(f.readout()->startbutton->isEnabled());
     EXPECT_EQ(clock.now_ms(), t0);
 }
 
@@ -172,39 +172,39 @@ TEST_F(StartSequence, AClosedPortSendsNothing) {
 // title does not go on saying that codes are being sent.
 TEST_F(StartSequence, InDeviceModeWithoutADeviceTheDeviceTabShowsWhy) {
     Form1& f = ready();
-    f.readout->Check8->setCheckState(Qt::Checked);
-    ASSERT_EQ(f.readout->startbutton->text(), "Direktauslesen");
+    f.readout()->Check8->setCheckState(Qt::Checked);
+    ASSERT_EQ(f.readout()->startbutton->text(), "Direktauslesen");
     ASSERT_TRUE(run_start());
-    EXPECT_EQ(f.SSTab1->currentIndex(), 3);
-    ASSERT_GE(f.device->List3->count(), 1);
-    EXPECT_FALSE(f.device->List3
+    EXPECT_EQ(f.SSTab1()->currentIndex(), 3);
+    ASSERT_GE(f.device()->List3->count(), 1);
+    EXPECT_FALSE(f.device()->List3
                      ->findItems(QString::fromUtf8("F E H L E R : Keine Verbindung zum Tolvaris "
                                                    "möglich"),
                                  Qt::MatchExactly)
                      .isEmpty());
-    EXPECT_EQ(f.device->tolvaris_fehlerstatus->text(), "Tolvaris nicht gefunden");
-    EXPECT_FALSE(f.start.sende_aktiv);
+    EXPECT_EQ(f.device()->tolvaris_fehlerstatus->text(), "Tolvaris nicht gefunden");
+    EXPECT_FALSE(f.start().sende_aktiv);
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten");
-    EXPECT_TRUE(f.readout->startbutton->isEnabled());
+    EXPECT_TRUE(f.readout()->startbutton->isEnabled());
 }
 
 TEST_F(StartSequence, ThePlugInWatcherStartsOncePerPlugIn) {
     Form1& f = ready();
     port.set_dsr(true);
     clock.advance_by(300);  // the watcher sees it and starts the sequence
-    ASSERT_TRUE(f.start.running());
-    ASSERT_TRUE(clock.run_until([&] { return !f.start.running(); }, 20'000));
+    ASSERT_TRUE(f.start().running());
+    ASSERT_TRUE(clock.run_until([&] { return !f.start().running(); }, 20'000));
     EXPECT_EQ(port.writes().size(), 2u);
-    EXPECT_TRUE(f.watcher.aufsteck_gestartet);
+    EXPECT_TRUE(f.watcher().aufsteck_gestartet);
     clock.advance_by(5000);  // still plugged in: no second start
     EXPECT_EQ(port.writes().size(), 2u);
     port.set_dsr(false);
     clock.advance_by(300);
-    EXPECT_TRUE(f.watcher.aufsteck_bereit);
-    EXPECT_FALSE(f.watcher.aufsteck_gestartet);
+    EXPECT_TRUE(f.watcher().aufsteck_bereit);
+    EXPECT_FALSE(f.watcher().aufsteck_gestartet);
     port.set_cd(true);
     clock.advance_by(300);
-    ASSERT_TRUE(clock.run_until([&] { return !f.start.running(); }, 20'000));
+    ASSERT_TRUE(clock.run_until([&] { return !f.start().running(); }, 20'000));
     EXPECT_EQ(port.writes().size(), 4u);
 }
 
@@ -212,8 +212,8 @@ TEST_F(StartSequence, AButtonStartAfterAPlugInResetsTheAdapterAnyway) {
     Form1& f = ready();
     port.set_dsr(true);
     clock.advance_by(300);
-    ASSERT_TRUE(clock.run_until([&] { return !f.start.running(); }, 20'000));
-    ASSERT_TRUE(f.watcher.aufsteck_gestartet);
+    ASSERT_TRUE(clock.run_until([&] { return !f.start().running(); }, 20'000));
+    ASSERT_TRUE(f.watcher().aufsteck_gestartet);
     port.clear_log();
     t0 = clock.now_ms();
     ASSERT_TRUE(run_start());
@@ -222,12 +222,12 @@ TEST_F(StartSequence, AButtonStartAfterAPlugInResetsTheAdapterAnyway) {
 
 TEST_F(StartSequence, InDeviceModeAPlugInOnlyRearmsTheWatcher) {
     Form1& f = ready();
-    f.readout->Check8->setCheckState(Qt::Checked);
+    f.readout()->Check8->setCheckState(Qt::Checked);
     port.clear_log();
     port.set_dsr(true);
     clock.advance_by(300);
     EXPECT_TRUE(port.writes().empty());
-    EXPECT_FALSE(f.watcher.aufsteck_bereit);
+    EXPECT_FALSE(f.watcher().aufsteck_bereit);
 }
 
 }  // namespace
@@ -242,7 +242,7 @@ TEST_F(StartSequence, APlugInStartAt4800IsPacedByTheEchoToo) {
     Form1& f = ready("4800");
     port.on_write = [this](const std::string& b) { port.send_at(clock.now_ms() + 100, b); };
     port.set_dsr(true);
-    clock.run_until([&] { return port.writes().size() >= 38 && !f.start.sende_aktiv; }, 120000);
+    clock.run_until([&] { return port.writes().size() >= 38 && !f.start().sende_aktiv; }, 120000);
     ASSERT_EQ(port.writes().size(), 38u);
     EXPECT_LT(port.writes().back().at_ms - port.writes().front().at_ms, 38 * 400);
 }
@@ -254,7 +254,7 @@ TEST_F(StartSequence, APlugInStartAt9600AnswersSohBeforeTheFrame) {
             port.send_at(clock.now_ms() + 100, "\x01");
     };
     port.set_cd(true);
-    clock.run_until([&] { return port.writes().size() >= 3 && !f.start.sende_aktiv; }, 20000);
+    clock.run_until([&] { return port.writes().size() >= 3 && !f.start().sende_aktiv; }, 20000);
     ASSERT_EQ(port.writes().size(), 3u);
     EXPECT_EQ(port.writes()[0].bytes, "\x05");
     EXPECT_EQ(port.writes()[1].bytes, " S13572468lES     ");
@@ -274,24 +274,24 @@ TEST_F(StartSequence, PortSpeedAndDeviceModeAreLockedWhileItRuns) {
     Form1& f = ready();
     const int opens = port.opens();
     f.startbutton_Click();
-    EXPECT_FALSE(f.readout->comcombo->isEnabled());
-    EXPECT_FALSE(f.readout->baudcombo->isEnabled());
-    EXPECT_FALSE(f.readout->Check8->isEnabled());
-    ASSERT_TRUE(clock.run_until([&] { return !f.start.running(); }, 20'000));
-    EXPECT_TRUE(f.readout->comcombo->isEnabled());
-    EXPECT_TRUE(f.readout->baudcombo->isEnabled());
-    EXPECT_TRUE(f.readout->Check8->isEnabled());
+    EXPECT_FALSE(f.readout()->comcombo->isEnabled());
+    EXPECT_FALSE(f.readout()->baudcombo->isEnabled());
+    EXPECT_FALSE(f.readout()->Check8->isEnabled());
+    ASSERT_TRUE(clock.run_until([&] { return !f.start().running(); }, 20'000));
+    EXPECT_TRUE(f.readout()->comcombo->isEnabled());
+    EXPECT_TRUE(f.readout()->baudcombo->isEnabled());
+    EXPECT_TRUE(f.readout()->Check8->isEnabled());
     EXPECT_EQ(port.opens(), opens);
     EXPECT_EQ(port.writes().size(), 2u);
 }
 
 TEST_F(StartSequence, InDeviceModeTheSpeedStaysLockedAfterASequence) {
     Form1& f = ready();
-    f.readout->Check8->setCheckState(Qt::Checked);
+    f.readout()->Check8->setCheckState(Qt::Checked);
     ASSERT_TRUE(run_start());
-    EXPECT_FALSE(f.readout->baudcombo->isEnabled());
-    EXPECT_TRUE(f.readout->comcombo->isEnabled());
-    EXPECT_TRUE(f.readout->Check8->isEnabled());
+    EXPECT_FALSE(f.readout()->baudcombo->isEnabled());
+    EXPECT_TRUE(f.readout()->comcombo->isEnabled());
+    EXPECT_TRUE(f.readout()->Check8->isEnabled());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 
 class StatusLine : public FormTest {
   protected:
-    QString said() { return form().statuszeile->text(); }
+    QString said() { return form().statuszeile()->text(); }
     static std::string text_of(std::size_t n) {
         std::string t;
         for (std::size_t i = 0; i < n; ++i) t += static_cast<char>('A' + i % 26);
@@ -21,7 +21,7 @@ TEST_F(StatusLine, StartSaysThatItSendsAndThenWhatItWaitsFor) {
     Form1& f = load();
     f.startbutton_Click();
     EXPECT_EQ(said(), QString::fromUtf8("Sende Codes …"));
-    ASSERT_TRUE(clock.run_until([&] { return !f.start.running(); }, 20'000));
+    ASSERT_TRUE(clock.run_until([&] { return !f.start().running(); }, 20'000));
     EXPECT_EQ(said(), QString::fromUtf8("Codes gesendet, warte auf den Ausdruck …"));
     // The title keeps its own texts.
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten");

@@ -25,11 +25,11 @@ TEST_F(Caret, RestsTenSecondsAfterTheLastKeyOrClickAndBlinksAgainOnTheNext) {
     clock.advance_by(1);
     EXPECT_EQ(flash_time(), 0);
 
-    QTest::keyClick(f.readout->Text1, Qt::Key_A);
+    QTest::keyClick(f.readout()->Text1, Qt::Key_A);
     EXPECT_EQ(flash_time(), blinking);
     clock.advance_by(9'999);
     EXPECT_EQ(flash_time(), blinking);
-    QTest::mouseClick(f.readout->Text2, Qt::LeftButton);
+    QTest::mouseClick(f.readout()->Text2, Qt::LeftButton);
     clock.advance_by(9'999);
     EXPECT_EQ(flash_time(), blinking);  // the click started the ten seconds anew
     clock.advance_by(1);
@@ -40,7 +40,7 @@ TEST_F(Caret, AtRestItIsShownAsWhenItBlinksOn) {
     Form1& f = load();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    QLineEdit* box = f.readout->Text1;
+    QLineEdit* box = f.readout()->Text1;
     box->setFocus();
     box->end(false);
     const QImage blinking_on = box->grab().toImage();
@@ -48,7 +48,7 @@ TEST_F(Caret, AtRestItIsShownAsWhenItBlinksOn) {
     ASSERT_EQ(flash_time(), 0);
     EXPECT_EQ(box->grab().toImage(), blinking_on);
     // The caret is what the picture shows beyond the text.
-    f.readout->Text2->setFocus();
+    f.readout()->Text2->setFocus();
     EXPECT_NE(box->grab().toImage(), blinking_on);
 }
 

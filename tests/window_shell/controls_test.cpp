@@ -117,12 +117,12 @@ TEST_F(Controls, TheOtherNamedControlsExist) {
 
 TEST_F(Controls, TheTabsAndTheirCaptions) {
     Form1& f = load();
-    ASSERT_EQ(f.SSTab1->count(), 4);
+    ASSERT_EQ(f.SSTab1()->count(), 4);
     const char* tabs[] = {"Auslesen", "Drucker", "Dateiname", "Tolvaris"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(f.SSTab1->tabText(i), tabs[i]);
-    ASSERT_EQ(f.device->SSTab2->count(), 2);
-    EXPECT_EQ(f.device->SSTab2->tabText(0), "Grundfunktionen");
-    EXPECT_EQ(f.device->SSTab2->tabText(1), "Spezialfunktionen");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(f.SSTab1()->tabText(i), tabs[i]);
+    ASSERT_EQ(f.device()->SSTab2->count(), 2);
+    EXPECT_EQ(f.device()->SSTab2->tabText(0), "Grundfunktionen");
+    EXPECT_EQ(f.device()->SSTab2->tabText(1), "Spezialfunktionen");
 }
 
 // The Tab key walks the focus chain; keyboard users rely on its order.
@@ -161,12 +161,12 @@ TEST_F(Controls, TheTabKeyVisitsTheControlsInTheOrderOfTheDesign) {
 
 TEST_F(Controls, TheSixTimersHaveTheirIntervals) {
     Form1& f = load();
-    EXPECT_EQ(f.reader.Timer1->interval_ms(), 50);
-    EXPECT_EQ(f.receive.Timer2->interval_ms(), 500);
-    EXPECT_EQ(f.watcher.Timer3->interval_ms(), 250);
-    EXPECT_EQ(f.start.Timer4->interval_ms(), 500);
-    EXPECT_EQ(f.tolvaris->transfers.Timer5->interval_ms(), 500);
-    EXPECT_EQ(f.tolvaris->link.Timer6->interval_ms(), 50);
+    EXPECT_EQ(f.reader().Timer1->interval_ms(), 50);
+    EXPECT_EQ(f.receive().Timer2->interval_ms(), 500);
+    EXPECT_EQ(f.watcher().Timer3->interval_ms(), 250);
+    EXPECT_EQ(f.start().Timer4->interval_ms(), 500);
+    EXPECT_EQ(f.tolvaris()->transfers.Timer5->interval_ms(), 500);
+    EXPECT_EQ(f.tolvaris()->link.Timer6->interval_ms(), 50);
 }
 
 }  // namespace

@@ -13,40 +13,40 @@ using Help = FormTest;
 TEST_F(Help, InfoShowsThePageOfTheShownTabOverTheWholeWindow) {
     write_file("dateiname.htm", "<html><body>Dateinamen</body></html>");
     Form1& f = load();
-    f.SSTab1->setCurrentIndex(2);
-    f.help->infobutton_Click();
-    EXPECT_EQ(f.help->infobrowser->source().toString(),
-              QString::fromStdString("file://" + f.start_folder + "/dateiname.htm"));
-    EXPECT_TRUE(f.help->infobrowser->toPlainText().contains("Dateinamen"));
-    EXPECT_TRUE(f.help->isVisible());
-    EXPECT_EQ(f.help->geometry(), f.rect());
-    f.SSTab1->setCurrentIndex(0);  // changing the tab underneath keeps the page
-    EXPECT_TRUE(f.help->infobrowser->source().toString().endsWith("/dateiname.htm"));
-    f.help->Infoendebutton_Click();
-    EXPECT_FALSE(f.help->isVisible());
+    f.SSTab1()->setCurrentIndex(2);
+    f.help()->infobutton_Click();
+    EXPECT_EQ(f.help()->infobrowser->source().toString(),
+              QString::fromStdString("file://" + f.state().start_folder + "/dateiname.htm"));
+    EXPECT_TRUE(f.help()->infobrowser->toPlainText().contains("Dateinamen"));
+    EXPECT_TRUE(f.help()->isVisible());
+    EXPECT_EQ(f.help()->geometry(), f.rect());
+    f.SSTab1()->setCurrentIndex(0);  // changing the tab underneath keeps the page
+    EXPECT_TRUE(f.help()->infobrowser->source().toString().endsWith("/dateiname.htm"));
+    f.help()->Infoendebutton_Click();
+    EXPECT_FALSE(f.help()->isVisible());
 }
 
 TEST_F(Help, AMissingPageDoesNotFail) {
     Form1& f = load();
-    f.SSTab1->setCurrentIndex(3);
-    f.help->infobutton_Click();
-    EXPECT_TRUE(f.help->isVisible());
-    EXPECT_TRUE(f.help->infobrowser->source().toString().endsWith("/tolvaris.htm"));
+    f.SSTab1()->setCurrentIndex(3);
+    f.help()->infobutton_Click();
+    EXPECT_TRUE(f.help()->isVisible());
+    EXPECT_TRUE(f.help()->infobrowser->source().toString().endsWith("/tolvaris.htm"));
 }
 
 TEST_F(Help, ATallerWindowMakesTheDisplayAsTallAndTheBrowserFollows) {
     Form1& f = load();
-    const QRect before = f.List1->geometry();
+    const QRect before = f.List1()->geometry();
     f.resize(f.width(), f.height() + 150);
-    EXPECT_EQ(f.List1->height(), f.height());
-    EXPECT_EQ(f.List1->width(), before.width());
-    EXPECT_EQ(f.List1->x(), before.x());
+    EXPECT_EQ(f.List1()->height(), f.height());
+    EXPECT_EQ(f.List1()->width(), before.width());
+    EXPECT_EQ(f.List1()->x(), before.x());
     const int outer_h = f.frameGeometry().height() * 15;
-    EXPECT_EQ(f.help->infobrowser->height(), (outer_h - 1300) / 15);
-    EXPECT_EQ(f.help->Infoendebutton->y(), (outer_h - 1000) / 15);
-    const QRect tabs = f.SSTab1->geometry();
+    EXPECT_EQ(f.help()->infobrowser->height(), (outer_h - 1300) / 15);
+    EXPECT_EQ(f.help()->Infoendebutton->y(), (outer_h - 1000) / 15);
+    const QRect tabs = f.SSTab1()->geometry();
     f.resize(200, 100);  // very small: nothing breaks, other controls stay
-    EXPECT_EQ(f.SSTab1->geometry(), tabs);
+    EXPECT_EQ(f.SSTab1()->geometry(), tabs);
 }
 
 }  // namespace
@@ -64,10 +64,10 @@ TEST_F(Help, AFolderWithUmlautsAndHashStillFindsItsPagesAndIsSavedAsWindows1252)
     ASSERT_TRUE(
         write_file_atomically(sub / "auslesen.htm", "<html><body>Auslesen</body></html>").ok);
     Form1& f = load();
-    f.help->infobutton_Click();
-    EXPECT_EQ(f.help->infobrowser->source().toLocalFile().toStdString(),
+    f.help()->infobutton_Click();
+    EXPECT_EQ(f.help()->infobrowser->source().toLocalFile().toStdString(),
               (sub / "auslesen.htm").string());
-    EXPECT_TRUE(f.help->infobrowser->toPlainText().contains("Auslesen"));
+    EXPECT_TRUE(f.help()->infobrowser->toPlainText().contains("Auslesen"));
     f.endebutton_Click();
     auto lines = split_ini_lines(*read_whole_file(sub / "velko.ini"));
     EXPECT_TRUE(

@@ -16,12 +16,12 @@ TEST_F(SerialSetup, OnlyPortsThatExistAreListedBusyOnesToo) {
     locator.map[9] = "/dev/fake1";  // beyond COM 8: never offered
     Form1& f = load();
     QStringList items;
-    for (int i = 0; i < f.readout->comcombo->count(); ++i)
-        items << f.readout->comcombo->itemText(i);
+    for (int i = 0; i < f.readout()->comcombo->count(); ++i)
+        items << f.readout()->comcombo->itemText(i);
     EXPECT_EQ(items, (QStringList{"COM 1", "COM 3"}));
     QStringList speeds;
-    for (int i = 0; i < f.readout->baudcombo->count(); ++i)
-        speeds << f.readout->baudcombo->itemText(i);
+    for (int i = 0; i < f.readout()->baudcombo->count(); ++i)
+        speeds << f.readout()->baudcombo->itemText(i);
     EXPECT_EQ(speeds, (QStringList{"9600", "4800", "110"}));
 }
 
@@ -38,13 +38,13 @@ TEST_F(SerialSetup, EachSpeedSetsItsBoxesCaptionAndLineSettings) {
     };
     Form1& f = load();
     for (const auto& c : cases) {
-        f.readout->baudcombo->setEditText(c.speed);
+        f.readout()->baudcombo->setEditText(c.speed);
         EXPECT_EQ(port.settings(), c.line) << c.speed;
-        EXPECT_EQ(f.MSComm1.settings(), settings_string_for(c.speed));
-        EXPECT_EQ(f.readout->Check1->isEnabled(), c.boxes) << c.speed;
-        EXPECT_EQ(f.readout->Check7->isEnabled(), c.boxes) << c.speed;
-        EXPECT_EQ(f.readout->Text2->isEnabled(), c.boxes) << c.speed;
-        EXPECT_EQ(f.readout->startbutton->text(), QString::fromUtf8(c.caption)) << c.speed;
+        EXPECT_EQ(f.MSComm1().settings(), settings_string_for(c.speed));
+        EXPECT_EQ(f.readout()->Check1->isEnabled(), c.boxes) << c.speed;
+        EXPECT_EQ(f.readout()->Check7->isEnabled(), c.boxes) << c.speed;
+        EXPECT_EQ(f.readout()->Text2->isEnabled(), c.boxes) << c.speed;
+        EXPECT_EQ(f.readout()->startbutton->text(), QString::fromUtf8(c.caption)) << c.speed;
         EXPECT_TRUE(port.dtr());
         EXPECT_FALSE(port.rts());
     }
@@ -52,19 +52,19 @@ TEST_F(SerialSetup, EachSpeedSetsItsBoxesCaptionAndLineSettings) {
 
 TEST_F(SerialSetup, ASpeedTheComponentRefusesKeepsThePreviousSettings) {
     Form1& f = load();
-    f.readout->baudcombo->setEditText("96");
+    f.readout()->baudcombo->setEditText("96");
     EXPECT_EQ(port.settings().baud, 9600);
-    EXPECT_TRUE(f.MSComm1.is_open());
-    EXPECT_FALSE(f.readout->Check1->isEnabled());
-    EXPECT_EQ(f.settings.baudrate, "96");
+    EXPECT_TRUE(f.MSComm1().is_open());
+    EXPECT_FALSE(f.readout()->Check1->isEnabled());
+    EXPECT_EQ(f.settings().baudrate, "96");
 }
 
 TEST_F(SerialSetup, ATypedPortEndingInALetterGivesZeroAndKeepsThePort) {
     Form1& f = load();
-    f.readout->comcombo->setEditText("COM X");
-    EXPECT_EQ(f.settings.comport, 0);
-    EXPECT_EQ(f.MSComm1.port_number(), 1);
-    EXPECT_TRUE(f.MSComm1.is_open());
+    f.readout()->comcombo->setEditText("COM X");
+    EXPECT_EQ(f.settings().comport, 0);
+    EXPECT_EQ(f.MSComm1().port_number(), 1);
+    EXPECT_TRUE(f.MSComm1().is_open());
     f.endebutton_Click();
     EXPECT_EQ(split_ini_lines(*read_file("velko.ini")).at(0), "0");
 }
@@ -72,57 +72,57 @@ TEST_F(SerialSetup, ATypedPortEndingInALetterGivesZeroAndKeepsThePort) {
 TEST_F(SerialSetup, ChoosingTheShownEntryStillReopensThePort) {
     Form1& f = load();
     const int opens = port.opens();
-    emit f.readout->comcombo->activated(0);
+    emit f.readout()->comcombo->activated(0);
     EXPECT_EQ(port.opens(), opens + 1);
 }
 
 TEST_F(SerialSetup, DeviceModeFixesTheSpeedAndEnablesTheDeviceTab) {
     Form1& f = load();
-    f.readout->baudcombo->setEditText("4800");
-    f.readout->Check8->setCheckState(Qt::Checked);
-    EXPECT_TRUE(f.settings.tolvaris_modus);
-    EXPECT_EQ(f.readout->baudcombo->currentText(), "115200");
-    EXPECT_FALSE(f.readout->baudcombo->isEnabled());
-    EXPECT_TRUE(f.readout->Check1->isEnabled());
-    EXPECT_TRUE(f.SSTab1->isTabEnabled(3));
+    f.readout()->baudcombo->setEditText("4800");
+    f.readout()->Check8->setCheckState(Qt::Checked);
+    EXPECT_TRUE(f.settings().tolvaris_modus);
+    EXPECT_EQ(f.readout()->baudcombo->currentText(), "115200");
+    EXPECT_FALSE(f.readout()->baudcombo->isEnabled());
+    EXPECT_TRUE(f.readout()->Check1->isEnabled());
+    EXPECT_TRUE(f.SSTab1()->isTabEnabled(3));
     EXPECT_EQ(port.settings().baud, 115200);
-    EXPECT_EQ(f.readout->startbutton->text(), "Direktauslesen");
-    f.readout->Check8->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(f.readout->baudcombo->currentText(), "9600");  // not the 4800 from before
-    EXPECT_TRUE(f.readout->baudcombo->isEnabled());
-    EXPECT_FALSE(f.SSTab1->isTabEnabled(3));
+    EXPECT_EQ(f.readout()->startbutton->text(), "Direktauslesen");
+    f.readout()->Check8->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(f.readout()->baudcombo->currentText(), "9600");  // not the 4800 from before
+    EXPECT_TRUE(f.readout()->baudcombo->isEnabled());
+    EXPECT_FALSE(f.SSTab1()->isTabEnabled(3));
     EXPECT_EQ(port.settings().baud, 9600);
 }
 
 TEST_F(SerialSetup, LeavingDeviceModeWhileConnectedSendsOneByteAt115200First) {
     Form1& f = load();
-    f.readout->Check8->setCheckState(Qt::Checked);
-    f.tolvaris->link.verbunden = true;
+    f.readout()->Check8->setCheckState(Qt::Checked);
+    f.tolvaris()->link.verbunden = true;
     port.clear_log();
-    f.readout->Check8->setCheckState(Qt::Unchecked);
+    f.readout()->Check8->setCheckState(Qt::Unchecked);
     ASSERT_FALSE(port.writes().empty());
     EXPECT_EQ(port.writes()[0].bytes, "\xDF");
     EXPECT_EQ(port.writes()[0].baud, 115200);
     EXPECT_EQ(port.written(), "\xDF");
-    EXPECT_FALSE(f.tolvaris->link.verbunden);
+    EXPECT_FALSE(f.tolvaris()->link.verbunden);
     EXPECT_EQ(port.settings().baud, 9600);
     EXPECT_EQ(port.line_events().front().what, "close");  // the byte went out before the reopen
 }
 
 TEST_F(SerialSetup, AnUnpluggedPortIsClosedAndTheNextChangeOpensItAgain) {
     Form1& f = load();
-    EXPECT_EQ(f.statuszeile->text(), "");
+    EXPECT_EQ(f.statuszeile()->text(), "");
     port.remove_device("/dev/fake1");
-    EXPECT_FALSE(f.MSComm1.is_open());
+    EXPECT_FALSE(f.MSComm1().is_open());
     clock.advance_by(1000);  // ticks on a closed port read nothing and do not fail
-    EXPECT_EQ(f.receive.empfang, "");
+    EXPECT_EQ(f.receive().empfang, "");
     // The user is told what happened and what comes next.
-    EXPECT_TRUE(f.statuszeile->text().startsWith(QString::fromUtf8("COM 1")) &&
-                f.statuszeile->text().contains(QString::fromUtf8("ist weg")))
-        << f.statuszeile->text().toStdString();
+    EXPECT_TRUE(f.statuszeile()->text().startsWith(QString::fromUtf8("COM 1")) &&
+                f.statuszeile()->text().contains(QString::fromUtf8("ist weg")))
+        << f.statuszeile()->text().toStdString();
     port.add_device("/dev/fake1");
-    f.port_setup->com_changed();
-    EXPECT_TRUE(f.MSComm1.is_open());
+    f.port_setup()->com_changed();
+    EXPECT_TRUE(f.MSComm1().is_open());
 }
 
 }  // namespace
@@ -134,23 +134,23 @@ namespace {
 TEST_F(SerialSetup, ChoosingAnotherSpeedWithTheKeysReopensThePortOnce) {
     Form1& f = load();
     const int opens = port.opens();
-    QTest::keyClick(f.readout->baudcombo, Qt::Key_Down);
-    EXPECT_EQ(f.readout->baudcombo->currentText(), "4800");
+    QTest::keyClick(f.readout()->baudcombo, Qt::Key_Down);
+    EXPECT_EQ(f.readout()->baudcombo->currentText(), "4800");
     EXPECT_EQ(port.opens(), opens + 1);
     EXPECT_EQ(port.settings().baud, 4800);
-    f.readout->baudcombo->setEditText("110");  // from the program: applied once as well
+    f.readout()->baudcombo->setEditText("110");  // from the program: applied once as well
     EXPECT_EQ(port.opens(), opens + 2);
-    emit f.readout->baudcombo->activated(2);  // the entry already shown, chosen again
+    emit f.readout()->baudcombo->activated(2);  // the entry already shown, chosen again
     EXPECT_EQ(port.opens(), opens + 3);
 }
 
 TEST_F(SerialSetup, ATypedSpeedIsNotAddedToTheList) {
     Form1& f = load();
-    f.readout->baudcombo->lineEdit()->selectAll();
-    QTest::keyClicks(f.readout->baudcombo, "96");
-    QTest::keyClick(f.readout->baudcombo, Qt::Key_Return);
-    EXPECT_EQ(f.readout->baudcombo->count(), 3);
-    EXPECT_EQ(f.settings.baudrate, "96");
+    f.readout()->baudcombo->lineEdit()->selectAll();
+    QTest::keyClicks(f.readout()->baudcombo, "96");
+    QTest::keyClick(f.readout()->baudcombo, Qt::Key_Return);
+    EXPECT_EQ(f.readout()->baudcombo->count(), 3);
+    EXPECT_EQ(f.settings().baudrate, "96");
 }
 
 }  // namespace

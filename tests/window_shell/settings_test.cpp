@@ -39,24 +39,24 @@ TEST_F(SettingsWindow, LoadingAppliesEveryValueThroughTheControls) {
     Form1& f = load();
     EXPECT_EQ(port.open_device(), "/dev/fake3");
     EXPECT_EQ(port.settings().baud, 4800);
-    EXPECT_EQ(f.settings.comport, 3);
-    EXPECT_TRUE(ticked(f.print->Check9));
-    EXPECT_EQ(f.print->spaltentextbox->text(), "4");
-    EXPECT_EQ(f.readout->Text1->text(), "Eck");
-    EXPECT_EQ(f.names->Text7->text(), "Eck");
-    EXPECT_EQ(f.readout->Text2->text(), "11112222");
-    EXPECT_EQ(f.device->Text8->text(), "11112222");
-    EXPECT_TRUE(ticked(f.readout->Check1));
-    EXPECT_TRUE(ticked(f.readout->Check3));
-    EXPECT_TRUE(ticked(f.readout->Check17));
-    EXPECT_TRUE(ticked(f.readout->Check7));
-    EXPECT_TRUE(ticked(f.device->Check24));  // the twin on the device tab
-    EXPECT_TRUE(ticked(f.names->Check13));
-    EXPECT_TRUE(ticked(f.names->Check15));
-    EXPECT_FALSE(ticked(f.names->Check12));
-    EXPECT_EQ(f.readout->Text3->text(), "11112222LgSLKC  ");
-    EXPECT_EQ(f.settings.kartenordner, "/media/karte");
-    EXPECT_EQ(f.readout->startbutton->text(), QString::fromUtf8("START (mit Löschen)"));
+    EXPECT_EQ(f.settings().comport, 3);
+    EXPECT_TRUE(ticked(f.print()->Check9));
+    EXPECT_EQ(f.print()->spaltentextbox->text(), "4");
+    EXPECT_EQ(f.readout()->Text1->text(), "Eck");
+    EXPECT_EQ(f.names()->Text7->text(), "Eck");
+    EXPECT_EQ(f.readout()->Text2->text(), "11112222");
+    EXPECT_EQ(f.device()->Text8->text(), "11112222");
+    EXPECT_TRUE(ticked(f.readout()->Check1));
+    EXPECT_TRUE(ticked(f.readout()->Check3));
+    EXPECT_TRUE(ticked(f.readout()->Check17));
+    EXPECT_TRUE(ticked(f.readout()->Check7));
+    EXPECT_TRUE(ticked(f.device()->Check24));  // the twin on the device tab
+    EXPECT_TRUE(ticked(f.names()->Check13));
+    EXPECT_TRUE(ticked(f.names()->Check15));
+    EXPECT_FALSE(ticked(f.names()->Check12));
+    EXPECT_EQ(f.readout()->Text3->text(), "11112222LgSLKC  ");
+    EXPECT_EQ(f.settings().kartenordner, "/media/karte");
+    EXPECT_EQ(f.readout()->startbutton->text(), QString::fromUtf8("START (mit Löschen)"));
 }
 
 TEST_F(SettingsWindow, WhatIsSavedIsWhatWasLoaded) {
@@ -83,9 +83,9 @@ TEST_F(SettingsWindow, EighteenLinesAreAcceptedWithDeviceModeOff) {
     for (int i = 0; i < 18; ++i) file += lines[i] + "\r\n";
     write_file("velko.ini", file);
     Form1& f = load();
-    EXPECT_EQ(f.settings.display_font_size, 12);
-    EXPECT_FALSE(f.settings.tolvaris_modus);
-    EXPECT_FALSE(f.SSTab1->isTabEnabled(3));
+    EXPECT_EQ(f.settings().display_font_size, 12);
+    EXPECT_FALSE(f.settings().tolvaris_modus);
+    EXPECT_FALSE(f.SSTab1()->isTabEnabled(3));
     EXPECT_EQ(read_file("velko.ini"), file);  // accepted, not replaced
 }
 
@@ -98,7 +98,7 @@ TEST_F(SettingsWindow, ADamagedLineReplacesTheWholeFileByTheDefaults) {
     for (auto& l : lines) file += l + "\r\n";
     write_file("velko.ini", file);
     Form1& f = load();
-    EXPECT_EQ(f.readout->Text1->text(), "Automat1");
+    EXPECT_EQ(f.readout()->Text1->text(), "Automat1");
     auto now = split_ini_lines(*read_file("velko.ini"));
     EXPECT_EQ(now.at(4), "10");
     EXPECT_EQ(now.at(11), "Automat1");
@@ -109,18 +109,18 @@ TEST_F(SettingsWindow, DeviceModeFromTheFileSwitchesThePortTo115200) {
     v.tolvaris_modus = true;
     write_file("velko.ini", ini(v));
     Form1& f = load();
-    EXPECT_TRUE(f.settings.tolvaris_modus);
-    EXPECT_EQ(f.readout->baudcombo->currentText(), "115200");
-    EXPECT_FALSE(f.readout->baudcombo->isEnabled());
-    EXPECT_TRUE(f.SSTab1->isTabEnabled(3));
+    EXPECT_TRUE(f.settings().tolvaris_modus);
+    EXPECT_EQ(f.readout()->baudcombo->currentText(), "115200");
+    EXPECT_FALSE(f.readout()->baudcombo->isEnabled());
+    EXPECT_TRUE(f.SSTab1()->isTabEnabled(3));
     EXPECT_EQ(port.settings().baud, 115200);
 }
 
 TEST_F(SettingsWindow, SearchTermsWithCommasSurviveAndAnUnreadableListStaysEmpty) {
     write_file("velkos.ini", "\"Bistro = ALPHA, 7\"\r\n\"Eck = B\"\r\n");
     Form1& f = load();
-    ASSERT_EQ(f.names->List2->count(), 2);
-    EXPECT_EQ(f.names->List2->item(0)->text(), "Bistro = ALPHA, 7");
+    ASSERT_EQ(f.names()->List2->count(), 2);
+    EXPECT_EQ(f.names()->List2->item(0)->text(), "Bistro = ALPHA, 7");
     f.endebutton_Click();
     EXPECT_EQ(read_file("velkos.ini"), "\"Bistro = ALPHA, 7\"\r\n\"Eck = B\"\r\n");
 }
@@ -131,15 +131,15 @@ TEST_F(SettingsWindow, AListBeyondTheLimitsIsReadUpToThemAndTheUserIsTold) {
         file += "\"T" + std::to_string(i) + "\"\r\n";
     write_file("velkos.ini", file);
     Form1& f = load();
-    EXPECT_EQ(f.names->List2->count(), static_cast<int>(max_search_terms));
-    EXPECT_EQ(f.names->List2->item(0)->text(), "T0");
-    EXPECT_TRUE(f.statuszeile->text().contains("nur die ersten 1000 Suchbegriffe"))
-        << f.statuszeile->text().toStdString();
+    EXPECT_EQ(f.names()->List2->count(), static_cast<int>(max_search_terms));
+    EXPECT_EQ(f.names()->List2->item(0)->text(), "T0");
+    EXPECT_TRUE(f.statuszeile()->text().contains("nur die ersten 1000 Suchbegriffe"))
+        << f.statuszeile()->text().toStdString();
 }
 
 TEST_F(SettingsWindow, AListWithinTheLimitsLeavesTheStatusLineEmpty) {
     write_file("velkos.ini", "\"Eck = B\"\r\n");
-    EXPECT_EQ(load().statuszeile->text(), "");
+    EXPECT_EQ(load().statuszeile()->text(), "");
 }
 
 // velkos.ini keeps each term between double quotes in Windows-1252: a term
@@ -160,21 +160,21 @@ TEST_F(SettingsWindow, SearchTermsSurviveSavingAndLoadingOrAreRefusedWithAMessag
     QStringList taken;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term);
-        f.statuszeile->show_text("");
-        f.names->Text10->setText(QString::fromUtf8(c.term));
-        f.names->Command10_Click();
+        f.statuszeile()->show_text("");
+        f.names()->Text10->setText(QString::fromUtf8(c.term));
+        f.names()->Command10_Click();
         if (c.taken)
             taken.push_back(QString::fromUtf8(c.term));
-        ASSERT_EQ(f.names->List2->count(), taken.size());
-        EXPECT_EQ(f.statuszeile->text().contains("nicht hinzugef"), !c.taken)
-            << f.statuszeile->text().toStdString();
+        ASSERT_EQ(f.names()->List2->count(), taken.size());
+        EXPECT_EQ(f.statuszeile()->text().contains("nicht hinzugef"), !c.taken)
+            << f.statuszeile()->text().toStdString();
     }
     f.endebutton_Click();
     restart();
     Form1& again = load();
     QStringList loaded;
-    for (int i = 0; i < again.names->List2->count(); ++i)
-        loaded.push_back(again.names->List2->item(i)->text());
+    for (int i = 0; i < again.names()->List2->count(); ++i)
+        loaded.push_back(again.names()->List2->item(i)->text());
     EXPECT_EQ(loaded, taken);
 }
 
@@ -203,35 +203,35 @@ TEST_F(SettingsWindow, AStartFolderIsSavedAsItsNameOrNotAtAll) {
 // no place for is not taken, so nothing turns into "?" behind the user's back.
 TEST_F(SettingsWindow, TheDesignationTakesOnlyWhatWindows1252CanHold) {
     Form1& f = load();
-    f.readout->Text1->clear();
+    f.readout()->Text1->clear();
     // Key by key, as typed (QTest's key clicks know only ASCII keys).
     for (const QChar c : QString::fromUtf8("Halle \u03A9\u00C4 \u20AC3")) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(f.readout->Text1, &press);
+        QApplication::sendEvent(f.readout()->Text1, &press);
     }
-    EXPECT_EQ(f.readout->Text1->text(), QString::fromUtf8("Halle \u00C4 \u20AC3"));
-    EXPECT_EQ(from_q(f.readout->Text1->text()),
+    EXPECT_EQ(f.readout()->Text1->text(), QString::fromUtf8("Halle \u00C4 \u20AC3"));
+    EXPECT_EQ(from_q(f.readout()->Text1->text()),
               "Halle \xC4 \x80"
               "3");
 }
 
 TEST_F(SettingsWindow, AddingAndRemovingSearchTerms) {
     Form1& f = load();
-    f.names->Text10->setText("");
-    f.names->Command10_Click();
-    EXPECT_EQ(f.names->List2->count(), 0);
-    f.names->Text10->setText("Bistro = ALPHA 7");
-    f.names->Command10_Click();
-    f.names->Command10_Click();  // duplicates are allowed
-    EXPECT_EQ(f.names->List2->count(), 2);
-    EXPECT_EQ(f.names->Text10->text(), "Bistro = ALPHA 7");
-    f.names->List2->clearSelection();
-    f.names->List2->setCurrentItem(nullptr);
-    f.names->Command11_Click();  // nothing selected: nothing removed
-    EXPECT_EQ(f.names->List2->count(), 2);
-    f.names->List2->setCurrentRow(1);
-    f.names->Command11_Click();
-    EXPECT_EQ(f.names->List2->count(), 1);
+    f.names()->Text10->setText("");
+    f.names()->Command10_Click();
+    EXPECT_EQ(f.names()->List2->count(), 0);
+    f.names()->Text10->setText("Bistro = ALPHA 7");
+    f.names()->Command10_Click();
+    f.names()->Command10_Click();  // duplicates are allowed
+    EXPECT_EQ(f.names()->List2->count(), 2);
+    EXPECT_EQ(f.names()->Text10->text(), "Bistro = ALPHA 7");
+    f.names()->List2->clearSelection();
+    f.names()->List2->setCurrentItem(nullptr);
+    f.names()->Command11_Click();  // nothing selected: nothing removed
+    EXPECT_EQ(f.names()->List2->count(), 2);
+    f.names()->List2->setCurrentRow(1);
+    f.names()->Command11_Click();
+    EXPECT_EQ(f.names()->List2->count(), 1);
 }
 
 }  // namespace

@@ -20,33 +20,33 @@ std::string defaults_file(const std::string& folder) {
 
 TEST_F(StartUp, FirstStartWritesTheDefaultsAndAnEmptySearchList) {
     Form1& f = load();
-    EXPECT_EQ(read_file("velko.ini"), defaults_file(f.start_folder));
+    EXPECT_EQ(read_file("velko.ini"), defaults_file(f.state().start_folder));
     EXPECT_EQ(read_file("velkos.ini"), "");
 }
 
 TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     Form1& f = load();
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
-    EXPECT_FALSE(f.help->isVisible());
-    EXPECT_EQ(f.SSTab1->currentIndex(), 0);
-    EXPECT_FALSE(ticked(f.print->Check9));  // the defaults say single column
+    EXPECT_FALSE(f.help()->isVisible());
+    EXPECT_EQ(f.SSTab1()->currentIndex(), 0);
+    EXPECT_FALSE(ticked(f.print()->Check9));  // the defaults say single column
     EXPECT_TRUE(f.isVisible());
     // Only the plug-in watcher runs while nothing happens (the port is open);
     // the others run while they have something to count.
-    EXPECT_FALSE(f.reader.Timer1->is_active());
-    EXPECT_FALSE(f.receive.Timer2->is_active());
-    EXPECT_TRUE(f.watcher.Timer3->is_active());
-    EXPECT_FALSE(f.start.Timer4->is_active());
-    EXPECT_FALSE(f.tolvaris->transfers.Timer5->is_active());
-    EXPECT_FALSE(f.tolvaris->link.Timer6->is_active());
-    EXPECT_EQ(f.names->Text10->text(), "");
-    EXPECT_EQ(f.archive->Label3->text(), "");
-    EXPECT_TRUE(f.store.store_scrambled);
-    EXPECT_TRUE(f.watcher.aufsteck_bereit);
-    EXPECT_EQ(f.fehlertexte[0], "");
-    EXPECT_EQ(f.fehlertexte[100], " ");
-    EXPECT_EQ(f.print->Label15->text().count("  z.B."), 1);
-    EXPECT_TRUE(f.MSComm1.is_open());
+    EXPECT_FALSE(f.reader().Timer1->is_active());
+    EXPECT_FALSE(f.receive().Timer2->is_active());
+    EXPECT_TRUE(f.watcher().Timer3->is_active());
+    EXPECT_FALSE(f.start().Timer4->is_active());
+    EXPECT_FALSE(f.tolvaris()->transfers.Timer5->is_active());
+    EXPECT_FALSE(f.tolvaris()->link.Timer6->is_active());
+    EXPECT_EQ(f.names()->Text10->text(), "");
+    EXPECT_EQ(f.archive()->Label3->text(), "");
+    EXPECT_TRUE(f.store().store_scrambled);
+    EXPECT_TRUE(f.watcher().aufsteck_bereit);
+    EXPECT_EQ(f.state().fehlertexte[0], "");
+    EXPECT_EQ(f.state().fehlertexte[100], " ");
+    EXPECT_EQ(f.print()->Label15->text().count("  z.B."), 1);
+    EXPECT_TRUE(f.MSComm1().is_open());
     EXPECT_EQ(port.settings(), (LineSettings{9600, 'N', 8, 1}));
     EXPECT_TRUE(port.dtr());
     EXPECT_FALSE(port.rts());
@@ -61,12 +61,12 @@ TEST_F(StartUp, PrinterAndFontListsFollowRightAfterTheWindowIsShown) {
     Form1& f = form();
     f.Form_Load();
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(f.print->Druckercombo->count(), 0);
-    EXPECT_EQ(f.print->schriftcombo->count(), 0);
+    EXPECT_EQ(f.print()->Druckercombo->count(), 0);
+    EXPECT_EQ(f.print()->schriftcombo->count(), 0);
     clock.advance_by(0);
-    EXPECT_EQ(f.print->Druckercombo->count(), 2);
-    EXPECT_EQ(f.print->Druckercombo->currentText(), "Keller");
-    EXPECT_EQ(f.print->schriftcombo->count(), 2);
+    EXPECT_EQ(f.print()->Druckercombo->count(), 2);
+    EXPECT_EQ(f.print()->Druckercombo->currentText(), "Keller");
+    EXPECT_EQ(f.print()->schriftcombo->count(), 2);
     f.endebutton_Click();
     EXPECT_EQ(split_ini_lines(*read_file("velko.ini")).at(2), "Keller");
 }
@@ -75,19 +75,19 @@ TEST_F(StartUp, ErrorTextsComeFromTheFileBesideTheProgram) {
     write_file("fehtolv",
                "1,\"Keine Karte\"\r\n1A,\"Karte voll, bitte leeren\"\r\n64,\"zu gross\"\r\n");
     Form1& f = load();
-    EXPECT_EQ(f.fehlertexte[2], "Keine Karte");
-    EXPECT_EQ(f.fehlertexte[27], "Karte voll, bitte leeren");
-    EXPECT_EQ(f.fehlertexte[1], " ");
+    EXPECT_EQ(f.state().fehlertexte[2], "Keine Karte");
+    EXPECT_EQ(f.state().fehlertexte[27], "Karte voll, bitte leeren");
+    EXPECT_EQ(f.state().fehlertexte[1], " ");
 }
 
 TEST_F(StartUp, TheCloseBoxSavesNothingAndSendsNothing) {
     write_file("velkos.ini", "\"A = B\"\r\n");
     load();
     const auto ini = read_file("velko.ini");
-    form().readout->Text1->setText("Anders");
-    form().names->Text10->setText("C = D");
-    form().names->Command10_Click();
-    form().tolvaris->link.verbunden = true;
+    form().readout()->Text1->setText("Anders");
+    form().names()->Text10->setText("C = D");
+    form().names()->Command10_Click();
+    form().tolvaris()->link.verbunden = true;
     port.clear_log();
     form().close();
     EXPECT_EQ(read_file("velko.ini"), ini);
@@ -99,13 +99,13 @@ TEST_F(StartUp, TheCloseBoxSavesNothingAndSendsNothing) {
 
 TEST_F(StartUp, BeendenSavesSaysGoodbyeToTheDeviceAndEnds) {
     load();
-    form().readout->Text1->setText("Halle 3");
-    form().names->Text10->setText("Bistro = ALPHA 7");
-    form().names->Command10_Click();
-    form().tolvaris->link.verbunden = true;
+    form().readout()->Text1->setText("Halle 3");
+    form().names()->Text10->setText("Bistro = ALPHA 7");
+    form().names()->Command10_Click();
+    form().tolvaris()->link.verbunden = true;
     port.clear_log();
-    ASSERT_EQ(form().endebutton->text(), "Beenden");
-    QTest::mouseClick(form().endebutton, Qt::LeftButton);
+    ASSERT_EQ(form().endebutton()->text(), "Beenden");
+    QTest::mouseClick(form().endebutton(), Qt::LeftButton);
     auto lines = split_ini_lines(*read_file("velko.ini"));
     EXPECT_EQ(lines.at(11), "Halle 3");
     EXPECT_EQ(read_file("velkos.ini"), "\"Bistro = ALPHA 7\"\r\n");
@@ -132,11 +132,11 @@ TEST_F(StartUp, DefaultsThatCannotBeWrittenDoNotLoopAndStillApply) {
     Form1& f = load();
     files.heal();
     EXPECT_FALSE(read_file("velko.ini"));
-    EXPECT_EQ(f.readout->Text1->text(), "Automat1");
-    EXPECT_EQ(f.readout->comcombo->currentText(), "COM 1");
-    EXPECT_EQ(f.readout->baudcombo->currentText(), "9600");
-    EXPECT_EQ(f.readout->Text3->text(), "13572468lES     ");
-    EXPECT_TRUE(f.watcher.Timer3->is_active());  // start-up went on to its last step
+    EXPECT_EQ(f.readout()->Text1->text(), "Automat1");
+    EXPECT_EQ(f.readout()->comcombo->currentText(), "COM 1");
+    EXPECT_EQ(f.readout()->baudcombo->currentText(), "9600");
+    EXPECT_EQ(f.readout()->Text3->text(), "13572468lES     ");
+    EXPECT_TRUE(f.watcher().Timer3->is_active());  // start-up went on to its last step
 }
 
 }  // namespace

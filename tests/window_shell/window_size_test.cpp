@@ -51,16 +51,16 @@ INSTANTIATE_TEST_SUITE_P(DisplayFontSizes, WindowSize, ::testing::Values(10, 20)
 
 TEST_P(WindowSize, AtItsMinimumEveryControlAndTheWholeReceiptLineAreInView) {
     Form1& f = load();
-    f.print->anzeigeschriftgroessetextbox->setText(QString::number(GetParam()));
-    f.print->font_changed();
-    f.readout->Check8->setCheckState(Qt::Checked);  // shows the device tab
+    f.print()->anzeigeschriftgroessetextbox->setText(QString::number(GetParam()));
+    f.print()->font_changed();
+    f.readout()->Check8->setCheckState(Qt::Checked);  // shows the device tab
     f.resize(640, 480);                             // as small as the user can make it
     EXPECT_EQ(f.size(), f.minimumSize());
     int seen = 0;
-    for (int tab = 0; tab < f.SSTab1->count(); ++tab) {
-        f.SSTab1->setCurrentIndex(tab);
-        ASSERT_EQ(f.SSTab1->currentIndex(), tab);
-        auto* inner = f.SSTab1->currentWidget()->findChild<QTabWidget*>();
+    for (int tab = 0; tab < f.SSTab1()->count(); ++tab) {
+        f.SSTab1()->setCurrentIndex(tab);
+        ASSERT_EQ(f.SSTab1()->currentIndex(), tab);
+        auto* inner = f.SSTab1()->currentWidget()->findChild<QTabWidget*>();
         for (int sub = 0; sub < (inner ? inner->count() : 1); ++sub) {
             if (inner)
                 inner->setCurrentIndex(sub);
@@ -71,10 +71,10 @@ TEST_P(WindowSize, AtItsMinimumEveryControlAndTheWholeReceiptLineAreInView) {
         }
     }
     EXPECT_EQ(seen, 5);  // four tabs, the device tab with two of its own
-    const QFontMetrics fm(f.List1->font());
-    EXPECT_EQ(f.List1->font().pointSize(), GetParam());
-    EXPECT_GE(f.List1->viewport()->width(), fm.horizontalAdvance(QString(24, u'0')));
-    EXPECT_EQ(f.List1->geometry().bottom(), f.rect().bottom());
+    const QFontMetrics fm(f.List1()->font());
+    EXPECT_EQ(f.List1()->font().pointSize(), GetParam());
+    EXPECT_GE(f.List1()->viewport()->width(), fm.horizontalAdvance(QString(24, u'0')));
+    EXPECT_EQ(f.List1()->geometry().bottom(), f.rect().bottom());
 }
 
 }  // namespace
