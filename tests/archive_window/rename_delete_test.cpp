@@ -79,7 +79,7 @@ TEST_P(Rename, RenamesAfterTheOptions) {
     Form1& f = load();
     for (auto box : c.ticked) (f.names()->*box)->setCheckState(Qt::Checked);
     f.archive()->File1->set_selected(row_of(f.archive()->File1, QString::fromStdString(c.renamed)),
-                                   true);
+                                     true);
     f.archive()->renamebutton->click();
     EXPECT_EQ(txt_files(), c.after);
     for (const auto& [name, bytes] : c.files) {

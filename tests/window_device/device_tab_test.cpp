@@ -374,7 +374,8 @@ TEST_F(DeviceTab, PreparingACardCopiesTheTemplateOnlyAfterOk) {
     write_file("TOLVARI1.TLV", std::string(2049, '\xD5'));
     std::filesystem::create_directories(folder() / "sd");
     Form1& f = ready();
-    f.device()->tolvaris_laufwerkauswahl->addItem(QString::fromStdString((folder() / "sd").string()));
+    f.device()->tolvaris_laufwerkauswahl->addItem(
+        QString::fromStdString((folder() / "sd").string()));
     f.device()->tolvaris_laufwerkauswahl->setCurrentIndex(0);
     dialogs.answer_ok = false;
     QTest::mouseClick(f.device()->tolvaris_karte_vorbereiten, Qt::LeftButton);

@@ -295,8 +295,8 @@ TEST_F(ReceivePath, At4800PortAndSpeedAreLockedDuringTheAcknowledgedTransfer) {
     port.on_write = [&](const std::string& bytes) {
         if (bytes != "@")
             return;
-        locked_during = !f.readout()->comcombo->isEnabled() && !f.readout()->baudcombo->isEnabled() &&
-                        !f.readout()->Check8->isEnabled();
+        locked_during = !f.readout()->comcombo->isEnabled() &&
+                        !f.readout()->baudcombo->isEnabled() && !f.readout()->Check8->isEnabled();
         if (port.writes().size() == 1)
             port.send_at(clock.now_ms() + 100, text_of(30));
     };

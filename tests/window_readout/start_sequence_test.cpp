@@ -177,7 +177,8 @@ TEST_F(StartSequence, InDeviceModeWithoutADeviceTheDeviceTabShowsWhy) {
     ASSERT_TRUE(run_start());
     EXPECT_EQ(f.SSTab1()->currentIndex(), 3);
     ASSERT_GE(f.device()->List3->count(), 1);
-    EXPECT_FALSE(f.device()->List3
+    EXPECT_FALSE(f.device()
+                     ->List3
                      ->findItems(QString::fromUtf8("F E H L E R : Keine Verbindung zum Tolvaris "
                                                    "möglich"),
                                  Qt::MatchExactly)

@@ -54,7 +54,7 @@ TEST_P(WindowSize, AtItsMinimumEveryControlAndTheWholeReceiptLineAreInView) {
     f.print()->anzeigeschriftgroessetextbox->setText(QString::number(GetParam()));
     f.print()->font_changed();
     f.readout()->Check8->setCheckState(Qt::Checked);  // shows the device tab
-    f.resize(640, 480);                             // as small as the user can make it
+    f.resize(640, 480);                               // as small as the user can make it
     EXPECT_EQ(f.size(), f.minimumSize());
     int seen = 0;
     for (int tab = 0; tab < f.SSTab1()->count(); ++tab) {
