@@ -32,25 +32,27 @@ function(velko_windows_test name)
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
-velko_windows_test(archive_core_test ${t}/archive_core/file_names_test.cpp
-                   ${t}/archive_core/identify_test.cpp ${t}/archive_core/display_rules_test.cpp
-                   ${t}/archive_core/printout_file_test.cpp)
-velko_windows_test(archive_store_test ${t}/archive_store/file_writer_test.cpp
-                   ${t}/archive_store/printout_store_test.cpp
-                   FILTER "-RefusingDisk.*:Store.ARefusingDiskKeepsThePrintoutUntilItTakesItAgain:*ADanglingLink*:Store.ANameTakenUnseenByTheNameTestIsPassedOver:Store.ABatchGoesOnBelowTheLastCounterNameWhenAllAreTaken")
-velko_windows_test(device_core_test ${t}/device_core/device_answer_test.cpp
-                   ${t}/device_core/status_report_test.cpp ${t}/device_core/device_link_test.cpp
-                   ${t}/device_core/device_operations_test.cpp
-                   ${t}/device_core/device_streams_test.cpp)
-velko_windows_test(ports_core_test ${t}/ports/port_reopener_test.cpp)
+velko_windows_test(archive_core_test ${t}/archive/file_names_test.cpp
+                   ${t}/archive/identify_test.cpp ${t}/archive/display_rules_test.cpp
+                   ${t}/archive/printout_file_test.cpp)
+velko_windows_test(archive_store_test ${t}/archive/printout_store_test.cpp
+                   FILTER "-Store.ARefusingDiskKeepsThePrintoutUntilItTakesItAgain:Store.ANameTakenUnseenByTheNameTestIsPassedOver:Store.ABatchGoesOnBelowTheLastCounterNameWhenAllAreTaken")
+velko_windows_test(platform_core_test ${t}/platform/file_writer_test.cpp
+                   ${t}/platform/cp1252_test.cpp ${t}/platform/sim_clock_test.cpp
+                   ${t}/platform/file_io_test.cpp
+                   FILTER "-RefusingDisk.*:*ADanglingLink*")
+velko_windows_test(device_core_test ${t}/device/device_answer_test.cpp
+                   ${t}/device/status_report_test.cpp ${t}/device/device_link_test.cpp
+                   ${t}/device/device_operations_test.cpp
+                   ${t}/device/device_streams_test.cpp)
+velko_windows_test(serial_core_test ${t}/serial/port_reopener_test.cpp
+                   ${t}/serial/serial_rules_test.cpp)
 velko_windows_test(printing_core_test ${t}/printing/page_layout_test.cpp
                    ${t}/printing/size_box_test.cpp)
-velko_windows_test(readout_core_test ${t}/readout_core/receive_path_test.cpp
-                   ${t}/readout_core/start_sequence_test.cpp
-                   ${t}/readout_core/plug_in_watcher_test.cpp)
-velko_windows_test(shell_core_test ${t}/shell_core/settings_files_test.cpp
-                   ${t}/shell_core/fehtolv_test.cpp ${t}/shell_core/serial_rules_test.cpp
-                   ${t}/shell_core/cp1252_test.cpp ${t}/shell_core/sim_clock_test.cpp
-                   ${t}/shell_core/file_io_test.cpp ${t}/shell_core/read_out_code_test.cpp)
+velko_windows_test(readout_core_test ${t}/readout/receive_path_test.cpp
+                   ${t}/readout/start_sequence_test.cpp
+                   ${t}/readout/plug_in_watcher_test.cpp ${t}/readout/read_out_code_test.cpp)
+velko_windows_test(settings_core_test ${t}/settings/settings_files_test.cpp)
+velko_windows_test(app_core_test ${t}/app/fehtolv_test.cpp)
 velko_windows_test(data_files_test ${t}/data/data_files_test.cpp)
 target_compile_definitions(data_files_test PRIVATE VELKO_DATA_DIR="${CMAKE_SOURCE_DIR}/data")

@@ -11,7 +11,7 @@
 #include "archive/printout_file.h"
 #include "platform/cp1252.h"
 #include "platform/sim_clock.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "support/failing_file_writer.h"
 
 namespace velko::test {

@@ -1,5 +1,5 @@
 // The paced link: pacing, the connection test, one command with its tries.
-#include "device_core/device_fixture.h"
+#include "device/device_fixture.h"
 
 namespace velko::test {
 namespace {

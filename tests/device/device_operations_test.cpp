@@ -1,6 +1,6 @@
 // The status query, the card check and the settings writes, against a
 // scripted device in simulated time.
-#include "device_core/device_fixture.h"
+#include "device/device_fixture.h"
 
 namespace velko::test {
 namespace {

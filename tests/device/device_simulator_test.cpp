@@ -1,7 +1,7 @@
 // The device operations against the simulated Tolvaris, in simulated time and
 // without a window: what the technician sees in the log, and what the device
 // holds afterwards.
-#include "device_core/device_fixture.h"
+#include "device/device_fixture.h"
 #include "e2e/device_peer_bridge.h"
 #include "sim/device_answers.h"
 

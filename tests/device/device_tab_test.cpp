@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <filesystem>
 
-#include "archive_window/archive_fixture.h"
+#include "archive/archive_fixture.h"
 #include "e2e/device_peer_bridge.h"
 #include "e2e/e2e_support.h"
 #include "sim/device_store.h"

@@ -1,7 +1,7 @@
 // Which mounted volumes the card list offers, and making an empty card.
 #include <gtest/gtest.h>
 
-#include "archive_store/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "device/memory_card.h"
 #include "support/failing_file_writer.h"
 

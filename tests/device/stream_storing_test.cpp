@@ -12,7 +12,7 @@
 #include "archive/printout_file.h"
 #include "archive/printout_store.h"
 #include "platform/sim_clock.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "support/failing_file_writer.h"
 
 namespace velko::test {

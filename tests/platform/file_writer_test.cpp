@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/file_io.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace velko::test {
 namespace {

@@ -1,5 +1,5 @@
 // The plug-in watcher: one read-out per plug-in, and no ticks on a closed port.
-#include "readout_core/engine_fixture.h"
+#include "readout/engine_fixture.h"
 
 namespace velko::test {
 namespace {

@@ -1,6 +1,6 @@
 // The receive path on its own, in simulated time: what it writes back, when a
 // transfer ends, and what it hands on.
-#include "readout_core/engine_fixture.h"
+#include "readout/engine_fixture.h"
 
 namespace velko::test {
 namespace {

@@ -1,6 +1,6 @@
 // The start sequence on its own, in simulated time: what reaches the port and
 // when, step by step from the clock's ticks.
-#include "readout_core/engine_fixture.h"
+#include "readout/engine_fixture.h"
 
 namespace velko::test {
 namespace {
