@@ -11,8 +11,8 @@
 #include "archive/printout_file.h"
 #include "platform/cp1252.h"
 #include "platform/sim_clock.h"
-#include "support/scratch_folder.h"
 #include "support/failing_file_writer.h"
+#include "support/scratch_folder.h"
 
 namespace velko::test {
 namespace {

@@ -1,7 +1,7 @@
 // Printouts from the simulated Tolvaris, in simulated time and without a
 // window: download, reconstruction, read-out through the device, card files.
-#include "device/tolvaris.h"
 #include "device/device_fixture.h"
+#include "device/tolvaris.h"
 #include "e2e/device_peer_bridge.h"
 
 namespace velko::test {

@@ -1,9 +1,9 @@
 // Which mounted volumes the card list offers, and making an empty card.
 #include <gtest/gtest.h>
 
-#include "support/scratch_folder.h"
 #include "device/memory_card.h"
 #include "support/failing_file_writer.h"
+#include "support/scratch_folder.h"
 
 namespace velko::test {
 namespace {

@@ -12,8 +12,8 @@
 #include "archive/printout_file.h"
 #include "archive/printout_store.h"
 #include "platform/sim_clock.h"
-#include "support/scratch_folder.h"
 #include "support/failing_file_writer.h"
+#include "support/scratch_folder.h"
 
 namespace velko::test {
 namespace {
