@@ -8,6 +8,7 @@
 
 #include "archive/naive_markers.h"
 #include "archive/printout_file.h"
+#include "support/case_names.h"
 
 namespace velko {
 namespace {
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"a line of control characters shows as a blank", "\x01\x02\n", {" "}},
         LinesCase{"last line without line end not shown", "abc\ndef", {"abc"}},
         LinesCase{"no line end at all", "abc", {}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    test::CaseByIndex{});
 
 TEST(PrintoutDisplay, EscapeMarkerLineShowsTheTimeAlone) {
     EXPECT_EQ(printout_display(esc + "K&05.12.06 14:30\n"), Lines{"05.12.06 14:30"});

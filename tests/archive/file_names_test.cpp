@@ -1,4 +1,5 @@
 #include "archive/file_names.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"", "", "", "CON", "", ""},
                  "T",
                  "T_CON"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    test::CaseByIndex{});
 
 struct FileNameCase {
     std::string name, expected;

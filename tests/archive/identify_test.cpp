@@ -1,4 +1,5 @@
 #include "archive/identify.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"minute cut off by the text's end", esc + "K& 05.12.06 14:3", ""},
         FieldCase{"year cut off by the text's end", esc + "K& 05.12.0", ""},
         FieldCase{"marker at the very end", "abc" + esc + "K&", ""}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    test::CaseByIndex{});
 
 class LastWord : public testing::TestWithParam<FieldCase> {};
 TEST_P(LastWord, IsTheWordBeforeTheLineFeed) {
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"a line without blank stops where the value starts", "Kopf Zeile\nK251234\n",
                   "1234"},
         FieldCase{"the character after an escape marker is skipped", esc + "K%\nNr. 5\n", "5"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    test::CaseByIndex{});
 
 TEST(Identify, MachineAndHallNumberUseTheLastWordRule) {
     const Identification id = identify("x\nK24 Nr.  0815\nK23 Halle 3\r\n", {});
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"hex form starts right after the marker", "x\nK22MEGA  x\n", "MEGA"},
                     FieldCase{"no double blank", esc + "K\" SUPER GAME\n", ""},
                     FieldCase{"double blank right at the start", esc + "K\"   X\n", ""}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    test::CaseByIndex{});
 
 struct TermsCase {
     const char* what;
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Bistro = ALPHA"},
                   esc + "K\"   ALPHA",
                   "Bistro"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    test::CaseByIndex{});
 
 }  // namespace
 }  // namespace velko

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "D20070101_120000.txt",
                    {"20070101_120000.txt", "D20070101_120000.txt"},
                    "D20070101_120000.txt"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& c) { return std::string(c.param.label); });
 
 TEST_P(Rename, RenamesAfterTheOptions) {
     const RenameCase& c = GetParam();
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Delete,
                                            DeleteCase{"last", {6}, {0, 1, 2, 3, 4, 5}, {5}},
                                            DeleteCase{"all", {0, 1, 2, 3, 4, 5, 6}, {}, {}},
                                            DeleteCase{"none", {}, {0, 1, 2, 3, 4, 5, 6}, {}}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& c) { return std::string(c.param.label); });
 
 TEST_P(Delete, DeletesTheSelectedAndSelectsTheOneBeforeTheLast) {
     const DeleteCase& c = GetParam();

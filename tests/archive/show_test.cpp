@@ -72,7 +72,7 @@ TEST_F(ShowPrintout, OptionBoxesChangeOnlyThePreview) {
     write_file("a.txt", vdai_printout());
     Form1& f = load();
     f.archive()->show_printout(0);
-    const auto files = txt_files();
+    const auto before = txt_files();
     struct Step {
         QCheckBox* NameTab::*box;
         int value;
@@ -93,7 +93,7 @@ TEST_F(ShowPrintout, OptionBoxesChangeOnlyThePreview) {
     f.readout()->Text1->setText("Theke/1");  // own text that holds a path separator
     f.names()->name_option_Click();
     EXPECT_EQ(f.names()->Text9->text(), "20061205_1430_3_0815_1234_Theke-1.txt");
-    EXPECT_EQ(txt_files(), files);
+    EXPECT_EQ(txt_files(), before);
 }
 
 TEST_F(ShowPrintout, PreviewUsesTheTimeTextWhenThePrintoutHasNoTimeAndCountsOnExistingNames) {

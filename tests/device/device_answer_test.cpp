@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "device/device_answer.h"
+#include "support/case_names.h"
 
 namespace velko {
 namespace {
@@ -57,13 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {1, 2},
                      {3, 4},
                      true}),
-    [](const auto& info) {
-        std::string name;
-        for (const char* p = info.param.what; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p)))
-                name += *p;
-        return name;
-    });
+    test::CaseByWhat{});
 
 TEST(Checksum, SumsHexDigitsOfTheNotExcludedPositionsBeforeTheLength) {
     EXPECT_EQ(answer_checksum("1234", 5, {}, {}), 10);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "device/device_streams.h"
+#include "support/case_names.h"
 
 namespace velko {
 namespace {
@@ -106,13 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "bersicht Kasse gesamt 1234\x04",
                   {"\xD5"
                    "bersicht Kasse gesamt 1234"}}),
-    [](const auto& info) {
-        std::string name;
-        for (const char* p = info.param.what; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p)))
-                name += *p;
-        return name;
-    });
+    test::CaseByWhat{});
 
 TEST(CardFile, AScrambledFileIsKindAAndUnmaskedFromItsSecondByte) {
     const std::string file = {'\xFF', static_cast<char>(0x41 ^ 1), static_cast<char>(0x42 ^ 2)};

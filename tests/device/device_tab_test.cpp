@@ -278,10 +278,10 @@ TEST_F(DeviceTab, ADownloadStoresEachPrintoutReadsTheListOnceAndSelectsTheNew) {
     clock.run_until([&] { return f.receive().geraetebefehl.empty() && !f.tolvaris()->jobs.held(); },
                     120'000);
     ASSERT_TRUE(idle(f));
-    const auto files = txt_files(folder());
-    ASSERT_EQ(files.size(), 4u);  // alt.txt and the three of the card
+    const auto in_folder = txt_files(folder());
+    ASSERT_EQ(in_folder.size(), 4u);  // alt.txt and the three of the card
     std::vector<std::string> texts;
-    for (const auto& name : files)
+    for (const auto& name : in_folder)
         if (name != "alt.txt")
             texts.push_back(unscrambled_text(*read_file(name)));
     std::vector<std::string> stored = machine->store().printouts();

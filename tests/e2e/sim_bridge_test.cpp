@@ -47,10 +47,10 @@ TEST_F(SimBridgeTest, StartAt9600StoresEveryByteTheAdapterSentUnderThePrintoutsT
         ASSERT_TRUE(wait_for_file());
         EXPECT_EQ(machine.printouts_finished(), 1);
         EXPECT_EQ(machine.refusals(), 0);
-        const auto files = printout_files(folder());
-        ASSERT_EQ(files.size(), 1u);
-        EXPECT_EQ(files[0].filename().string(), machine.last_printout().time + ".txt");
-        EXPECT_EQ(file_bytes(files[0]), scrambled_file(machine.sent()));
+        const auto stored = printout_files(folder());
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].filename().string(), machine.last_printout().time + ".txt");
+        EXPECT_EQ(file_bytes(stored[0]), scrambled_file(machine.sent()));
         if (k.soh_handshake) {
             const std::string written = port.written();
             EXPECT_NE(written.find(std::string(" S13572468") + "lES     "), std::string::npos);
@@ -68,9 +68,9 @@ TEST_F(SimBridgeTest, StartAt4800StoresOnlyWhatCameAfterTheDialog) {
     form().startbutton_Click();
     ASSERT_TRUE(wait_for_file());
     EXPECT_EQ(machine.printouts_finished(), 1);
-    const auto files = printout_files(folder());
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(file_bytes(files[0]), scrambled_file(machine.last_printout().text));
+    const auto stored = printout_files(folder());
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(file_bytes(stored[0]), scrambled_file(machine.last_printout().text));
     // The PC acknowledges every chunk it reads, and a paced block comes in
     // several: at least one "@" per block and one for the end marker.
     const std::string written = port.written();

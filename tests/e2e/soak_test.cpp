@@ -42,9 +42,9 @@ TEST_F(Soak, AThousandReadOutsInARowEachInAFileOfItsOwn) {
     }
     EXPECT_EQ(machine.printouts_finished(), count);
     // No file was written twice: each still holds its own printout.
-    const auto files = printout_files(folder());
-    ASSERT_EQ(files.size(), static_cast<std::size_t>(count));
-    for (const auto& f : files)
+    const auto written = printout_files(folder());
+    ASSERT_EQ(written.size(), static_cast<std::size_t>(count));
+    for (const auto& f : written)
         EXPECT_EQ(file_bytes(f), scrambled_file(stored.at(f.filename().string()))) << f;
     // The last one is what the window shows.
     EXPECT_EQ(form().archive()->File1->count(), count);

@@ -292,12 +292,12 @@ std::vector<Row> rows() {
     std::vector<Row> r;
     r.push_back({"adapter pulled mid 9600 printout, plugged in again", nullptr,
                  [](Matrix& m) {
-                     unplug_mid_transfer(m, 9600, [](Matrix& m) {
-                         m.run.with_machine([&](sim::LineMachine& l) {
+                     unplug_mid_transfer(m, 9600, [](Matrix& inner) {
+                         inner.run.with_machine([&](sim::LineMachine& l) {
                              l.trigger_printout(ProgramRun::line_now_ms());
                              return 0;
                          });
-                         m.run.wake_line();
+                         inner.run.wake_line();
                      });
                  },
                  ""});
@@ -313,13 +313,13 @@ std::vector<Row> rows() {
                      // Nobody presses START in the offscreen program: the
                      // dialog START would send goes to the adapter directly,
                      // and the program takes the transfer that follows.
-                     unplug_mid_transfer(m, 4800, [](Matrix& m) {
-                         m.run.with_machine([&](sim::LineMachine& l) {
+                     unplug_mid_transfer(m, 4800, [](Matrix& inner) {
+                         inner.run.with_machine([&](sim::LineMachine& l) {
                              l.on_bytes_from_pc("OK\rOK\r*ZEIT*:19720514081530\rOK\rEINSAT\r",
                                                 ProgramRun::line_now_ms());
                              return 0;
                          });
-                         m.run.wake_line();
+                         inner.run.wake_line();
                      });
                  },
                  ""});
@@ -354,8 +354,8 @@ std::vector<Row> rows() {
                  [](Matrix& m) { return mount(m, "size=16m"); },
                  [](Matrix& m) {
                      refused_then_stored(
-                         m, [](Matrix& m) { ASSERT_TRUE(m.run.remount_work("ro")); },
-                         [](Matrix& m) { ASSERT_TRUE(m.run.remount_work("rw")); });
+                         m, [](Matrix& inner) { ASSERT_TRUE(inner.run.remount_work("ro")); },
+                         [](Matrix& inner) { ASSERT_TRUE(inner.run.remount_work("rw")); });
                  },
                  "Der Ausdruck konnte nicht als"});
     r.push_back({"archive folder full (tmpfs of 64k)",
@@ -363,20 +363,20 @@ std::vector<Row> rows() {
                  [](Matrix& m) {
                      refused_then_stored(
                          m,
-                         [](Matrix& m) {
-                             std::ofstream fill(m.run.work() / "filler", std::ios::binary);
+                         [](Matrix& inner) {
+                             std::ofstream fill(inner.run.work() / "filler", std::ios::binary);
                              const std::string block(4096, 'x');
                              for (int i = 0; i < 64 && fill.write(block.data(), block.size()); ++i)
                                  fill.flush();
                          },
-                         [](Matrix& m) { fs::remove(m.run.work() / "filler"); });
+                         [](Matrix& inner) { fs::remove(inner.run.work() / "filler"); });
                  },
                  "Der Ausdruck konnte nicht als"});
     r.push_back({"archive folder deleted while the program runs", nullptr,
                  [](Matrix& m) {
                      refused_then_stored(
-                         m, [](Matrix& m) { fs::remove_all(m.run.work()); },
-                         [](Matrix& m) { fs::create_directory(m.run.work()); });
+                         m, [](Matrix& inner) { fs::remove_all(inner.run.work()); },
+                         [](Matrix& inner) { fs::create_directory(inner.run.work()); });
                  },
                  "Der Ausdruck konnte nicht als"});
     r.push_back({"velko.ini not writable at \"Beenden\" (tmpfs remounted ro)",
@@ -446,8 +446,8 @@ std::vector<Row> rows() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Matrix, ::testing::ValuesIn(rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                             return "Row" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<Row>& row) {
+                             return "Row" + std::to_string(row.index);
                          });
 
 }  // namespace

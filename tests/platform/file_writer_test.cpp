@@ -36,8 +36,8 @@ class CreateNew : public ScratchFolder, public ::testing::WithParamInterface<Mov
 INSTANTIATE_TEST_SUITE_P(EachWay, CreateNew,
                          ::testing::Values(Move::rename_noreplace, Move::link,
                                            Move::claim_then_rename),
-                         [](const auto& info) {
-                             switch (info.param) {
+                         [](const auto& c) {
+                             switch (c.param) {
                                  case Move::rename_noreplace:
                                      return "rename_noreplace";
                                  case Move::link:

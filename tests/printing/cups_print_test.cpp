@@ -154,7 +154,7 @@ TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachWithColumnsGapsAndMargin) {
     ASSERT_EQ((*jobs)[0].size(), 1u);
     const QStringList reference = (*jobs)[0][0];
     ASSERT_EQ(reference.size(), 2);
-    const int sheet_edge = reference[0].indexOf("Referenz");
+    const qsizetype sheet_edge = reference[0].indexOf("Referenz");
     ASSERT_GE(sheet_edge, 0);
     EXPECT_EQ(reference[1], QString(sheet_edge, ' ') + "Bezugszeile mit mehr als 24 Zeichen");
 

@@ -1,6 +1,7 @@
 // The receive path on its own, in simulated time: what it writes back, when a
 // transfer ends, and what it hands on.
 #include "readout/engine_fixture.h"
+#include "support/case_names.h"
 
 namespace velko::test {
 namespace {
@@ -71,13 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         TransferCase{
             "a direct read-out, then the card check", true, "a", k21, {}, {"a:" + k21}, {"a"}, ""},
         TransferCase{"too short for the device either", true, "d", text_of(20), {}, {}, {}, ""}),
-    [](const auto& info) {
-        std::string name;
-        for (const char* p = info.param.what; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p)))
-                name += *p;
-        return name;
-    });
+    CaseByWhat{});
 
 TEST_F(ReceivePathTest, SohIsAnsweredWithTheCodeAndSynEchoedOnEveryLaterDataTick) {
     settings.schluesselcode = "13572468";

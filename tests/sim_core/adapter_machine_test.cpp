@@ -186,7 +186,8 @@ TEST(AdapterPacing, BytesLeaveAtTheLineRateOfTenBitsPerCharacter) {
         line.m.trigger_printout(0);
         line.run_for(500);
         const std::size_t half = line.out.size();
-        EXPECT_NEAR(static_cast<double>(half), k.bytes / 2.0, k.bytes * 0.02 + 1) << k.speed;
+        const auto second = static_cast<double>(k.bytes);
+        EXPECT_NEAR(static_cast<double>(half), second / 2, second * 0.02 + 1) << k.speed;
         line.run_for(2000);
         EXPECT_EQ(line.out.size(), k.bytes);
         EXPECT_NEAR(static_cast<double>(line.chunks.back().first), 1000, 2) << k.speed;
