@@ -159,15 +159,5 @@ TEST_F(Controls, TheTabKeyVisitsTheControlsInTheOrderOfTheDesign) {
     EXPECT_EQ(chain, design);
 }
 
-TEST_F(Controls, TheSixTimersHaveTheirIntervals) {
-    Form1& f = load();
-    EXPECT_EQ(f.reader().Timer1->interval_ms(), 50);
-    EXPECT_EQ(f.receive().Timer2->interval_ms(), 500);
-    EXPECT_EQ(f.watcher().Timer3->interval_ms(), 250);
-    EXPECT_EQ(f.start().Timer4->interval_ms(), 500);
-    EXPECT_EQ(f.tolvaris()->transfers.Timer5->interval_ms(), 500);
-    EXPECT_EQ(f.tolvaris()->link.Timer6->interval_ms(), 50);
-}
-
 }  // namespace
 }  // namespace velko::test

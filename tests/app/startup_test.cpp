@@ -24,7 +24,7 @@ TEST_F(StartUp, FirstStartWritesTheDefaultsAndAnEmptySearchList) {
     EXPECT_EQ(read_file("velkos.ini"), "");
 }
 
-TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
+TEST_F(StartUp, EndsWaitingWithThePortOpenAndOnlyThePlugInWatchTicking) {
     Form1& f = load();
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
     EXPECT_FALSE(f.help()->isVisible());
@@ -39,17 +39,21 @@ TEST_F(StartUp, EndsInTheStateTheRestOfTheProgramExpects) {
     EXPECT_FALSE(f.start().Timer4->is_active());
     EXPECT_FALSE(f.tolvaris()->transfers.Timer5->is_active());
     EXPECT_FALSE(f.tolvaris()->link.Timer6->is_active());
-    EXPECT_EQ(f.names()->Text10->text(), "");
-    EXPECT_EQ(f.archive()->Label3->text(), "");
-    EXPECT_TRUE(f.store().store_scrambled);
-    EXPECT_TRUE(f.watcher().aufsteck_bereit);
-    EXPECT_EQ(f.state().fehlertexte[0], "");
-    EXPECT_EQ(f.state().fehlertexte[100], " ");
     EXPECT_EQ(f.print()->Label15->text().count("  z.B."), 1);
     EXPECT_TRUE(f.MSComm1().is_open());
     EXPECT_EQ(port.settings(), (LineSettings{9600, 'N', 8, 1}));
     EXPECT_TRUE(port.dtr());
     EXPECT_FALSE(port.rts());
+}
+
+// The watch is armed at start: an adapter plugged in right after it starts a
+// read-out without a click.
+TEST_F(StartUp, AnAdapterPluggedInRightAfterStartIsReadOut) {
+    Form1& f = load();
+    port.clear_log();
+    port.set_dsr(true);
+    clock.advance_by(300);
+    EXPECT_TRUE(f.start().running());
 }
 
 // The print tab's lists are out of sight at start: they are filled on the

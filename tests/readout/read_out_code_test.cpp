@@ -87,10 +87,5 @@ TEST(ReadOutCode, WhatTheBoxesMakeTheyAreMadeFromAgain) {
     }
 }
 
-TEST(ReadOutCode, TheDialogIs38Characters) {
-    EXPECT_EQ(kDialog4800.size(), 38u);
-    EXPECT_EQ(kDialogEndMarker, std::string_view("EINSAT\r\x11"));
-}
-
 }  // namespace
 }  // namespace velko

@@ -86,6 +86,7 @@ TEST_F(ReceivePathTest, SohIsAnsweredWithTheCodeAndSynEchoedOnEveryLaterDataTick
     const std::string reply = {' ', 'S', '1', '3', '5', '7', '2', '4', '6',
                                '8', 'l', 'E', 'S', ' ', ' ', ' ', ' ', ' '};
     EXPECT_EQ(port.writes()[0].bytes, reply);
+    EXPECT_EQ(port.writes()[0].at_ms, 150);  // on the receive tick, 50 ms after the byte
     EXPECT_EQ(port.writes()[1].bytes, "\x16");
     EXPECT_EQ(port.writes()[2].bytes, "\x16");
     EXPECT_EQ(receive.antwort, reply);
