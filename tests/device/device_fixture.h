@@ -3,6 +3,7 @@
 // scripted device behind the port and every event of the view recorded.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -42,7 +43,10 @@ struct RecordingView : DeviceView {
     void show_readout_tab() override { ++readout_tab_shown; }
     void download_running(bool on) override { download_states.push_back(on); }
     void reconstruction_running(bool on) override { reconstruction_states.push_back(on); }
-    void time_left(const std::string& text) override { time_left_texts.push_back(text); }
+    void time_left(const std::string& text) override {
+        time_left_texts.push_back(text);
+        time_left_at_ms.push_back(now ? now() : -1);
+    }
     void message(const std::string& title, const std::string& text) override {
         messages.push_back(title + ": " + text);
     }
@@ -61,7 +65,9 @@ struct RecordingView : DeviceView {
     int readout_tab_shown = 0;
     std::vector<bool> download_states, reconstruction_states;
     std::vector<std::string> time_left_texts;
+    std::vector<std::int64_t> time_left_at_ms;  // when each came, if `now` is given
     std::vector<std::string> messages;
+    std::function<std::int64_t()> now;
 };
 
 // A device as a script: "ä" is echoed (unless silent), a command ended by CR

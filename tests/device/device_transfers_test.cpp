@@ -180,12 +180,16 @@ TEST_F(Transfers, AReconstructionShowsItsProgressAndTheTimeLeft) {
     sim::DeviceConfig c;
     c.paced = true;
     with(c);
+    view.now = [this] { return clock.now_ms(); };
     device.transfers.reconstruction_click();
     ASSERT_TRUE(settle());
     EXPECT_GE(view.widths.size(), 5u);
-    ASSERT_FALSE(view.time_left_texts.empty());
+    ASSERT_GE(view.time_left_texts.size(), 3u);
     EXPECT_TRUE(view.time_left_texts.front().starts_with("noch etwa "));
     EXPECT_EQ(view.time_left_texts.back(), "");
+    // The time left is worked out anew on each progress tick, every half second.
+    for (std::size_t i = 1; i + 1 < view.time_left_at_ms.size(); ++i)
+        EXPECT_EQ(view.time_left_at_ms[i] - view.time_left_at_ms[i - 1], 500) << i;
 }
 
 TEST_F(Transfers, StartInDeviceModeWritesTheCodesAndSavesWhatTheMachinePrints) {
