@@ -54,3 +54,5 @@ velko_windows_test(shell_core_test ${t}/shell_core/settings_files_test.cpp
                    ${t}/shell_core/file_io_test.cpp ${t}/shell_core/read_out_code_test.cpp)
 velko_windows_test(data_files_test ${t}/data/data_files_test.cpp)
 target_compile_definitions(data_files_test PRIVATE VELKO_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+velko_windows_test(ports_win_test ${t}/ports/win_port_locator_test.cpp)
+target_link_libraries(ports_win_test PRIVATE advapi32)
