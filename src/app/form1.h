@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,7 +74,7 @@ class Form1 : public QWidget, public FormState {
     void set_status(const TitleStatus& status);
     // Shows a message in words in the status line (UTF-8 or QString).
     void show_message(const QString& text);
-    std::string file_in_start_folder(const std::string& cp1252_name) const;
+    std::filesystem::path file_in_start_folder(const std::string& cp1252_name) const;
 
     Platform& platform;
     Settings settings;  // the one place of the values velko.ini keeps
