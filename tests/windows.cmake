@@ -17,9 +17,10 @@ target_link_libraries(velko_fakes PUBLIC velko_core GTest::gtest)
 add_library(velko_test_main STATIC ${t}/support/gtest_main.cpp)
 target_link_libraries(velko_test_main PRIVATE velko_fakes GTest::gtest)
 
-# A test binary NAME from SOURCES; FILTER (a gtest filter) leaves cases out.
+# A test binary NAME from SOURCES; FILTER (a gtest filter) leaves cases out;
+# OWN_SESSION runs it under wine in a prefix and session of its own.
 function(velko_windows_test name)
-    cmake_parse_arguments(arg "" "FILTER" "" ${ARGN})
+    cmake_parse_arguments(arg "OWN_SESSION" "FILTER" "" ${ARGN})
     add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE velko_fakes velko_test_main GTest::gtest GTest::gmock)
     # No DLLs of the compiler beside each test: each binary runs on its own.
@@ -28,7 +29,13 @@ function(velko_windows_test name)
     if(arg_FILTER)
         set(args --gtest_filter=${arg_FILTER})
     endif()
-    add_test(NAME ${name} COMMAND ${name} ${args})
+    if(arg_OWN_SESSION AND CMAKE_CROSSCOMPILING)
+        add_test(NAME ${name}
+                 COMMAND ${t}/support/own_wine_session.sh ${CMAKE_BINARY_DIR}/wine/${name}
+                         $<TARGET_FILE:${name}> ${args})
+    else()
+        add_test(NAME ${name} COMMAND ${name} ${args})
+    endif()
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
@@ -56,3 +63,12 @@ velko_windows_test(settings_core_test ${t}/settings/settings_files_test.cpp)
 velko_windows_test(app_core_test ${t}/app/fehtolv_test.cpp)
 velko_windows_test(data_files_test ${t}/data/data_files_test.cpp)
 target_compile_definitions(data_files_test PRIVATE VELKO_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+# "Löschen" into the recycle bin. Wine keeps it as a trash folder of the
+# Linux side, named by XDG_DATA_HOME when its session starts: a session of
+# its own, with a folder under the build folder, never the machine's trash.
+velko_windows_test(recycle_bin_test ${t}/platform/trash_win_test.cpp OWN_SESSION)
+target_link_libraries(recycle_bin_test PRIVATE shell32 shlwapi ole32 uuid)
+set_tests_properties(recycle_bin_test PROPERTIES ENVIRONMENT
+                     "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/wine/recycle_bin_test-data")
+velko_windows_test(ports_win_test ${t}/serial/win_port_locator_test.cpp)
+target_link_libraries(ports_win_test PRIVATE advapi32)

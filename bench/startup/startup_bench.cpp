@@ -316,6 +316,17 @@ void print_table(const std::vector<ProgramResults>& results, const Options& o) {
         if (p.idle_run.idle)
             std::printf(" %s %.0f ms;", p.label.c_str(), p.idle_run.idle->stat_ms);
     std::printf("\nwakeups per s are the context switches of all its threads while idle.\n");
+    // The first program against the last (the floor), in medians of this run.
+    std::vector<double> first, last;
+    for (const auto& r : results.front().timed)
+        if (r.shown)
+            first.push_back(r.shown_ms);
+    for (const auto& r : results.back().timed)
+        if (r.shown)
+            last.push_back(r.shown_ms);
+    if (results.size() > 1 && !first.empty() && !last.empty())
+        std::printf("start-up ratio %s / %s: %.2f\n", results.front().label.c_str(),
+                    results.back().label.c_str(), median(first) / median(last));
 }
 
 }  // namespace

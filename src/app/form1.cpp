@@ -336,7 +336,7 @@ Form1::~Form1() {
     MSComm1_.close();
 }
 
-std::string Form1::file_in_start_folder(const std::string& name) const {
+std::filesystem::path Form1::file_in_start_folder(const std::string& name) const {
     return file_in_folder(start_folder, name);
 }
 
@@ -376,7 +376,7 @@ void Form1::load_error_texts() {
 void Form1::Form_Load() {
     help_->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand %1").arg(kVersion));
     start_folder = to_native_path(QDir::currentPath());
-    store_.set_folder(start_folder);
+    store_.set_folder(folder_path(start_folder));
     archive_->File1_refresh();
     // A text of the settings file; a folder it cannot name stays empty, which
     // the card reader's dialog takes as the start folder, rather than a

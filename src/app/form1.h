@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,7 +109,7 @@ class Form1 : public QWidget, private FormState {
 
   private:
     void load_error_texts();
-    std::string file_in_start_folder(const std::string& cp1252_name) const;
+    std::filesystem::path file_in_start_folder(const std::string& cp1252_name) const;
     void create_controls();
     void place_controls();
     void bind_controls();

@@ -87,8 +87,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<velko::TrafficFile> log_file;
     std::unique_ptr<velko::TrafficLog> traffic;
     if (!cmd.traffic_log.isEmpty()) {
-        log_file =
-            std::make_unique<velko::TrafficFile>(cmd.traffic_log.toLocal8Bit().toStdString());
+        log_file = std::make_unique<velko::TrafficFile>(velko::path_from_q(cmd.traffic_log));
         traffic = std::make_unique<velko::TrafficLog>(
             *log_file, [] { return QDateTime::currentMSecsSinceEpoch(); });
         traffic->on_failure = [&form](const std::string& message) {

@@ -56,13 +56,22 @@ void PortSetup::port_probe() {
     // Adding entries is no change of the text: the design text stays until set.
     const QSignalBlocker quiet(readout_.comcombo);
     const QString design_text = readout_.comcombo->currentText();
-    for (int n = 1; n <= kComPorts; ++n) {
+    // COM 1 to COM 8, then the ports above that the system lists (USB
+    // adapters), each judged by its own attempt.
+    std::vector<int> numbers;
+    for (int n = 1; n <= kComPorts; ++n) numbers.push_back(n);
+    for (int n : MSComm1.locator().numbers_above_eight()) numbers.push_back(n);
+    listed_above_.clear();
+    for (int n : numbers) {
         OpenResult r = OpenResult::not_found;
         if (MSComm1.set_port_number(n))
             r = MSComm1.open();
         // Only "no such port" keeps a number out; a busy port is listed.
-        if (r != OpenResult::not_found)
-            readout_.comcombo->addItem(QString("COM %1").arg(n));
+        if (r != OpenResult::not_found) {
+            readout_.comcombo->addItem(to_q(com_entry_text(n)));
+            if (n > kComPorts)
+                listed_above_.push_back(n);
+        }
         MSComm1.close();
     }
     readout_.comcombo->setEditText(design_text);
@@ -75,7 +84,7 @@ void PortSetup::fill_port_tips() {
     const QSignalBlocker quiet(combo);
     const QString shown = combo->currentText();
     for (int i = 0; i < combo->count(); ++i) {
-        const int n = comport_from_text(from_q(combo->itemText(i)));
+        const int n = comport_from_text(from_q(combo->itemText(i)), listed_above_);
         const std::string device = MSComm1.locator().device_for(n);
         if (device.empty())
             continue;
@@ -107,8 +116,8 @@ void PortSetup::baudcombo_Change() {
 }
 
 void PortSetup::com_changed() {
-    settings_.comport =
-        static_cast<std::int16_t>(comport_from_text(from_q(readout_.comcombo->currentText())));
+    settings_.comport = static_cast<std::int16_t>(
+        comport_from_text(from_q(readout_.comcombo->currentText()), listed_above_));
     settings_.baudrate = from_q(readout_.baudcombo->currentText());
     const bool usable = readout_boxes_enabled(settings_.baudrate);
     for (QWidget* w :

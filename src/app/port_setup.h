@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QObject>
 #include <functional>
+#include <vector>
 
 #include "serial/comm_port.h"
 #include "settings/settings.h"
@@ -48,6 +49,8 @@ class PortSetup : public QObject {
     Settings& settings_;
     CodeBoxes& code_;
     std::function<void(bool)> enable_device_tab_;
+    // The ports above COM 8 the probe listed: their entries name them whole.
+    std::vector<int> listed_above_;
 };
 
 }  // namespace velko

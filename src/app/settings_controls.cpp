@@ -34,7 +34,7 @@ SettingsControls::SettingsControls(Settings& settings, const std::string& start_
       device_(device),
       code_(code) {}
 
-std::string SettingsControls::file(const std::string& name) const {
+std::filesystem::path SettingsControls::file(const std::string& name) const {
     return file_in_folder(start_folder_, name);
 }
 

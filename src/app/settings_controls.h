@@ -36,7 +36,7 @@ class SettingsControls {
     std::function<void(const QString&)> tell;
 
   private:
-    std::string file(const std::string& name) const;
+    std::filesystem::path file(const std::string& name) const;
 
     Settings& settings_;
     const std::string& start_folder_;

@@ -148,9 +148,9 @@ void ArchivePanel::File1_refresh() {
     std::vector<std::string> names;
     std::error_code ec;
     // An unreadable folder, or one that fails half-way, lists what was read.
-    for (fs::directory_iterator it(fs::path(start_folder_), ec), end; !ec && it != end;
+    for (fs::directory_iterator it(folder_path(start_folder_), ec), end; !ec && it != end;
          it.increment(ec)) {
-        std::string name = it->path().filename().string();
+        std::string name = utf8_file_name(it->path());
         std::error_code type_ec;
         if (has_txt_extension(name) && it->is_regular_file(type_ec))
             names.push_back(std::move(name));
@@ -267,7 +267,7 @@ void ArchivePanel::show_printout(int index) {
     shown_row_ = -1;
     bool cut = false;
     const auto bytes =
-        read_head(fs::path(start_folder_) / File1->disk_name(index), kShowBytes, cut);
+        read_head(listed_file_in_folder(start_folder_, File1->disk_name(index)), kShowBytes, cut);
     if (!bytes) {
         // An unreadable printout is an empty one: its values are not those of
         // the printout shown before, which a rename would otherwise use.
@@ -338,11 +338,12 @@ std::string ArchivePanel::rename_printout(int index) {
         return {};
     const std::string name = from_q(File1->text(index));
     const std::string disk_name = File1->disk_name(index);
-    const fs::path from = fs::path(start_folder_) / disk_name;
+    const fs::path from = listed_file_in_folder(start_folder_, disk_name);
     if (is_reconstruction_file(name)) {
         // Only the "D" goes: such a file is not identified when shown, so the
         // values at hand belong to another printout and must not name it.
-        const bool done = rename_file(name, from, fs::path(start_folder_) / disk_name.substr(1));
+        const bool done =
+            rename_file(name, from, listed_file_in_folder(start_folder_, disk_name.substr(1)));
         File1_refresh();
         select_file_entry(name.substr(1));
         return done ? disk_name.substr(1) : disk_name;
@@ -351,9 +352,9 @@ std::string ArchivePanel::rename_printout(int index) {
         // A printout that broke off stays marked as such under its new name.
         const std::string new_name =
             name_for_(name.substr(0, time_text_length), is_marked_incomplete(name));
-        const fs::path to(file_in_folder(start_folder_, new_name));
+        const fs::path to = file_in_folder(start_folder_, new_name);
         if (rename_file(name, from, to))
-            return to.filename().string();
+            return utf8_file_name(to);
     }
     return disk_name;
 }
@@ -381,7 +382,8 @@ void ArchivePanel::loeschbutton_Click() {
             continue;
         std::error_code ec;
         // A file that is gone already is what the user wanted.
-        switch (move_to_trash_or_delete(fs::path(start_folder_) / File1->disk_name(i), ec)) {
+        switch (move_to_trash_or_delete(listed_file_in_folder(start_folder_, File1->disk_name(i)),
+                                        ec)) {
             case Removal::trashed:
                 ++trashed;
                 break;

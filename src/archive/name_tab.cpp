@@ -21,7 +21,7 @@ namespace {
 ExistsFn exists_in(const std::string& folder) {
     return [&folder](const std::string& name) {
         std::error_code ec;
-        return std::filesystem::exists(std::filesystem::path(file_in_folder(folder, name)), ec);
+        return std::filesystem::exists(file_in_folder(folder, name), ec);
     };
 }
 

@@ -76,7 +76,7 @@ void PrintoutRescue::ask_about(const Refused& r) {
     // The retry may have written it while the dialog was open.
     if (path.isEmpty() || !still_kept(r.id))
         return;
-    const WriteResult w = store_.save_elsewhere(r.id, std::filesystem::path(path.toStdString()));
+    const WriteResult w = store_.save_elsewhere(r.id, path_from_q(path));
     if (!w.ok)
         could_not_save(path.toStdString(), w.error);
     else if (tell)

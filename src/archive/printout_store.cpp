@@ -272,7 +272,7 @@ bool PrintoutStore::resolve_before_end(RescueQuestions& ask) {
         if (find_kept(k.id) == unsaved_.end())
             continue;  // the retry wrote it while the dialog was open
         if (!path.empty()) {
-            const WriteResult r = save_elsewhere(k.id, path);
+            const WriteResult r = save_elsewhere(k.id, path_from_utf8(path));
             if (r.ok)
                 continue;
             ask.could_not_save(path, r.error);

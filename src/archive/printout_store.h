@@ -22,7 +22,7 @@ namespace velko {
 class RescueQuestions {
   public:
     virtual ~RescueQuestions() = default;
-    // A path for the kept printout `name` (Windows-1252); empty: the user cancelled.
+    // A path (UTF-8) for the kept printout `name` (Windows-1252); empty: the user cancelled.
     virtual std::string where_to_save(const std::string& name) = 0;
     // True: end anyway and lose the `count` printouts still kept.
     virtual bool lose(std::size_t count) = 0;

@@ -14,6 +14,7 @@
 #include "platform/card_drives.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
+#include "platform/folder_files.h"
 #include "platform/qt_text.h"
 #include "readout/readout_tab.h"
 
@@ -267,7 +268,7 @@ std::string DeviceControls::card_folder() const {
     // cannot name, or one that is gone, gives the start folder.
     const std::string saved = cp1252_to_utf8(settings_.kartenordner);
     std::error_code ec;
-    if (!saved.empty() && std::filesystem::is_directory(saved, ec))
+    if (!saved.empty() && std::filesystem::is_directory(folder_path(saved), ec))
         return saved;
     return start_folder_;
 }
@@ -292,7 +293,7 @@ void DeviceControls::tolvaris_ausdatei_button_Click() {
                                         "nach dem nächsten Start öffnet sich der Dialog wieder im "
                                         "zuletzt gespeicherten Ordner.")
                           .arg(from_native_path(card_folder_)));
-    const auto bytes = read_whole_file(to_native_path(chosen));
+    const auto bytes = read_whole_file(path_from_q(chosen));
     if (!bytes)
         return;  // an unreadable file hands nothing on, as an empty one
     tolvaris_->transfers.import_card(read_card_file(*bytes));
@@ -324,7 +325,7 @@ void DeviceControls::tolvaris_karte_vorbereiten_Click() {
                                        QString::fromUtf8(" gespeicherten Ausdrucke werden "
                                                          "unwiderruflich gelöscht! Fortsetzen?")))
         return;
-    if (!prepare_card(files_, start_folder_, card_drive_folder(drive))) {
+    if (!prepare_card(files_, folder_path(start_folder_), card_drive_folder(drive))) {
         tell(QString::fromUtf8("Die Speicherkarte in %1 konnte nicht vorbereitet werden.")
                  .arg(drive));
         dialogs_.error(title,

@@ -1,6 +1,9 @@
 #include "platform/qt_text.h"
 
+#include <QDir>
+
 #include "platform/cp1252.h"
+#include "platform/file_io.h"
 
 namespace velko {
 
@@ -17,7 +20,11 @@ QString from_native_path(const std::string& path) {
 }
 
 std::string to_native_path(const QString& path) {
-    return path.toStdString();
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+std::filesystem::path path_from_q(const QString& path) {
+    return path_from_utf8(path.toStdString());
 }
 
 QString from_utf8(const std::string& utf8) {

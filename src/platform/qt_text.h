@@ -3,6 +3,7 @@
 // kinds of text travel as std::string; each has its own converters, so that
 // every crossing says which kind it converts.
 #include <QString>
+#include <filesystem>
 #include <string>
 
 namespace velko {
@@ -11,9 +12,12 @@ namespace velko {
 QString to_q(const std::string& cp1252);
 std::string from_q(const QString& text);
 
-// A native path as the file system names it (UTF-8 on Linux).
+// A native path as the system writes it, as UTF-8 text (Windows: drive
+// letter and backslashes, "C:\\Users\\Jörg").
 QString from_native_path(const std::string& path);
 std::string to_native_path(const QString& path);
+// A path from a dialog or the command line, for the file system.
+std::filesystem::path path_from_q(const QString& path);
 
 // Text the program builds itself in UTF-8: its own messages.
 QString from_utf8(const std::string& utf8);

@@ -1,6 +1,7 @@
 #include "serial/com_mapping.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string_view>
 
@@ -50,10 +51,9 @@ void order_system_ports(std::vector<std::string>& ports) {
     });
 }
 
-std::array<std::string, kComPorts + 1> assign_com_ports(
-    const std::function<std::optional<std::string>(int)>& env,
-    std::vector<std::string> system_ports) {
-    std::array<std::string, kComPorts + 1> map{};
+std::vector<std::string> assign_com_ports(const std::function<std::optional<std::string>(int)>& env,
+                                          std::vector<std::string> system_ports) {
+    std::vector<std::string> map(kComPorts + 1);
     std::array<bool, kComPorts + 1> fixed{};
     for (int n = 1; n <= kComPorts; ++n) {
         if (auto v = env(n)) {
@@ -68,7 +68,33 @@ std::array<std::string, kComPorts + 1> assign_com_ports(
     for (int n = 1; n <= kComPorts && next < system_ports.size(); ++n)
         if (!fixed[n])
             map[n] = system_ports[next++];
+    while (next < system_ports.size() && map.size() <= kHighestComPort)
+        map.push_back(system_ports[next++]);
     return map;
+}
+
+std::vector<int> com_numbers_above_eight(const std::vector<std::string>& names) {
+    std::vector<int> numbers;
+    for (std::string_view name : names) {
+        if (name.size() < 4 || name.size() > 6 || (name[0] | 0x20) != 'c' ||
+            (name[1] | 0x20) != 'o' || (name[2] | 0x20) != 'm' || name[3] == '0')
+            continue;
+        int n = 0;
+        bool digits = true;
+        for (char c : name.substr(3)) {
+            digits = digits && c >= '0' && c <= '9';
+            n = n * 10 + (c - '0');
+        }
+        if (digits && n > kComPorts && n <= kHighestComPort)
+            numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
+std::string com_entry_text(int n) {
+    return "COM " + std::to_string(n);
 }
 
 }  // namespace velko

@@ -1,11 +1,12 @@
 #include "serial/comm_port.h"
 
+#include "serial/com_mapping.h"
 #include "serial/port_settings.h"
 
 namespace velko {
 
 bool CommPort::set_port_number(int n) {
-    if (n < 1 || n > 16)
+    if (n < 1 || n > kHighestComPort)
         return false;
     number_ = n;
     return true;

@@ -16,7 +16,7 @@ class CommPort {
     CommPort(SerialPort& transport, PortLocator& locator)
         : transport_(transport), locator_(locator) {}
 
-    // Refused (false) outside 1 to 16; the previous number stays.
+    // Refused (false) outside 1 to 255; the previous number stays.
     bool set_port_number(int n);
     int port_number() const { return number_; }
     // Refused (false) when the component cannot use it; the previous settings stay.

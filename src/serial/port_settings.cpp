@@ -5,6 +5,8 @@
 #include <charconv>
 #include <utility>
 
+#include "serial/com_mapping.h"
+
 namespace velko {
 
 namespace {
@@ -35,6 +37,13 @@ int comport_from_text(std::string_view t) {
         return 0;
     char c = t.back();
     return (c >= '0' && c <= '9') ? c - '0' : 0;
+}
+
+int comport_from_text(std::string_view t, const std::vector<int>& listed_above) {
+    for (int n : listed_above)
+        if (t == com_entry_text(n))
+            return n;
+    return comport_from_text(t);
 }
 
 std::string settings_string_for(std::string_view baudrate) {

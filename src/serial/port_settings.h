@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "serial/serial_port.h"
 
@@ -24,6 +25,10 @@ std::string_view speed_text(ProtocolMode mode);
 
 // The numeric value of the last character, 0 when it is no digit ("COM 12" gives 2).
 int comport_from_text(std::string_view combo_text);
+// The same, except that the entry of a listed port above COM 8 ("COM 12" while
+// `listed_above` holds 12) gives its whole number; typed texts of ports not
+// listed keep the rule above.
+int comport_from_text(std::string_view combo_text, const std::vector<int>& listed_above);
 
 // Listening (110) takes 7 data bits; every speed no parity and one stop bit.
 std::string settings_string_for(std::string_view baudrate);

@@ -18,16 +18,28 @@ const std::vector<std::string>& QtPortLocator::system_ports() {
     return system_;
 }
 
-std::string QtPortLocator::device_for(int n) {
-    if (n < 1 || n > kComPorts)
-        return {};
+std::vector<std::string> QtPortLocator::com_map() {
     auto env = [](int k) -> std::optional<std::string> {
         QByteArray name = "VELKO_COM" + QByteArray::number(k);
         if (!qEnvironmentVariableIsSet(name.constData()))
             return std::nullopt;
         return qgetenv(name.constData()).toStdString();
     };
-    return assign_com_ports(env, system_ports())[n];
+    return assign_com_ports(env, system_ports());
+}
+
+std::string QtPortLocator::device_for(int n) {
+    const std::vector<std::string> map = com_map();
+    if (n < 1 || static_cast<std::size_t>(n) >= map.size())
+        return {};
+    return map[static_cast<std::size_t>(n)];
+}
+
+std::vector<int> QtPortLocator::numbers_above_eight() {
+    const std::vector<std::string> map = com_map();
+    std::vector<int> numbers;
+    for (std::size_t n = kComPorts + 1; n < map.size(); ++n) numbers.push_back(static_cast<int>(n));
+    return numbers;
 }
 
 }  // namespace velko

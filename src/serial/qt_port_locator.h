@@ -13,9 +13,11 @@ namespace velko {
 class QtPortLocator : public PortLocator {
   public:
     std::string device_for(int com_number) override;
+    std::vector<int> numbers_above_eight() override;
     PortDetails details_for(const std::string& device) override;
 
   private:
+    std::vector<std::string> com_map();
     // The probe of eight ports at start-up asks eight times in a row: one
     // listing serves a second.
     const std::vector<std::string>& system_ports();

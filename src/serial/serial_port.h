@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velko {
 
@@ -61,6 +62,9 @@ class PortLocator {
   public:
     virtual ~PortLocator() = default;
     virtual std::string device_for(int com_number) = 0;
+    // The numbers above COM 8 the system lists now, ascending: USB adapters
+    // often get COM 9 and higher, and the port list offers them after COM 8.
+    virtual std::vector<int> numbers_above_eight() { return {}; }
     // What the system reports about a device file, for the port list's tips.
     virtual PortDetails details_for(const std::string& device) {
         PortDetails d;

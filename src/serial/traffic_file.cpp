@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "platform/c_file.h"
+#include "platform/cp1252.h"
+#include "platform/file_io.h"
 
 namespace velko {
 
@@ -14,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string named(const fs::path& p) {
-    return "\x84" + p.string() + "\x93";
+    return "\x84" + utf8_to_cp1252(utf8_from_path(p)) + "\x93";
 }
 
 // The verbs of the open failures, in Windows-1252.

@@ -1,7 +1,12 @@
 // Start-up and shutdown of the window, in simulated time with a fake port.
 #include <QCloseEvent>
+#include <QDir>
+#include <QListWidget>
 #include <QTest>
 
+#include <filesystem>
+
+#include "archive/file_list.h"
 #include "platform/file_io.h"
 #include "support/form_fixture.h"
 
@@ -22,6 +27,34 @@ TEST_F(StartUp, FirstStartWritesTheDefaultsAndAnEmptySearchList) {
     Form1& f = load();
     EXPECT_EQ(read_file("velko.ini"), defaults_file(f.state().start_folder));
     EXPECT_EQ(read_file("velkos.ini"), "");
+}
+
+// Folders are UTF-8 to the program and names on disk too, also where
+// Windows-1252 has no letter for them (on Windows the ANSI code page would
+// read such a path wrongly): the printouts there are listed, shown and deleted.
+TEST_F(StartUp, AWorkingFolderNamedBeyondWindows1252HoldsThePrintouts) {
+    namespace fs = std::filesystem;
+    const fs::path sub = folder() / fs::path(u8"J\u00f6rg \u0141ukasz");
+    fs::create_directory(sub);
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdU16String(sub.u16string())));
+    const fs::path printout = sub / fs::path(u8"Pr\u00fcfung.txt");
+    ASSERT_TRUE(write_file_atomically(printout, "Kasse 12,50\n").ok);
+    Form1& f = load();
+    ASSERT_EQ(f.archive()->File1->count(), 1);
+    EXPECT_EQ(f.archive()->File1->text(0), QString::fromUtf8("Pr\u00fcfung.txt"));
+    f.archive()->show_printout(0);
+    ASSERT_EQ(f.List1()->count(), 1);
+    EXPECT_EQ(f.List1()->item(0)->text(), "Kasse 12,50");
+    f.archive()->File1->set_selected(0, true);
+    f.archive()->loeschbutton->click();
+    EXPECT_FALSE(fs::exists(printout));
+    EXPECT_EQ(f.archive()->File1->count(), 0);
+    f.endebutton_Click();
+    // The settings keep their files beside the printouts; the card folder
+    // line stays empty, as Windows-1252 cannot name this folder.
+    const auto ini = read_whole_file(sub / "velko.ini");
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(split_ini_lines(*ini).at(19), "");
 }
 
 TEST_F(StartUp, EndsWaitingWithThePortOpenAndOnlyThePlugInWatchTicking) {

@@ -17,6 +17,29 @@ TEST(PortRules, OnlyTheLastCharacterOfThePortTextCounts) {
     EXPECT_EQ(comport_from_text("Combo1"), 1);
 }
 
+TEST(PortRules, AListedPortAboveEightIsNamedWholeAndOnlyByItsEntry) {
+    const struct {
+        const char* text;
+        std::vector<int> listed_above;
+        int comport;
+    } cases[] = {
+        {"COM 12", {12}, 12},    {"COM 12", {}, 2},  {"COM 12", {9, 13}, 2},
+        {"COM 255", {255}, 255}, {"COM12", {12}, 2}, {"COM 12 ", {12}, 0},
+        {"COM 3", {12}, 3},      {"COM 9", {9}, 9},  {"COM X", {12}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(comport_from_text(c.text, c.listed_above), c.comport) << c.text;
+}
+
+TEST(PortRules, PortsAboveEightAreFoundAmongTheSystemsNames) {
+    EXPECT_EQ(com_numbers_above_eight({"COM1", "COM9", "com12", "COM12", "LPT1", "COM256", "COM09",
+                                       "COMX", "COM255", "\\Device\\Serial0", "COM", "COM8",
+                                       "C:", "COM1000", "COM1a"}),
+              (std::vector<int>{9, 12, 255}));
+    EXPECT_TRUE(com_numbers_above_eight({}).empty());
+    EXPECT_EQ(com_entry_text(12), "COM 12");
+}
+
 TEST(PortRules, EachSpeedHasItsProtocolAndOnlyTheExactTextCounts) {
     const std::pair<const char*, ProtocolMode> cases[] = {
         {"110", ProtocolMode::listen},  {"4800", ProtocolMode::dialog},
@@ -78,6 +101,22 @@ TEST(ComMapping, UsbAdaptersFirstThenBuiltInPortsInNaturalOrder) {
     EXPECT_EQ(map[6], "");
 }
 
+TEST(ComMapping, PortsBeyondTheEighthGoOnFromComNineInTheSameOrder) {
+    auto map = assign_com_ports(
+        env_of({{2, "/tmp/pty-b"}}),
+        {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB3",
+         "/dev/ttyUSB4", "/dev/ttyUSB5", "/dev/ttyUSB6", "/dev/ttyUSB7"});
+    ASSERT_EQ(map.size(), 12u);
+    EXPECT_EQ(map[1], "/dev/ttyUSB0");
+    EXPECT_EQ(map[2], "/tmp/pty-b");
+    EXPECT_EQ(map[8], "/dev/ttyUSB6");
+    EXPECT_EQ(map[9], "/dev/ttyUSB7");
+    EXPECT_EQ(map[10], "/dev/ttyS0");
+    EXPECT_EQ(map[11], "/dev/ttyS1");
+    // Eight numbers are always there, also without any port.
+    EXPECT_EQ(assign_com_ports(env_of({}), {}).size(), 9u);
+}
+
 TEST(ComMapping, EnvironmentWinsAndAnEmptyValueMeansNoPort) {
     auto map = assign_com_ports(env_of({{1, "/tmp/pty-a"}, {2, ""}, {4, "/dev/ttyUSB0"}}),
                                 {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS0"});
@@ -134,6 +173,9 @@ TEST(CommPort, RefusedNumbersAndSettingsKeepThePreviousOnes) {
     EXPECT_TRUE(c.set_port_number(1));
     EXPECT_FALSE(c.set_port_number(0));
     EXPECT_EQ(c.port_number(), 1);
+    EXPECT_TRUE(c.set_port_number(255));
+    EXPECT_FALSE(c.set_port_number(256));
+    EXPECT_EQ(c.port_number(), 255);
     EXPECT_TRUE(c.set_settings("110,N,7,1"));
     EXPECT_FALSE(c.set_settings("96,N,8,1"));
     EXPECT_EQ(c.settings(), "110,N,7,1");

@@ -13,12 +13,16 @@ using SerialSetup = FormTest;
 TEST_F(SerialSetup, OnlyPortsThatExistAreListedBusyOnesToo) {
     port.add_device("/dev/fake3", /*busy=*/true);
     locator.map[3] = "/dev/fake3";
-    locator.map[9] = "/dev/fake1";  // beyond COM 8: never offered
+    // Above COM 8 the system's list says which to try; a listed one that
+    // does not open as a port stays out like any other.
+    port.add_device("/dev/fake12");
+    locator.map[12] = "/dev/fake12";
+    locator.map[10] = "/dev/gone";
     Form1& f = load();
     QStringList items;
     for (int i = 0; i < f.readout()->comcombo->count(); ++i)
         items << f.readout()->comcombo->itemText(i);
-    EXPECT_EQ(items, (QStringList{"COM 1", "COM 3"}));
+    EXPECT_EQ(items, (QStringList{"COM 1", "COM 3", "COM 12"}));
     QStringList speeds;
     for (int i = 0; i < f.readout()->baudcombo->count(); ++i)
         speeds << f.readout()->baudcombo->itemText(i);
@@ -67,6 +71,32 @@ TEST_F(SerialSetup, ATypedPortEndingInALetterGivesZeroAndKeepsThePort) {
     EXPECT_TRUE(f.MSComm1().is_open());
     f.endebutton_Click();
     EXPECT_EQ(split_ini_lines(*read_file("velko.ini")).at(0), "0");
+}
+
+TEST_F(SerialSetup, APortAboveEightIsChosenSavedAndLoadedByItsWholeNumber) {
+    port.add_device("/dev/fake12");
+    locator.map[12] = "/dev/fake12";
+    Form1& f = load();
+    f.readout()->comcombo->setCurrentIndex(f.readout()->comcombo->findText("COM 12"));
+    EXPECT_EQ(f.settings().comport, 12);
+    EXPECT_EQ(port.open_device(), "/dev/fake12");
+    f.endebutton_Click();
+    // The settings file keeps a plain number, as for COM 1 to COM 8.
+    EXPECT_EQ(split_ini_lines(*read_file("velko.ini")).at(0), "12");
+    restart();
+    Form1& again = load();
+    EXPECT_EQ(again.readout()->comcombo->currentText(), "COM 12");
+    EXPECT_EQ(again.settings().comport, 12);
+    EXPECT_EQ(port.open_device(), "/dev/fake12");
+}
+
+TEST_F(SerialSetup, ATypedPortAboveEightThatIsNotListedKeepsTheLastDigitRule) {
+    locator.map[2] = "/dev/fake2";
+    port.add_device("/dev/fake2");
+    Form1& f = load();
+    f.readout()->comcombo->setEditText("COM 12");
+    EXPECT_EQ(f.settings().comport, 2);
+    EXPECT_EQ(port.open_device(), "/dev/fake2");
 }
 
 TEST_F(SerialSetup, ChoosingTheShownEntryStillReopensThePort) {

@@ -113,6 +113,13 @@ class FakePortLocator : public PortLocator {
         auto it = map.find(n);
         return it == map.end() ? std::string{} : it->second;
     }
+    std::vector<int> numbers_above_eight() override {
+        std::vector<int> numbers;
+        for (const auto& [n, device] : map)
+            if (n > 8)
+                numbers.push_back(n);
+        return numbers;
+    }
     PortDetails details_for(const std::string& device) override {
         auto it = details.find(device);
         if (it != details.end())

@@ -1,5 +1,7 @@
 #include "platform/trash.h"
 
+#include "platform/file_io.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,7 @@ namespace velko {
 namespace {
 
 QString to_q_path(const std::filesystem::path& p) {
-    return QString::fromStdString(p.string());
+    return QString::fromStdString(utf8_from_path(p));
 }
 
 // Qt 6.4 on a freedesktop system that has no folder for a trash at all does
