@@ -419,8 +419,15 @@ void Form1::fill_lists_after_show() {
     port_setup->fill_port_tips();
 }
 
-bool Form1::end_transfer_before_end() {
-    const DeviceTransfers& t = tolvaris->transfers;
+bool Form1::end_transfer_before_end(std::function<void()> again) {
+    DeviceTransfers& t = tolvaris->transfers;
+    if (t.storing()) {
+        const auto& p = t.storing_progress();
+        if (!t.ending_after_storing() &&
+            platform.dialogs.ok_cancel("VELKO", to_q(storing_end_question(p.stored, p.total))))
+            t.end_after_storing(std::move(again));
+        return false;
+    }
     const bool device_stream =
         t.download_running() || t.reconstruction_running() || tolvaris->jobs.held();
     if (!receive.transfer_open() && !device_stream)
@@ -437,7 +444,7 @@ bool Form1::end_transfer_before_end() {
 void Form1::endebutton_Click() {
     if (ending_)
         return;
-    if (!end_transfer_before_end())
+    if (!end_transfer_before_end([this] { endebutton_Click(); }))
         return;
     if (!store.resolve_before_end(rescue))
         return;
@@ -480,7 +487,8 @@ void Form1::closeEvent(QCloseEvent* e) {
     // Any other way out saves no settings and sends nothing; the port goes with
     // the window. A running transfer and printouts that could not be written
     // are not given up unasked.
-    if (!ending_ && (!end_transfer_before_end() || !store.resolve_before_end(rescue))) {
+    if (!ending_ &&
+        (!end_transfer_before_end([this] { close(); }) || !store.resolve_before_end(rescue))) {
         e->ignore();
         return;
     }
