@@ -226,7 +226,7 @@ void Form1::bind_store() {
     };
     store.events.batch_stored = [this](const std::vector<std::string>& stored) {
         show_message(status_texts::stored_batch(stored));
-        archive->File1_refresh();
+        archive->File1_refresh_off_thread(clock);
         archive->select_file_entries(stored);
     };
     store.events.kept = [this](const PrintoutStore::Kept& k, const std::string& error) {
