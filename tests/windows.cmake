@@ -37,6 +37,7 @@ velko_windows_test(archive_core_test ${t}/archive_core/file_names_test.cpp
                    ${t}/archive_core/printout_file_test.cpp)
 velko_windows_test(archive_store_test ${t}/archive_store/file_writer_test.cpp
                    ${t}/archive_store/printout_store_test.cpp
+                   ${t}/archive_store/stream_storing_test.cpp
                    FILTER "-RefusingDisk.*:Store.ARefusingDiskKeepsThePrintoutUntilItTakesItAgain:*ADanglingLink*:Store.ANameTakenUnseenByTheNameTestIsPassedOver:Store.ABatchGoesOnBelowTheLastCounterNameWhenAllAreTaken")
 velko_windows_test(device_core_test ${t}/device_core/device_answer_test.cpp
                    ${t}/device_core/status_report_test.cpp ${t}/device_core/device_link_test.cpp
