@@ -224,10 +224,10 @@ void Form1::bind_store() {
         archive->File1_refresh();
         archive->select_file_entry(name);
     };
-    store.events.batch_stored = [this](const std::vector<std::string>& stored) {
+    store.events.batch_stored = [this](std::vector<std::string> stored) {
         show_message(status_texts::stored_batch(stored));
         archive->File1_refresh_off_thread(clock);
-        archive->select_file_entries(stored);
+        archive->select_file_entries(std::move(stored));
     };
     store.events.kept = [this](const PrintoutStore::Kept& k, const std::string& error) {
         show_message(status_texts::kept(k.name, error));

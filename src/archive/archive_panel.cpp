@@ -242,9 +242,14 @@ void ArchivePanel::select_file_entry(const std::string& cp1252_name) {
 
 // A whole card's names in a list of 100,000: each found by its on-disk name
 // in the sorted list, and all selected in one go, in runs of neighbours.
-void ArchivePanel::select_file_entries(const std::vector<std::string>& cp1252_names) {
-    if (after_listing([this, cp1252_names] { select_file_entries(cp1252_names); }))
+void ArchivePanel::select_file_entries(std::vector<std::string> cp1252_names) {
+    if (awaited_listing_ != 0) {
+        // Moved, not copied: a whole card's names.
+        after_listing_.push_back([this, names = std::move(cp1252_names)]() mutable {
+            select_file_entries(std::move(names));
+        });
         return;
+    }
     QSignalBlocker block(File1);
     const bool was_selecting = std::exchange(selecting_, true);
     File1->clearSelection();

@@ -41,7 +41,7 @@ class ArchivePanel : public QGroupBox {
     void select_file_entry(const std::string& cp1252_name);
     // Selects the entries of these names (and only them); one alone is shown,
     // several leave the display empty.
-    void select_file_entries(const std::vector<std::string>& cp1252_names);
+    void select_file_entries(std::vector<std::string> cp1252_names);
     void File1_Click();
     void show_printout(int index);
     void renamebutton_Click();
