@@ -438,6 +438,12 @@ bool Form1::end_transfer_before_end(std::function<void()> again) {
                                        "unvollständigen Ausdruck.\n\nTrotzdem beenden?")))
         return false;
     receive.end_transfer_now();
+    // A device's stream that arrived so far is now being stored: as said,
+    // it is stored before the end.
+    if (t.storing()) {
+        t.end_after_storing(std::move(again), false);
+        return false;
+    }
     return true;
 }
 

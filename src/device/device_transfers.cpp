@@ -270,19 +270,22 @@ void DeviceTransfers::store_stream(std::string text, StreamKind kind,
     }
 }
 
-void DeviceTransfers::end_after_storing(std::function<void()> then) {
+void DeviceTransfers::end_after_storing(std::function<void()> then, bool stop) {
     if (!storing_.running()) {
         if (then)
             then();
         return;
     }
     after_storing_ = std::move(then);
+    stopping_for_end_ = stop;
+    if (!stop)
+        return;
     storing_.cancel();
     p_.view.status_line(storing_ending_text(storing_.progress().stored));
 }
 
 void DeviceTransfers::on_storing_progress(const StreamStoring::Progress& p) {
-    if (after_storing_)
+    if (after_storing_ && stopping_for_end_)
         p_.view.status_line(storing_ending_text(p.stored));
     else if (p.total > 0)
         p_.view.status_line(storing_text(std::min(p.stored + 1, p.total), p.total));

@@ -295,6 +295,38 @@ TEST_F(DeviceTab, ADownloadStoresEachPrintoutReadsTheListOnceAndSelectsTheNew) {
     EXPECT_EQ(f.device->tolvaris_lesen_d->text(), "Ausdrucke vom Tolvaris auslesen");
 }
 
+// Ending during a download stores what arrived, as the question says, and
+// ends only once that is on the disk: the stream is not dropped half-stored.
+TEST_F(DeviceTab, EndingDuringADownloadStoresWhatArrivedBeforeTheEnd) {
+    sim::DeviceConfig config;
+    config.paced = true;
+    config.printouts = 40;
+    Form1& f = ready(config);
+    QTest::mouseClick(f.device->tolvaris_lesen_d, Qt::LeftButton);
+    ASSERT_TRUE(clock.run_until([&] { return f.receive.empfang.size() > 2048 + 20'000; }, 60'000));
+    ASSERT_TRUE(f.receive.transfer_open());
+    dialogs.answer_ok = true;
+    f.endebutton_Click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QString::fromUtf8("Eine Übertragung läuft noch")));
+    EXPECT_EQ(quits, 0) << "not before what arrived is stored";
+    ASSERT_TRUE(clock.run_until([&] { return quits > 0; }, 10'000));
+    EXPECT_FALSE(f.tolvaris->transfers.storing());
+    EXPECT_EQ(files.durable_calls, 1);
+    const auto names = txt_files(folder());
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_LT(names.size(), 40u);
+    // Whole printouts of the card, and the last one marked as cut off.
+    std::vector<std::string> whole;
+    for (const auto& name : names)
+        if (name.find("unvollst") == std::string::npos)
+            whole.push_back(unscrambled_text(*read_file(name)));
+    EXPECT_EQ(whole.size() + 1, names.size());
+    const auto& card = machine->store().printouts();
+    for (const auto& text : whole) EXPECT_NE(std::find(card.begin(), card.end(), text), card.end());
+    EXPECT_EQ(f.archive->File1->count(), static_cast<int>(names.size()));
+}
+
 TEST_F(DeviceTab, StartInDeviceModeStoresAndShowsWhatTheMachinePrinted) {
     Form1& f = ready();
     ASSERT_EQ(f.readout->startbutton->text(), "Direktauslesen");
