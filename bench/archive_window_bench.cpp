@@ -40,6 +40,25 @@ std::string sample_printout(std::size_t size) {
     return t;
 }
 
+// Simulated time whose works run at once, as in the tests, each part timed:
+// `work` would run on the worker, `done` on the window's thread.
+class TimedClock : public SimClock {
+  public:
+    void run_off_thread(std::function<void()> work, std::function<void()> done) override {
+        using Steady = std::chrono::steady_clock;
+        const auto t0 = Steady::now();
+        work();
+        const auto t1 = Steady::now();
+        worker_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        const double before = worker_ms;
+        done();
+        // Works that `done` hands on run on the worker, not in `done`.
+        window_ms += std::chrono::duration<double, std::milli>(Steady::now() - t1).count() -
+                     (worker_ms - before);
+    }
+    double worker_ms = 0, window_ms = 0;
+};
+
 // A loaded window in a temporary working folder.
 class Window {
   public:
@@ -52,6 +71,7 @@ class Window {
         QDir::setCurrent(old_cwd_);
     }
     fs::path folder() const { return fs::path(dir_.path().toStdString()); }
+    TimedClock& clock() { return clock_; }
     void write(const std::string& name, const std::string& bytes) {
         if (!write_file_atomically(folder() / name, bytes).ok)
             std::abort();
@@ -66,7 +86,7 @@ class Window {
   private:
     QTemporaryDir dir_;
     QString old_cwd_;
-    SimClock clock_;
+    TimedClock clock_;
     test::FakeSerialPort port_{clock_};  // no device: every port is absent
     test::FakePortLocator ports_;
     test::FakePrinters printers_;
@@ -98,6 +118,25 @@ void BM_File1_refresh(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_File1_refresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The refresh at the end of a stream: the folder is read and its names
+// made on the worker; the window's thread only takes the new list in.
+// Beside BM_File1_refresh, which does it all on the window's thread. window_ms is how long the
+// event loop waits for it.
+void BM_File1_refresh_off_thread(benchmark::State& state) {
+    Window w;
+    fill_archive(w, static_cast<int>(state.range(0)));
+    Form1& f = w.load();
+    w.clock().worker_ms = w.clock().window_ms = 0;
+    for (auto _ : state) f.archive()->File1_refresh_off_thread(w.clock());
+    if (f.archive()->File1->count() != state.range(0))
+        state.SkipWithError("wrong count");
+    state.counters["window_ms"] =
+        benchmark::Counter(w.clock().window_ms, benchmark::Counter::kAvgIterations);
+    state.counters["worker_ms"] =
+        benchmark::Counter(w.clock().worker_ms, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_File1_refresh_off_thread)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // What the list does once at the end of a stored stream: read the folder of
 // 100,000 files and select the stream's new entries (a whole card's worth).

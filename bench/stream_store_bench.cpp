@@ -6,7 +6,9 @@
 //
 // Each store runs in a fresh child process with a real Qt event loop and a
 // 1 ms heartbeat timer; the child reports the store's wall time, the longest
-// gap between two heartbeats (how long the window did not answer), and the
+// gap between two heartbeats (how long the window did not answer), the most
+// CPU the window's thread used within one gap (its own longest step, apart
+// from the time a loaded machine gave to other processes), and the
 // process's resident size before and its peak after (VmRSS, VmHWM).
 //
 // Folders go under $VELKO_BENCH_DIR, else the system's temporary folder.
@@ -15,6 +17,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -137,8 +140,16 @@ Case& case_of(Job job) {
 
 // ---- the child: the window storing one stream
 
+// CPU time of the calling thread: a gap in which the window's thread itself
+// worked, told apart from one in which other processes had the CPU.
+double thread_cpu_seconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 struct ChildResult {
-    double seconds = 0, longest_gap = 0;
+    double seconds = 0, longest_gap = 0, longest_busy = 0;
     std::size_t files = 0;
     long rss_before_kb = 0, hwm_after_kb = 0;
 };
@@ -167,28 +178,41 @@ int store_child(const char* job_text, const char* input, const char* folder) {
         return 2;
     const bool card = std::strcmp(job_text, "card") == 0;
 
-    // The stream counts as stored when the window lists it.
-    bool done = false;
+    // The stream counts as stored when the window lists it: its names are
+    // in the file list, which is read off the window's thread after the sync.
+    bool synced = false;
+    int listed_at_least = 0;
     auto listed = form->store().events.batch_stored;
-    form->store().events.batch_stored = [&](const std::vector<std::string>& names) {
+    form->store().events.batch_stored = [&](std::vector<std::string> names) {
+        listed_at_least = static_cast<int>(names.size());
         if (listed)
-            listed(names);
-        done = true;
+            listed(std::move(names));
+        synced = true;
     };
-    double longest_gap = 0;
+    auto done = [&] {
+        return synced && form->archive()->File1->count() >= listed_at_least &&
+               !form->tolvaris()->transfers.storing();
+    };
+    double longest_gap = 0, longest_busy = 0;
     auto t0 = Steady::now();
     auto last_beat = t0;
+    double last_cpu = thread_cpu_seconds();
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const auto now = Steady::now();
+        const double cpu = thread_cpu_seconds();
         const double gap = std::chrono::duration<double>(now - last_beat).count();
-        if (gap > 0.05 && std::getenv("VELKO_BENCH_GAPS"))
-            std::fprintf(stderr, "gap of %.0f ms ending at %.3f s\n", gap * 1000,
-                         std::chrono::duration<double>(now - t0).count());
+        const double busy = cpu - last_cpu;
+        if ((gap > 0.05 || busy > 0.02) && std::getenv("VELKO_BENCH_GAPS"))
+            std::fprintf(stderr,
+                         "gap of %.0f ms (%.0f ms of it the window's own work) ending at %.3f s\n",
+                         gap * 1000, busy * 1000, std::chrono::duration<double>(now - t0).count());
         longest_gap = std::max(longest_gap, gap);
+        longest_busy = std::max(longest_busy, busy);
         last_beat = now;
+        last_cpu = cpu;
     });
 
     const long rss_before = bench::status_kb("VmRSS");
@@ -196,6 +220,7 @@ int store_child(const char* job_text, const char* input, const char* folder) {
     QTimer::singleShot(0, [&] {
         heartbeat.start();
         last_beat = Steady::now();
+        last_cpu = thread_cpu_seconds();
         if (card) {
             // As the card reader's button does: the file's bytes go once read.
             form->tolvaris()->transfers.import_card(read_card_file(bytes));
@@ -203,12 +228,12 @@ int store_child(const char* job_text, const char* input, const char* folder) {
         } else
             form->tolvaris()->transfers.route("s002", std::move(bytes));
     });
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double seconds = seconds_since(t0);
     heartbeat.stop();
     const long hwm_after = bench::status_kb("VmHWM");
-    std::printf("%.6f %.6f %zu %ld %ld\n", seconds, longest_gap, printouts_in(folder), rss_before,
-                hwm_after);
+    std::printf("%.6f %.6f %.6f %zu %ld %ld\n", seconds, longest_gap, longest_busy,
+                printouts_in(folder), rss_before, hwm_after);
     std::fflush(stdout);
     form.reset();
     return 0;
@@ -245,8 +270,8 @@ bool run_child(const Case& c, const fs::path& folder, ChildResult& r) {
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
-    return std::sscanf(text.c_str(), "%lf %lf %zu %ld %ld", &r.seconds, &r.longest_gap, &r.files,
-                       &r.rss_before_kb, &r.hwm_after_kb) == 5;
+    return std::sscanf(text.c_str(), "%lf %lf %lf %zu %ld %ld", &r.seconds, &r.longest_gap,
+                       &r.longest_busy, &r.files, &r.rss_before_kb, &r.hwm_after_kb) == 6;
 }
 
 // The same number of files of the same sizes, written plainly, then one
@@ -294,6 +319,8 @@ void BM_Store(benchmark::State& state, Job job) {
     state.counters["floor_s"] = floor;
     state.counters["x_floor"] = floor > 0 ? r.seconds / floor : 0;
     state.counters["longest_gap_ms"] = r.longest_gap * 1000;
+    // The longest of those gaps' own work: what the window's thread did in one go.
+    state.counters["longest_busy_ms"] = r.longest_busy * 1000;
     const double stream = static_cast<double>(c.stream_bytes);
     state.counters["peak_extra_x"] = (r.hwm_after_kb - r.rss_before_kb) * 1024.0 / stream;
     state.counters["peak_total_x"] = r.hwm_after_kb * 1024.0 / stream;

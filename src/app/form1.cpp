@@ -226,10 +226,10 @@ void Form1::bind_store() {
         archive_->File1_refresh();
         archive_->select_file_entry(name);
     };
-    store_.events.batch_stored = [this](const std::vector<std::string>& stored) {
+    store_.events.batch_stored = [this](std::vector<std::string> stored) {
         show_message(status_texts::stored_batch(stored));
-        archive_->File1_refresh();
-        archive_->select_file_entries(stored);
+        archive_->File1_refresh_off_thread(clock_);
+        archive_->select_file_entries(std::move(stored));
     };
     store_.events.kept = [this](const PrintoutStore::Kept& k, const std::string& error) {
         show_message(status_texts::kept(k.name, error));
@@ -422,8 +422,15 @@ void Form1::fill_lists_after_show() {
     port_setup_->fill_port_tips();
 }
 
-bool Form1::end_transfer_before_end() {
-    const DeviceTransfers& t = tolvaris_->transfers;
+bool Form1::end_transfer_before_end(std::function<void()> again) {
+    DeviceTransfers& t = tolvaris_->transfers;
+    if (t.storing()) {
+        const auto& p = t.storing_progress();
+        if (!t.ending_after_storing() &&
+            platform_.dialogs.ok_cancel("VELKO", to_q(storing_end_question(p.stored, p.total))))
+            t.end_after_storing(std::move(again));
+        return false;
+    }
     const bool device_stream =
         t.download_running() || t.reconstruction_running() || tolvaris_->jobs.held();
     if (!receive_.transfer_open() && !device_stream)
@@ -434,13 +441,19 @@ bool Form1::end_transfer_before_end() {
                                        "unvollständigen Ausdruck.\n\nTrotzdem beenden?")))
         return false;
     receive_.end_transfer_now();
+    // A device's stream that arrived so far is now being stored: as said,
+    // it is stored before the end.
+    if (t.storing()) {
+        t.end_after_storing(std::move(again), false);
+        return false;
+    }
     return true;
 }
 
 void Form1::endebutton_Click() {
     if (ending_)
         return;
-    if (!end_transfer_before_end())
+    if (!end_transfer_before_end([this] { endebutton_Click(); }))
         return;
     if (!store_.resolve_before_end(rescue_))
         return;
@@ -483,7 +496,8 @@ void Form1::closeEvent(QCloseEvent* e) {
     // Any other way out saves no settings and sends nothing; the port goes with
     // the window. A running transfer and printouts that could not be written
     // are not given up unasked.
-    if (!ending_ && (!end_transfer_before_end() || !store_.resolve_before_end(rescue_))) {
+    if (!ending_ &&
+        (!end_transfer_before_end([this] { close(); }) || !store_.resolve_before_end(rescue_))) {
         e->ignore();
         return;
     }

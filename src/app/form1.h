@@ -128,7 +128,9 @@ class Form1 : public QWidget, private FormState {
     void stop_engine();
     // Before the program ends: a transfer that still runs is not dropped
     // unasked; when the user ends anyway, what arrived is stored. False: go on.
-    bool end_transfer_before_end();
+    // A stream being stored stops first and goes to the disk; `again` then
+    // ends the program once more.
+    bool end_transfer_before_end(std::function<void()> again);
 
     Platform& platform_;
     Settings settings_;  // the one place of the values velko.ini keeps

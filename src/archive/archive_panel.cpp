@@ -34,14 +34,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t kShowBytes = 4u << 20;
 constexpr std::size_t kShowEntries = 200'000;
 
-bool has_txt_extension(const std::string& name) {
-    if (name.size() < 4)
-        return false;
-    const std::string_view ext(name.data() + name.size() - 4, 4);
-    return ext[0] == '.' && (ext[1] | 0x20) == 't' && (ext[2] | 0x20) == 'x' &&
-           (ext[3] | 0x20) == 't';
-}
-
 // At most `limit` bytes from the start of the file; nullopt when it cannot be read.
 std::optional<std::string> read_head(const fs::path& p, std::size_t limit, bool& cut) {
     std::ifstream in(p, std::ios::binary);
@@ -144,19 +136,48 @@ void ArchivePanel::create_controls() {
     a->addWidget(Label3);
 }
 
-void ArchivePanel::File1_refresh() {
-    std::vector<std::string> names;
-    std::error_code ec;
-    // An unreadable folder, or one that fails half-way, lists what was read.
-    for (fs::directory_iterator it(folder_path(start_folder_), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::string name = utf8_file_name(it->path());
-        std::error_code type_ec;
-        if (has_txt_extension(name) && it->is_regular_file(type_ec))
-            names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
+ArchivePanel::~ArchivePanel() {
+    *alive_ = false;
+}
 
+void ArchivePanel::File1_refresh() {
+    awaited_listing_ = 0;
+    apply_listing(read_printout_folder(start_folder_));
+    run_after_listing();
+}
+
+void ArchivePanel::File1_refresh_off_thread(Clock& clock) {
+    const std::uint64_t listing = ++listings_asked_;
+    awaited_listing_ = listing;
+    auto read = std::make_shared<FolderListing>();
+    clock.run_off_thread(
+        [read, folder = start_folder_] { *read = read_printout_folder(folder); },
+        [this, &clock, alive = alive_, read, listing] {
+            // A later refresh has read the folder after this one.
+            if (!*alive || listing != awaited_listing_)
+                return;
+            awaited_listing_ = 0;
+            // The old entries are freed on the worker too.
+            auto old = std::make_shared<FolderListing>(apply_listing(std::move(*read)));
+            clock.run_off_thread([old] { FolderListing gone = std::move(*old); }, [] {});
+            run_after_listing();
+        });
+}
+
+bool ArchivePanel::after_listing(std::function<void()> action) {
+    if (awaited_listing_ == 0)
+        return false;
+    after_listing_.push_back(std::move(action));
+    return true;
+}
+
+void ArchivePanel::run_after_listing() {
+    auto actions = std::move(after_listing_);
+    after_listing_.clear();
+    for (auto& a : actions) a();
+}
+
+FolderListing ArchivePanel::apply_listing(FolderListing listing) {
     // The selection and the shown printout stay with their files.
     // Read range by range: asking each of 100,000 entries would cost more
     // than the listing itself.
@@ -170,7 +191,7 @@ void ArchivePanel::File1_refresh() {
                                   : std::string();
     QSignalBlocker block(File1);
     const bool was_selecting = std::exchange(selecting_, true);
-    File1->set_names(std::move(names));
+    FolderListing old = File1->set_listing(std::move(listing));
     shown_row_ = shown.empty() ? -1 : File1->row_of_disk_name(shown);
     std::vector<int> rows;
     for (const std::string& name : chosen)
@@ -180,6 +201,7 @@ void ArchivePanel::File1_refresh() {
     selecting_ = was_selecting;
     if (!selecting_)
         follow_selection();
+    return old;
 }
 
 void ArchivePanel::clear_display() {
@@ -204,6 +226,8 @@ void ArchivePanel::follow_selection() {
 }
 
 void ArchivePanel::select_file_entry(const std::string& cp1252_name) {
+    if (after_listing([this, cp1252_name] { select_file_entry(cp1252_name); }))
+        return;
     const QString wanted = to_q(cp1252_name);
     int row = -1;
     for (int i = 0; i < File1->count() && row < 0; ++i)
@@ -218,7 +242,14 @@ void ArchivePanel::select_file_entry(const std::string& cp1252_name) {
 
 // A whole card's names in a list of 100,000: each found by its on-disk name
 // in the sorted list, and all selected in one go, in runs of neighbours.
-void ArchivePanel::select_file_entries(const std::vector<std::string>& cp1252_names) {
+void ArchivePanel::select_file_entries(std::vector<std::string> cp1252_names) {
+    if (awaited_listing_ != 0) {
+        // Moved, not copied: a whole card's names.
+        after_listing_.push_back([this, names = std::move(cp1252_names)]() mutable {
+            select_file_entries(std::move(names));
+        });
+        return;
+    }
     QSignalBlocker block(File1);
     const bool was_selecting = std::exchange(selecting_, true);
     File1->clearSelection();

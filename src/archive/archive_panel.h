@@ -5,11 +5,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "archive/file_list.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_writer.h"
 
@@ -27,12 +30,18 @@ class ArchivePanel : public QGroupBox {
                  std::function<std::string(const std::string& time_text, bool incomplete)> name_for,
                  QWidget* parent = nullptr);
 
+    ~ArchivePanel() override;
+
     void File1_refresh();
+    // The same with the folder read off the window's thread: a whole archive
+    // takes longer than the window may stand still. Selections asked for
+    // meanwhile wait for the new list, so they find the new entries.
+    void File1_refresh_off_thread(Clock& clock);
     // Selects the entry of `File1` whose text is that name (and only it), and shows it.
     void select_file_entry(const std::string& cp1252_name);
     // Selects the entries of these names (and only them); one alone is shown,
     // several leave the display empty.
-    void select_file_entries(const std::vector<std::string>& cp1252_names);
+    void select_file_entries(std::vector<std::string> cp1252_names);
     void File1_Click();
     void show_printout(int index);
     void renamebutton_Click();
@@ -50,6 +59,11 @@ class ArchivePanel : public QGroupBox {
 
   private:
     void create_controls();
+    // Returns the entries the list had.
+    FolderListing apply_listing(FolderListing listing);
+    // True: a listing is on its way and `action` runs once it is in.
+    bool after_listing(std::function<void()> action);
+    void run_after_listing();
     void connect_events();
     // The display shows the one selected printout, or nothing when several or
     // none are selected: what a button acts on is what is on screen.
@@ -69,6 +83,11 @@ class ArchivePanel : public QGroupBox {
     // Set while the program itself changes the selection; it decides the
     // display afterwards.
     bool selecting_ = false;
+    std::uint64_t listings_asked_ = 0;
+    std::uint64_t awaited_listing_ = 0;  // the listing on its way; 0: none
+    std::vector<std::function<void()>> after_listing_;
+    // A listing that comes in after the panel is gone finds nothing to fill.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace velko

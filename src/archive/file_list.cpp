@@ -4,7 +4,11 @@
 #include <QStringDecoder>
 #include <QStyleOptionViewItem>
 #include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
+#include "platform/folder_files.h"
 #include "platform/qt_text.h"
 
 namespace velko {
@@ -21,19 +25,57 @@ QString display_name(const std::string& disk_name) {
     return utf8.hasError() ? to_q(disk_name) : s;
 }
 
+bool has_txt_extension(const std::string& name) {
+    if (name.size() < 4)
+        return false;
+    const std::string_view ext(name.data() + name.size() - 4, 4);
+    return ext[0] == '.' && (ext[1] | 0x20) == 't' && (ext[2] | 0x20) == 'x' &&
+           (ext[3] | 0x20) == 't';
+}
+
+FolderListing listing_of(std::vector<std::string> disk_names) {
+    FolderListing l;
+    l.disk_names = std::move(disk_names);
+    l.shown.reserve(static_cast<qsizetype>(l.disk_names.size()));
+    for (const std::string& n : l.disk_names) l.shown.push_back(display_name(n));
+    // The rows whose names have the most characters: the widest, nearly always.
+    std::vector<int> rows(static_cast<std::size_t>(l.shown.size()));
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) rows[i] = i;
+    const std::size_t n = std::min<std::size_t>(32, rows.size());
+    std::partial_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(n), rows.end(),
+                      [&](int a, int b) { return l.shown[a].size() > l.shown[b].size(); });
+    rows.resize(n);
+    l.longest = std::move(rows);
+    return l;
+}
+
 }  // namespace
+
+FolderListing read_printout_folder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    // An unreadable folder, or one that fails half-way, lists what was read.
+    for (fs::directory_iterator it(folder_path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = utf8_file_name(it->path());
+        std::error_code type_ec;
+        if (has_txt_extension(name) && it->is_regular_file(type_ec))
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return listing_of(std::move(names));
+}
 
 class FileListModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
 
-    void set_names(std::vector<std::string> disk_names) {
+    FolderListing set_listing(FolderListing l) {
         beginResetModel();
-        disk_ = std::move(disk_names);
-        shown_.clear();
-        shown_.reserve(static_cast<qsizetype>(disk_.size()));
-        for (const std::string& n : disk_) shown_.push_back(display_name(n));
+        std::swap(disk_, l.disk_names);
+        std::swap(shown_, l.shown);
         endResetModel();
+        return l;
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -57,15 +99,6 @@ class FileListModel : public QAbstractListModel {
     const std::vector<std::string>& disk_names() const { return disk_; }
     const QString& text(int row) const { return shown_[row]; }
     // The rows whose names have the most characters: the widest, nearly always.
-    std::vector<int> longest_rows(std::size_t n) const {
-        std::vector<int> rows(shown_.size());
-        for (int i = 0; i < static_cast<int>(rows.size()); ++i) rows[i] = i;
-        n = std::min(n, rows.size());
-        std::partial_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(n), rows.end(),
-                          [&](int a, int b) { return shown_[a].size() > shown_[b].size(); });
-        rows.resize(n);
-        return rows;
-    }
     void set_item_size(QSize s) { item_size_ = s; }
 
   private:
@@ -82,16 +115,22 @@ FileList::FileList(QWidget* parent) : QListView(parent), model_(new FileListMode
 }
 
 void FileList::set_names(std::vector<std::string> disk_names) {
+    set_listing(listing_of(std::move(disk_names)));
+}
+
+FolderListing FileList::set_listing(FolderListing listing) {
     // As a QListWidget is cleared: the selection and the focus entry go first.
     selectionModel()->clear();
     model_->set_item_size({});
-    model_->set_names(std::move(disk_names));
+    const std::vector<int> longest = std::move(listing.longest);
+    FolderListing old = model_->set_listing(std::move(listing));
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     QSize widest;
-    for (int row : model_->longest_rows(32))
+    for (int row : longest)
         widest = widest.expandedTo(itemDelegate()->sizeHint(option, model_->index(row)));
     model_->set_item_size(widest);
+    return old;
 }
 
 int FileList::count() const {

@@ -9,12 +9,23 @@
 // printouts is listed in one go instead of item by item.
 #include <QListView>
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
 namespace velko {
 
 class FileListModel;
+
+// The printout files of a folder as the list shows them: their on-disk names
+// in byte order and the text of each entry. Reading touches no widget, so it
+// may run off the window's thread.
+struct FolderListing {
+    std::vector<std::string> disk_names;
+    QStringList shown;
+    std::vector<int> longest;  // the rows whose texts are longest, to size the entries by
+};
+FolderListing read_printout_folder(const std::string& folder);
 
 class FileList : public QListView {
     Q_OBJECT
@@ -24,6 +35,8 @@ class FileList : public QListView {
     // New entries, from on-disk names in byte order; nothing selected, no
     // current entry.
     void set_names(std::vector<std::string> disk_names);
+    // Returns the entries it had, for the caller to free where it costs the window nothing.
+    FolderListing set_listing(FolderListing listing);
 
     int count() const;
     int current_row() const;  // -1 for none

@@ -131,8 +131,12 @@ std::string PrintoutStore::store(const std::string& wanted_name, std::string_vie
         keep(Kept{next_id_++, tried, std::move(bytes), wanted, naming}, w.error);
         return {};
     }
-    if (pending)
+    if (pending) {
         pending_.push_back({w.name, wanted, naming, index});
+        // Made now, a step at a time: a whole card's paths at the end of the
+        // batch would hold up the window for a moment of its own.
+        pending_paths_.push_back(path_of(w.name));
+    }
     if (batch_depth_ > 0)
         batch_names_.push_back(w.name);
     else if (events.stored)
@@ -183,9 +187,8 @@ void PrintoutStore::end_batch(std::function<void()> done) {
         batch_synced({}, std::move(names), {}, again, done);
         return;
     }
-    std::vector<fs::path> paths;
-    paths.reserve(pending.size());
-    for (const Pending& p : pending) paths.push_back(path_of(p.name));
+    std::vector<fs::path> paths = std::move(pending_paths_);
+    pending_paths_.clear();
     auto result = std::make_shared<DurableResult>();
     clock_.run_off_thread(
         [&files = files_, folder = folder_, paths = std::move(paths), result] {
@@ -217,7 +220,7 @@ void PrintoutStore::batch_synced(std::vector<Pending> pending, std::vector<std::
         std::erase_if(names, [&](const std::string& n) { return gone.count(n) > 0; });
     }
     if (events.batch_stored)
-        events.batch_stored(names);
+        events.batch_stored(std::move(names));
     if (done)
         done();
 }

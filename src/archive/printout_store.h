@@ -48,7 +48,7 @@ class PrintoutStore {
     struct Events {
         std::function<void(const std::string& name)> stored;  // written, outside a batch
         // Once at end_batch(): every name written during the batch, in order.
-        std::function<void(const std::vector<std::string>& names)> batch_stored;
+        std::function<void(std::vector<std::string> names)> batch_stored;
         std::function<void(const std::string& name)> rescued;  // a kept printout written by a retry
         std::function<void(const Kept& kept, const std::string& error)> kept;
         std::function<void(std::size_t count)> unsaved_changed;
@@ -140,6 +140,7 @@ class PrintoutStore {
     Again again_;                  // set: the batch is synced together at its end
     std::size_t batch_calls_ = 0;  // store() calls in the batch so far
     std::vector<Pending> pending_;
+    std::vector<std::filesystem::path> pending_paths_;  // of pending_, in its order
     bool retrying_ = false;
     // A sync that ends after the store is gone finds nothing to tell.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -270,8 +270,24 @@ void DeviceTransfers::store_stream(std::string text, StreamKind kind,
     }
 }
 
+void DeviceTransfers::end_after_storing(std::function<void()> then, bool stop) {
+    if (!storing_.running()) {
+        if (then)
+            then();
+        return;
+    }
+    after_storing_ = std::move(then);
+    stopping_for_end_ = stop;
+    if (!stop)
+        return;
+    storing_.cancel();
+    p_.view.status_line(storing_ending_text(storing_.progress().stored));
+}
+
 void DeviceTransfers::on_storing_progress(const StreamStoring::Progress& p) {
-    if (p.total > 0)
+    if (after_storing_ && stopping_for_end_)
+        p_.view.status_line(storing_ending_text(p.stored));
+    else if (p.total > 0)
         p_.view.status_line(storing_text(std::min(p.stored + 1, p.total), p.total));
     if (storing_command_ == "s002")
         p_.status.balken_setzen(static_cast<double>(p.position), static_cast<double>(p.length));
@@ -297,6 +313,8 @@ void DeviceTransfers::on_stream_stored(const StreamStoring::Progress& p) {
     }
     storing_from_card_ = false;
     p_.jobs.release();
+    if (auto then = std::exchange(after_storing_, nullptr))
+        then();
 }
 
 void DeviceTransfers::card_check(const std::string& command) {

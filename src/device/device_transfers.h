@@ -59,6 +59,13 @@ class DeviceTransfers {
     // The printouts of a stream are being stored; the card may not be
     // cleared before this is over.
     bool storing() const { return storing_.running(); }
+    const StreamStoring::Progress& storing_progress() const { return storing_.progress(); }
+    // The program is to end while a stream is stored: the storing stops after
+    // the printout being stored (or, with `stop` false, stores all it holds),
+    // what was stored goes to the disk and is listed, and then `then` runs
+    // (the end once more).
+    void end_after_storing(std::function<void()> then, bool stop = true);
+    bool ending_after_storing() const { return static_cast<bool>(after_storing_); }
     // The program ends: the progress stops.
     void stop();
 
@@ -88,6 +95,8 @@ class DeviceTransfers {
     StreamStoring storing_;
     std::string storing_command_;  // "d", "s002" or "a" (only from a card)
     bool storing_from_card_ = false;
+    std::function<void()> after_storing_;
+    bool stopping_for_end_ = false;
     bool download_running_ = false;
     bool reconstruction_running_ = false;
     std::int64_t stream_started_ms_ = 0;

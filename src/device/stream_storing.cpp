@@ -18,6 +18,24 @@ std::string storing_cancelled_text(std::size_t stored, std::size_t total) {
            "brigen sind noch auf der Karte.";
 }
 
+std::string storing_end_question(std::size_t stored, std::size_t total) {
+    const std::string so_far =
+        total > 0 ? " (" + german_count(stored) + " von " + german_count(total) + " gespeichert)"
+                  : std::string();
+    return "VELKO speichert noch die Ausdrucke von der Karte" + so_far +
+           ". Wenn Sie jetzt beenden, h\xF6rt VELKO nach dem Ausdruck auf, der "
+           "gerade gespeichert wird, und schreibt die gespeicherten sicher auf den "
+           "Datentr\xE4ger; die \xFC"
+           "brigen bleiben auf der Karte.\n\nTrotzdem beenden?";
+}
+
+std::string storing_ending_text(std::size_t stored) {
+    if (stored == 0)
+        return "VELKO wird beendet \x85";
+    return "VELKO wird beendet, sobald die " + german_count(stored) +
+           " gespeicherten Ausdrucke sicher auf dem Datentr\xE4ger sind \x85";
+}
+
 StreamStoring::StreamStoring(Clock& clock, PrintoutSaver& saver)
     : saver_(saver), step_(clock.make_timer(1, [this] { on_step(); })) {}
 
@@ -30,6 +48,7 @@ void StreamStoring::start(std::string stream, StreamKind kind, std::string time_
     select_only_last_ = select_only_last;
     cancelled_ = false;
     spans_.clear();
+    counted_ = 0;
     progress_ = {};
     progress_.length = stream_.size();
     split_ = std::make_unique<StreamSplitter>(stream_, kind_);
@@ -56,9 +75,11 @@ void StreamStoring::count_step() {
     const std::size_t stop = split_->position() + count_bytes_per_step;
     while (!split_->at_end() && split_->position() < stop)
         if (split_->next(nullptr, stop - split_->position()))
-            ++progress_.total;
+            ++counted_;
     if (!split_->at_end())
         return;
+    // Known only now: a question asked meanwhile does not give half a count.
+    progress_.total = counted_;
     split_ = std::make_unique<StreamSplitter>(stream_, kind_);
     spans_.reserve(progress_.total);
     saver_.begin_stream([this](std::size_t i) { return again(i); });

@@ -45,6 +45,10 @@ std::string german_count(std::size_t n);
 std::string storing_text(std::size_t number, std::size_t total);
 // After a cancel: both numbers, and where the rest is.
 std::string storing_cancelled_text(std::size_t stored, std::size_t total);
+// Asked before the program ends while a stream is being stored.
+std::string storing_end_question(std::size_t stored, std::size_t total);
+// The status line while the program waits for the stored printouts to be on the disk.
+std::string storing_ending_text(std::size_t stored);
 
 class StreamStoring {
   public:
@@ -68,6 +72,7 @@ class StreamStoring {
     // Stops after the printout being stored; the rest stays unstored.
     void cancel() { cancelled_ = true; }
     bool running() const { return phase_ != Phase::idle; }
+    const Progress& progress() const { return progress_; }
 
     Events events;
     // One step ends after this many printouts or this much time, whichever
@@ -98,6 +103,7 @@ class StreamStoring {
     std::string piece_;
     // Where each stored printout lies in the stream, to split it again.
     std::vector<std::pair<std::size_t, std::size_t>> spans_;
+    std::size_t counted_ = 0;
     Progress progress_;
 };
 

@@ -228,17 +228,51 @@ CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view byte
     return {CreateResult::created, {}};
 }
 
-// Windows has no syncfs: each pending file is flushed as it is written, one
-// sync per file, and the batch step has nothing left to do.
+// The name is claimed and written at once, without a flush: nothing is
+// replaced, and make_durable flushes the stream's files together later, off
+// the window's thread. What a crash leaves half-written is a printout still
+// on the card.
 CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_view bytes) {
-    return create_new(p, bytes);
+    HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        if (exists_error(err))
+            return {CreateResult::taken, {}};
+        return {CreateResult::failed, reason(err)};
+    }
+    DWORD err = write_all(h, bytes) ? 0 : GetLastError();
+    if (!CloseHandle(h) && err == 0)
+        err = GetLastError();
+    if (err) {
+        DeleteFileW(p.c_str());
+        return {CreateResult::failed, reason(err)};
+    }
+    return {CreateResult::created, {}};
 }
 
+// Windows has no syncfs: each file is flushed, one after the other on the
+// worker. On NTFS a file's flush also writes its entry in the folder (the
+// journal holds it), so the folder needs nothing of its own.
 DurableResult DiskFileWriter::make_durable(const fs::path& folder,
-                                           const std::vector<fs::path>& /*files*/) {
+                                           const std::vector<fs::path>& files) {
+    if (files.empty())
+        return {};
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         return {false, std::strerror(ENOENT)};
+    for (const fs::path& f : files) {
+        HANDLE h = CreateFileW(f.c_str(), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return {false, reason(GetLastError())};
+        const bool flushed = FlushFileBuffers(h);
+        const DWORD err = flushed ? 0 : GetLastError();
+        CloseHandle(h);
+        if (!flushed)
+            return {false, reason(err)};
+    }
     return {};
 }
 

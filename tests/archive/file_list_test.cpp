@@ -2,6 +2,9 @@
 // and how mouse, keys and the program select in it.
 #include <QTest>
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "archive_fixture.h"
 
@@ -41,6 +44,72 @@ TEST_F(FileList, RefreshSeesNewAndRemovedFilesAndTheSelectionStaysWithItsFile) {
     f.archive()->File1_refresh();
     EXPECT_TRUE(selected_rows(f.archive()->File1).empty());
     EXPECT_EQ(f.List1()->count(), 0);
+}
+
+// A clock whose works wait until the test lets them finish, as a worker
+// still reading a large folder.
+class HeldWorks : public SimClock {
+  public:
+    void run_off_thread(std::function<void()> work, std::function<void()> done) override {
+        held.emplace_back(std::move(work), std::move(done));
+    }
+    void finish_all() {
+        auto works = std::move(held);
+        held.clear();
+        for (auto& [work, done] : works) {
+            work();
+            done();
+        }
+    }
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> held;
+};
+
+// The folder read off the window's thread: until the new list is in, the old
+// one stays as it is, and the selections asked for meanwhile wait for it.
+TEST_F(FileList, ARefreshOffTheWindowsThreadSelectsTheNewEntriesOnceTheyAreIn) {
+    write_file("1.txt", "eins\n");
+    Form1& f = load();
+    f.archive()->select_file_entry("1.txt");
+    write_file("2.txt", "zwei\n");
+    write_file("3.txt", "drei\n");
+    HeldWorks worker;
+    f.archive()->File1_refresh_off_thread(worker);
+    f.archive()->select_file_entries({"2.txt", "3.txt"});
+    EXPECT_EQ(entries_of(f.archive()->File1), QStringList{"1.txt"});
+    EXPECT_EQ(selected_rows(f.archive()->File1), std::vector<int>{0});
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"eins"});
+
+    worker.finish_all();
+    EXPECT_EQ(entries_of(f.archive()->File1), QStringList({"1.txt", "2.txt", "3.txt"}));
+    EXPECT_EQ(selected_rows(f.archive()->File1), (std::vector<int>{1, 2}));
+    EXPECT_EQ(f.List1()->count(), 0);  // several selected: none shown
+}
+
+// A refresh on the window's thread while a listing is on its way reads the
+// folder later: what waited runs first, then the later call, and the older
+// listing, when it comes, changes nothing.
+TEST_F(FileList, AnOlderListingOffTheWindowsThreadGivesWayToALaterRefresh) {
+    write_file("1.txt", "eins\n");
+    Form1& f = load();
+    HeldWorks worker;
+    write_file("2.txt", "zwei\n");
+    f.archive()->File1_refresh_off_thread(worker);
+    f.archive()->select_file_entry("2.txt");
+    write_file("3.txt", "drei\n");
+    f.archive()->File1_refresh();
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"zwei"});
+    f.archive()->select_file_entry("3.txt");
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"drei"});
+
+    worker.finish_all();
+    EXPECT_EQ(entries_of(f.archive()->File1), QStringList({"1.txt", "2.txt", "3.txt"}));
+    EXPECT_EQ(selected_rows(f.archive()->File1), std::vector<int>{2});
+    EXPECT_EQ(entries_of(f.List1()), QStringList{"drei"});
+
+    // A listing that comes after the window is gone finds nothing to fill.
+    f.archive()->File1_refresh_off_thread(worker);
+    restart();
+    worker.finish_all();
 }
 
 // A name is UTF-8 on disk; one that is not valid UTF-8 came from a Windows

@@ -295,6 +295,38 @@ TEST_F(DeviceTab, ADownloadStoresEachPrintoutReadsTheListOnceAndSelectsTheNew) {
     EXPECT_EQ(f.device()->tolvaris_lesen_d->text(), "Ausdrucke vom Tolvaris auslesen");
 }
 
+// Ending during a download stores what arrived, as the question says, and
+// ends only once that is on the disk: the stream is not dropped half-stored.
+TEST_F(DeviceTab, EndingDuringADownloadStoresWhatArrivedBeforeTheEnd) {
+    sim::DeviceConfig config;
+    config.paced = true;
+    config.printouts = 40;
+    Form1& f = ready(config);
+    QTest::mouseClick(f.device()->tolvaris_lesen_d, Qt::LeftButton);
+    ASSERT_TRUE(clock.run_until([&] { return f.receive().empfang.size() > 2048 + 20'000; }, 60'000));
+    ASSERT_TRUE(f.receive().transfer_open());
+    dialogs.answer_ok = true;
+    f.endebutton_Click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QString::fromUtf8("Eine Übertragung läuft noch")));
+    EXPECT_EQ(quits, 0) << "not before what arrived is stored";
+    ASSERT_TRUE(clock.run_until([&] { return quits > 0; }, 10'000));
+    EXPECT_FALSE(f.tolvaris()->transfers.storing());
+    EXPECT_EQ(files.durable_calls, 1);
+    const auto names = txt_files(folder());
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_LT(names.size(), 40u);
+    // Whole printouts of the card, and the last one marked as cut off.
+    std::vector<std::string> whole;
+    for (const auto& name : names)
+        if (name.find("unvollst") == std::string::npos)
+            whole.push_back(unscrambled_text(*read_file(name)));
+    EXPECT_EQ(whole.size() + 1, names.size());
+    const auto& card = machine->store().printouts();
+    for (const auto& text : whole) EXPECT_NE(std::find(card.begin(), card.end(), text), card.end());
+    EXPECT_EQ(f.archive()->File1->count(), static_cast<int>(names.size()));
+}
+
 TEST_F(DeviceTab, StartInDeviceModeStoresAndShowsWhatTheMachinePrinted) {
     Form1& f = ready();
     ASSERT_EQ(f.readout()->startbutton->text(), "Direktauslesen");
@@ -340,6 +372,98 @@ TEST_F(DeviceTab, TheCardReaderDialogOpensWhereTheLastImportWasAlsoAfterARestart
     EXPECT_EQ(dialogs.opened.back().folder.toStdString(), folder().string());
 }
 
+// Ending while a card's printouts are stored: the user is asked first; when
+// the user ends anyway, the storing stops after the printout being stored,
+// what was stored is on the disk and listed, and only then the program ends.
+// Should the disk refuse them at that step, they are kept and not given up unasked.
+TEST_F(DeviceTab, EndingWhileACardIsStoredAsksThenEndsWithWhatWasStoredOnTheDisk) {
+    struct Case {
+        const char* name;
+        bool close_box;
+        bool disk_fails;
+    };
+    for (const Case& c : {Case{"Beenden", false, false}, Case{"close box", true, false},
+                          Case{"sync fails", false, true}}) {
+        SCOPED_TRACE(c.name);
+        restart();
+        for (const auto& name : txt_files(folder())) std::filesystem::remove(folder() / name);
+        files.heal();
+        files.durable_calls = 0;
+        dialogs.messages.clear();
+        quits = 0;
+        sim::CardStore card;
+        for (int i = 0; i < 1200; ++i)
+            card.add("Kasse " + std::to_string(i) + " gesamt 1234,50 EUR\nSpiele 4711\n");
+        write_file("TOLVARI1.TLV", card.card_file());
+        Form1& f = ready();
+        const auto ini_before = read_file("velko.ini");
+        dialogs.open_as = QString::fromStdString((folder() / "TOLVARI1.TLV").string());
+        f.device_controls()->tolvaris_ausdatei_button_Click();
+        const DeviceTransfers& t = f.tolvaris()->transfers;
+        ASSERT_TRUE(clock.run_until([&] { return t.storing_progress().stored > 0; }, 10'000));
+        ASSERT_TRUE(t.storing());
+        auto end = [&] {
+            if (c.close_box)
+                f.close();
+            else
+                f.endebutton_Click();
+        };
+
+        dialogs.answer_ok = false;
+        end();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].startsWith(
+            QString::fromUtf8("VELKO: VELKO speichert noch die Ausdrucke von der Karte (")))
+            << dialogs.messages[0].toStdString();
+        EXPECT_TRUE(t.storing());
+        const std::size_t before = t.storing_progress().stored;
+        clock.advance_by(5);
+        EXPECT_GT(t.storing_progress().stored, before) << "the storing goes on";
+
+        dialogs.answer_ok = true;
+        end();
+        if (c.disk_fails) {  // the card reader's folder is gone, say
+            files.fail_durable("Eingabe-/Ausgabefehler");
+            files.fail("Eingabe-/Ausgabefehler");
+        }
+        dialogs.answer_ok = false;  // for what the rescue asks
+        EXPECT_EQ(quits, 0) << "not before the stored printouts are on the disk";
+        end();  // a second end while it waits asks nothing more
+        EXPECT_EQ(dialogs.messages.size(), 2);
+        ASSERT_TRUE(clock.run_until([&] { return !t.storing(); }, 10'000));
+        clock.advance_by(10);
+        const std::size_t stored = t.storing_progress().stored;
+        EXPECT_GT(stored, before);
+        EXPECT_LT(stored, card.printouts().size());
+        EXPECT_EQ(files.durable_calls, 1);
+        if (c.disk_fails) {
+            // Nothing is lost: the printouts wait for the retry or a save
+            // elsewhere, and the program does not end unasked while they wait.
+            EXPECT_EQ(quits, 0);
+            EXPECT_EQ(f.store().unsaved().size(), stored);
+            EXPECT_TRUE(txt_files(folder()).empty());
+            EXPECT_TRUE(dialogs.messages.last().contains(
+                QString::fromUtf8("sind noch nicht gespeichert und gehen beim Beenden verloren")))
+                << dialogs.messages.last().toStdString();
+            continue;
+        }
+        EXPECT_EQ(quits, 1);
+        EXPECT_EQ(f.statuszeile()->text(),
+                  to_q(storing_cancelled_text(stored, card.printouts().size())));
+        EXPECT_EQ(f.archive()->File1->count(), static_cast<int>(stored));
+        std::vector<std::string> texts;
+        for (const auto& name : txt_files(folder()))
+            texts.push_back(unscrambled_text(*read_file(name)));
+        std::vector<std::string> first(card.printouts().begin(),
+                                       card.printouts().begin() + static_cast<long>(stored));
+        std::sort(texts.begin(), texts.end());
+        std::sort(first.begin(), first.end());
+        EXPECT_EQ(texts, first) << "what was stored is the card's first printouts, whole";
+        // Only "Beenden" saves the settings.
+        EXPECT_EQ(read_file("velko.ini") != ini_before, !c.close_box);
+    }
+}
+
 // velko.ini keeps the card folder as Windows-1252 text: a folder it cannot
 // name is kept for the session and the user is told; the next start opens
 // where the last savable folder was, never at a look-alike.
@@ -363,6 +487,7 @@ TEST_F(DeviceTab, ACardFolderSurvivesARestartOrTheUserIsToldItWillNot) {
         EXPECT_EQ(f.device_controls()->card_folder(), card.string()) << "for this session";
         EXPECT_EQ(dialogs.messages.join("|").contains("nicht speichern"), !c.saved)
             << dialogs.messages.join("|").toStdString();
+        clock.advance_by(100);  // the card's stream is stored in steps
         f.endebutton_Click();
         restart();
         load().device_controls()->tolvaris_ausdatei_button_Click();

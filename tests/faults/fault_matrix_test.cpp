@@ -136,9 +136,11 @@ class Matrix : public ::testing::TestWithParam<Row> {
                                       timeout_ms);
     }
 
-    ProgramRun run;
+    // The machines outlive the run: its line thread calls them until the
+    // run's end joins it.
     RawLine raw;
     std::unique_ptr<sim::AdapterMachine> adapter;
+    ProgramRun run;
     std::string happened = "-";
     std::string before = "-";
 };

@@ -208,7 +208,11 @@ TEST_F(CreatePending, WritesTheBytesUnderTheNameReadableByAll) {
     EXPECT_EQ(read_file("a.txt"), kBytes);
     EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
     expect_readable_by_all(dir / "a.txt");
-    EXPECT_TRUE(files.make_durable(dir, {dir / "a.txt"}).ok);
+    ASSERT_EQ(files.create_new_pending(dir / "b.txt", "zwei").outcome, CreateResult::created);
+    const DurableResult d = files.make_durable(dir, {dir / "a.txt", dir / "b.txt"});
+    EXPECT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(read_file("a.txt"), kBytes);
+    EXPECT_EQ(read_file("b.txt"), "zwei");
 }
 
 TEST_F(CreatePending, NeverReplacesAFileNorWritesThroughADanglingLink) {
