@@ -56,7 +56,8 @@ FolderListing read_printout_folder(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     // An unreadable folder, or one that fails half-way, lists what was read.
-    for (fs::directory_iterator it(folder_path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folder_path(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
         std::string name = utf8_file_name(it->path());
         std::error_code type_ec;
         if (has_txt_extension(name) && it->is_regular_file(type_ec))
