@@ -1,5 +1,7 @@
 #include "platform/qt_text.h"
 
+#include <QDir>
+
 #include "platform/cp1252.h"
 
 namespace velko {
@@ -17,7 +19,9 @@ QString from_native_path(const std::string& path) {
 }
 
 std::string to_native_path(const QString& path) {
-    return path.toStdString();
+    // Qt's paths use "/" on Windows too; its own file calls take both, but the
+    // folder the settings keep is written as Windows writes it.
+    return QDir::toNativeSeparators(path).toStdString();
 }
 
 QString from_utf8(const std::string& utf8) {

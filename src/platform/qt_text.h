@@ -11,7 +11,8 @@ namespace velko {
 QString to_q(const std::string& cp1252);
 std::string from_q(const QString& text);
 
-// A native path as the file system names it (UTF-8 on Linux).
+// A native path as the file system names it (UTF-8 on Linux; on Windows with
+// backslashes).
 QString from_native_path(const std::string& path);
 std::string to_native_path(const QString& path);
 
