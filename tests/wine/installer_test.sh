@@ -30,6 +30,17 @@ fail() {
     status=1
 }
 
+# The X server first: wine's desktop process, started with the prefix's
+# server, draws every window of the prefix on it. -displayfd: the server
+# takes a free display and writes its number.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+x_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAILED: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
 wineboot -i >/dev/null 2>&1
 wineserver -w
 user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
@@ -42,21 +53,19 @@ shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/VELKO/
 [ -f "$shortcut" ] || { echo "FAILED: no start-menu entry"; exit 1; }
 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VELKO' \
     /v DisplayVersion 2>/dev/null | grep -q DisplayVersion || fail "no entry in the user's Apps"
-
-# -displayfd: the server takes a free display and writes its number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-x_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAILED: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+wineserver -w
 
 # As the start menu does: the shortcut, with its arguments and folder. The
 # window takes a second or two, more on a machine busy with other builds.
 wine start /unix "$shortcut" >"$work/start.log" 2>&1
 window="$(timeout 120 xdotool search --sync --onlyvisible --name '^VELKO Version' | head -n1)" ||
-    { echo "FAILED: no VELKO window within 120 s"; cat "$work/start.log"; exit 1; }
+    {
+        echo "FAILED: no VELKO window within 120 s on $DISPLAY" \
+            "(X server $(kill -0 "$x_pid" 2>/dev/null && echo running || echo gone)); its windows:"
+        for w in $(xdotool search --name '.' 2>/dev/null); do xdotool getwindowname "$w"; done
+        cat "$work/start.log"
+        exit 1
+    }
 echo "the installed program shows its window"
 
 documents="$(readlink -f "$user_dir/Documents")"
