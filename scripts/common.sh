@@ -20,14 +20,16 @@ VELKO_TEST_PACKAGES=(
 # What building the Debian package adds (scripts/package).
 VELKO_PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream man-db)
 
-# What scripts/build-windows adds: the mingw-w64 cross compilers, wine to run
-# and test the result, NSIS for the installer, the tools to fetch and unpack
-# Debian's Qt source, and Qt's host tools of the same version.
+# What scripts/build-windows and scripts/test-windows add: the mingw-w64
+# cross compilers, wine to run and test the result, NSIS for the installer,
+# the tools to fetch and unpack Debian's Qt source, Qt's host tools of the
+# same version, the native compiler for the adapter simulator, and an X
+# server and xdotool to drive the installed program's window.
 VELKO_WINDOWS_PACKAGES=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 nsis dpkg-dev xz-utils
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n googletest
-    cmake ninja-build xvfb xauth socat
+    cmake ninja-build g++ xvfb xauth xdotool socat
 )
 
 

@@ -1,5 +1,6 @@
 #include "app/help_panel.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include "platform/qt_controls.h"
@@ -26,10 +27,12 @@ void HelpPanel::infobutton_Click() {
     int index = tabs_.currentIndex();
     if (index < 0 || index > 3)
         return;
-    // Built as a local-file address, so that a "#" or "%" in the folder stays part of the path.
-    hilfe_zeigen(QUrl::fromLocalFile(QString::fromStdString(start_folder_) +
-                                     QString::fromLatin1(kHelpPages[index]))
-                     .toString());
+    // Built as a local-file address, so that a "#" or "%" in the folder stays part of the path;
+    // from Qt's form of the folder, as the address takes no backslashes.
+    hilfe_zeigen(
+        QUrl::fromLocalFile(QDir::fromNativeSeparators(QString::fromStdString(start_folder_)) +
+                            QString::fromLatin1(kHelpPages[index]))
+            .toString());
 }
 
 void HelpPanel::hilfe_zeigen(const QString& address) {

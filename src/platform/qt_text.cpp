@@ -20,6 +20,8 @@ QString from_native_path(const std::string& path) {
 }
 
 std::string to_native_path(const QString& path) {
+    // Qt's paths use "/" on Windows too; its own file calls take both, but the
+    // folder the settings keep is written as Windows writes it.
     return QDir::toNativeSeparators(path).toStdString();
 }
 

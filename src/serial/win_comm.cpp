@@ -64,12 +64,12 @@ OpenResult WinComm::open(const std::string& name, const LineSettings& s, Event o
                 return OpenResult::failed;
         }
     }
-    // A read returns as soon as one byte is there; while none comes it waits
-    // in the driver, not in a loop of ours.
+    // A read waits in the driver, not in a loop of ours, for the first byte
+    // and returns after a pause of 20 ms in what follows (less than the
+    // receive tick). Not the "return at the first byte" setting (MAXDWORD,
+    // MAXDWORD, a constant): wine ignores it and waits for a full buffer.
     COMMTIMEOUTS t{};
-    t.ReadIntervalTimeout = MAXDWORD;
-    t.ReadTotalTimeoutMultiplier = MAXDWORD;
-    t.ReadTotalTimeoutConstant = MAXDWORD - 1;
+    t.ReadIntervalTimeout = 20;
     SetCommTimeouts(h, &t);
     handle_ = h;
     // Some drivers refuse some line settings; the port is usable all the same.
@@ -113,7 +113,7 @@ void WinComm::read_loop() {
             break;
         }
         if (n == 0)
-            continue;  // the long total timeout ran out
+            continue;
         {
             std::lock_guard lock(mutex_);
             received_.append(buf, n);

@@ -15,8 +15,10 @@ TEST_F(Help, InfoShowsThePageOfTheShownTabOverTheWholeWindow) {
     Form1& f = load();
     f.SSTab1()->setCurrentIndex(2);
     f.help()->infobutton_Click();
-    EXPECT_EQ(f.help()->infobrowser->source().toString(),
-              QString::fromStdString("file://" + f.state().start_folder + "/dateiname.htm"));
+    const QUrl shown = f.help()->infobrowser->source();
+    EXPECT_EQ(shown.scheme(), "file") << shown.toString().toStdString();
+    EXPECT_EQ(QDir::toNativeSeparators(shown.toLocalFile()).toStdString(),
+              (std::filesystem::path(f.state().start_folder) / "dateiname.htm").string());
     EXPECT_TRUE(f.help()->infobrowser->toPlainText().contains("Dateinamen"));
     EXPECT_TRUE(f.help()->isVisible());
     EXPECT_EQ(f.help()->geometry(), f.rect());
@@ -65,7 +67,7 @@ TEST_F(Help, AFolderWithUmlautsAndHashStillFindsItsPagesAndIsSavedAsWindows1252)
         write_file_atomically(sub / "auslesen.htm", "<html><body>Auslesen</body></html>").ok);
     Form1& f = load();
     f.help()->infobutton_Click();
-    EXPECT_EQ(f.help()->infobrowser->source().toLocalFile().toStdString(),
+    EXPECT_EQ(QDir::toNativeSeparators(f.help()->infobrowser->source().toLocalFile()).toStdString(),
               (sub / "auslesen.htm").string());
     EXPECT_TRUE(f.help()->infobrowser->toPlainText().contains("Auslesen"));
     f.endebutton_Click();

@@ -1,9 +1,6 @@
 #pragma once
 // The window with some stored printouts, and a way to make the working folder
 // read-only for real.
-#include <sys/mount.h>
-#include <unistd.h>
-
 #include <QListWidget>
 #include <filesystem>
 #include <string>
@@ -13,6 +10,7 @@
 #include "platform/qt_text.h"
 #include "support/form_fixture.h"
 #include "support/real_part.h"
+#include "support/scratch_mount.h"
 
 namespace velko::test {
 
@@ -70,26 +68,24 @@ class ArchiveTest : public FormTest {
   protected:
     ~ArchiveTest() override {
         if (mounted_)
-            ::umount2(folder().c_str(), MNT_DETACH);
+            unmount_tmpfs(folder());
     }
 
     // Puts a tmpfs over the working folder (empty, writable); false when the
     // test does not run as root or the system refuses.
     bool mount_own_folder(const std::string& size = "64m") {
-        if (::geteuid() != 0)
-            return false;
         size_ = "size=" + size;
-        mounted_ = ::mount("tmpfs", folder().c_str(), "tmpfs", 0, size_.c_str()) == 0;
+        mounted_ = mount_tmpfs(folder(), size_, MountChange::mount);
         return mounted_;
     }
     bool set_read_only(bool ro) {
-        return ::mount("tmpfs", folder().c_str(), "tmpfs", MS_REMOUNT | (ro ? MS_RDONLY : 0),
-                       size_.c_str()) == 0;
+        return mount_tmpfs(folder(), size_,
+                           ro ? MountChange::remount_read_only : MountChange::remount);
     }
     // Grows (or shrinks) the folder's file system, as when the user frees space.
     bool resize_folder(const std::string& size) {
         size_ = "size=" + size;
-        return ::mount("tmpfs", folder().c_str(), "tmpfs", MS_REMOUNT, size_.c_str()) == 0;
+        return mount_tmpfs(folder(), size_, MountChange::remount);
     }
 
     std::vector<std::string> txt_files() const {

@@ -49,7 +49,11 @@ class WorkFolder : public ::testing::Test {
         qputenv(name,
                 QByteArray::fromStdString(b.empty() ? a.string() : a.string() + ":" + b.string()));
     }
-    static QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
+    // As Qt names a path: with "/" on Windows too; the notices name it as the
+    // system does.
+    static QString q(const fs::path& p) {
+        return QDir::fromNativeSeparators(QString::fromStdString(p.string()));
+    }
     void write(const fs::path& p, const std::string& bytes) {
         fs::create_directories(p.parent_path());
         ASSERT_TRUE(write_file_atomically(p, bytes).ok) << p;
@@ -114,7 +118,8 @@ TEST_F(WorkFolder, AFolderIsMadeFilledAndEntered) {
     EXPECT_EQ(QDir::currentPath(), q(folder));
     EXPECT_EQ(got.folder, q(folder));
     EXPECT_TRUE(got.notice.startsWith(
-        QString::fromUtf8("Neuer Ordner f\u00FCr Ausdrucke und Einstellungen: %1.").arg(q(folder))))
+        QString::fromUtf8("Neuer Ordner f\u00FCr Ausdrucke und Einstellungen: %1.")
+            .arg(QDir::toNativeSeparators(q(folder)))))
         << got.notice.toStdString();
     for (const char* name : kShippedFiles)
         EXPECT_EQ(read_whole_file(folder / name), std::string("mitgeliefert: ") + name);
@@ -134,7 +139,7 @@ TEST_F(WorkFolder, WhatCannotBeDoneIsSaid) {
     EXPECT_EQ(QDir::currentPath(), cwd);
     EXPECT_TRUE(blocked.notice.startsWith(
         QString::fromUtf8("VELKO kann im Ordner \u201E%1\u201C nicht arbeiten: ")
-            .arg(q(root / "eine-datei" / "VELKO"))))
+            .arg(QDir::toNativeSeparators(q(root / "eine-datei" / "VELKO")))))
         << blocked.notice.toStdString();
 
     const WorkFolderStart bare = enter_work_folder(q(root / "ohne"), "", disk);

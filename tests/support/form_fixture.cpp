@@ -7,7 +7,8 @@
 namespace velko::test {
 
 FormTest::FormTest() {
-    dir_path_ = std::filesystem::path(dir_.path().toStdString());
+    // As the program names its folder: with backslashes on Windows.
+    dir_path_ = std::filesystem::path(QDir::toNativeSeparators(dir_.path()).toStdString());
     old_cwd_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
     home_path_ = std::filesystem::path(home_.path().toStdString());
