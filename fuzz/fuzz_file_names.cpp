@@ -17,7 +17,7 @@ namespace {
 
 bool refused(unsigned char c) {
     return c < 0x20 || c == 0x7F ||
-           std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+           std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 std::vector<std::string> split_at_zero(std::string_view s, std::size_t count) {
@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& part : p) {
         const std::string safe = velko::safe_name_part(part);
         check(safe.size() == part.size(), "safe_name_part changed the length");
-        for (unsigned char c : safe) check(!refused(c), "safe_name_part left a refused character");
+        for (char c : safe)
+            check(!refused(static_cast<unsigned char>(c)),
+                  "safe_name_part left a refused character");
     }
 
     const velko::NameOptions o{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
@@ -71,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     check(name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0, "no .txt name");
     check(name != "." && name != "..", "name is a folder reference");
-    for (unsigned char c : name) check(!refused(c), "name holds a refused character");
+    for (char c : name)
+        check(!refused(static_cast<unsigned char>(c)), "name holds a refused character");
     check(!velko::reserved_device_name(name), "name is a device name of Windows");
     check(velko::safe_file_name(name) == name, "name is not a safe file name");
     check(taken_count > 100 || taken.count(name) == 0, "name is taken although one was free");

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "archive_store/scratch_folder.h"
 #include "platform/file_writer.h"
 #include "platform/folder_files.h"
 #include "platform/trash.h"
+#include "support/scratch_folder.h"
 
 namespace velko::test {
 namespace {
