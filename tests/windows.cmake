@@ -114,9 +114,10 @@ if(VELKO_WITH_QT)
     endfunction()
 
     # Left out on Windows, each for a Linux thing: the desktop's trash folder
-    # (Windows has its recycle bin), names that differ only in case (one file
-    # on Windows), a read-only folder and a full disk made as tmpfs mounts,
-    # the user's folders and shipped files found through XDG variables.
+    # (Windows has its recycle bin, which recycle_bin_test tries), names that
+    # differ only in case (one file on Windows), a read-only folder and a full
+    # disk made as tmpfs mounts, the user's folders and shipped files found
+    # through XDG variables.
     # And, for now, the cases with names or folders beyond ASCII ("ä",
     # "€"): on Windows these need the wide file calls, which the test
     # helpers and the file list do not use yet.
@@ -142,7 +143,7 @@ if(VELKO_WITH_QT)
     set(w ${t}/archive)
     velko_windows_window_test(archive_window_test ${w}/file_list_test.cpp ${w}/show_test.cpp
                               ${w}/rename_delete_test.cpp ${w}/store_test.cpp
-                              FILTER "-StorePrintout.AReadOnlyFolder*:StorePrintout.AFullDisk*:ReadOnlyFolder.*:Trash.DeletedPrintoutLiesInTheTrashWithItsBytes:FileList.ListsTheTxtFilesOfTheFolderSortedByName:StorePrintout.ANameWithUmlautsIsWrittenInUtf8AndFoundAgain:FileList.NamesFromOtherSystemsAreListedShownAndDeleted")
+                              FILTER "-StorePrintout.AReadOnlyFolder*:StorePrintout.AFullDisk*:ReadOnlyFolder.*:Trash.*:FileList.ListsTheTxtFilesOfTheFolderSortedByName:StorePrintout.ANameWithUmlautsIsWrittenInUtf8AndFoundAgain:FileList.NamesFromOtherSystemsAreListedShownAndDeleted")
     velko_windows_window_test(printing_window_test ${t}/printing/print_tab_test.cpp)
     velko_windows_window_test(work_folder_test ${t}/install/work_folder_test.cpp
                               FILTER "-WorkFolder.TheUsersFolderLiesInTheDocumentsFolderTheDesktopNames:WorkFolder.TheShippedFilesAreFoundWhereTheInstallationPutThem")

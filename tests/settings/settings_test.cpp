@@ -191,7 +191,8 @@ TEST_F(SettingsWindow, AStartFolderIsSavedAsItsNameOrNotAtAll) {
         load().endebutton_Click();
         const auto lines = split_ini_lines(*read_whole_file(sub / "velko.ini"));
         ASSERT_EQ(lines.size(), 21u);
-        const std::string start = QDir::currentPath().toStdString();
+        // As the system writes it: backslashes on Windows.
+        const std::string start = QDir::toNativeSeparators(QDir::currentPath()).toStdString();
         if (cp1252_can_write(start))
             EXPECT_EQ(cp1252_to_utf8(lines[19]), start);
         else
