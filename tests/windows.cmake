@@ -118,16 +118,13 @@ if(VELKO_WITH_QT)
     # differ only in case (one file on Windows), a read-only folder and a full
     # disk made as tmpfs mounts, the user's folders and shipped files found
     # through XDG variables.
-    # And, for now, the cases with names or folders beyond ASCII ("ä",
-    # "€"): on Windows these need the wide file calls, which the test
-    # helpers and the file list do not use yet.
-    set(beyond_ascii_readout "ReceivePath.APrintoutCutOffByAnUnplugIsStoredAndSaidToBeIncomplete:ReceivePath.At4800APrintoutCutShortByAnUnplugIsStillStored:ReceivePath.ClosingDuringATransferAsksAndStoresWhatArrived")
+    # And names on disk that are bytes of another code page, not UTF-8: only
+    # a Linux file system holds them.
     set(w ${t}/app)
     velko_windows_window_test(app_window_test ${w}/startup_test.cpp ${w}/controls_test.cpp
                               ${w}/help_test.cpp ${w}/german_dialogs_test.cpp
                               ${w}/window_size_test.cpp ${w}/status_line_test.cpp
-                              ${w}/command_line_test.cpp
-                              FILTER "-Help.AFolderWithUmlautsAndHash*")
+                              ${w}/command_line_test.cpp)
     velko_windows_window_test(settings_window_test ${t}/settings/settings_test.cpp)
     velko_windows_window_test(serial_window_test ${t}/serial/port_messages_test.cpp
                               ${t}/serial/serial_test.cpp)
@@ -135,15 +132,13 @@ if(VELKO_WITH_QT)
     set(w ${t}/readout)
     velko_windows_window_test(readout_window_test ${w}/code_test.cpp
                               ${w}/start_sequence_window_test.cpp
-                              ${w}/receive_path_window_test.cpp
-                              FILTER "-${beyond_ascii_readout}")
-    velko_windows_window_test(device_window_test ${t}/device/device_tab_test.cpp
-                              FILTER "-DeviceTab.ACardFolderSurvivesARestartOrTheUserIsToldItWillNot")
+                              ${w}/receive_path_window_test.cpp)
+    velko_windows_window_test(device_window_test ${t}/device/device_tab_test.cpp)
     target_link_libraries(device_window_test PRIVATE velko_device_bridge)
     set(w ${t}/archive)
     velko_windows_window_test(archive_window_test ${w}/file_list_test.cpp ${w}/show_test.cpp
                               ${w}/rename_delete_test.cpp ${w}/store_test.cpp
-                              FILTER "-StorePrintout.AReadOnlyFolder*:StorePrintout.AFullDisk*:ReadOnlyFolder.*:Trash.*:FileList.ListsTheTxtFilesOfTheFolderSortedByName:StorePrintout.ANameWithUmlautsIsWrittenInUtf8AndFoundAgain:FileList.NamesFromOtherSystemsAreListedShownAndDeleted")
+                              FILTER "-StorePrintout.AReadOnlyFolder*:StorePrintout.AFullDisk*:ReadOnlyFolder.*:Trash.*:FileList.ListsTheTxtFilesOfTheFolderSortedByName:FileList.NamesFromOtherSystemsAreListedShownAndDeleted")
     velko_windows_window_test(printing_window_test ${t}/printing/print_tab_test.cpp)
     velko_windows_window_test(work_folder_test ${t}/install/work_folder_test.cpp
                               FILTER "-WorkFolder.TheUsersFolderLiesInTheDocumentsFolderTheDesktopNames:WorkFolder.TheShippedFilesAreFoundWhereTheInstallationPutThem")

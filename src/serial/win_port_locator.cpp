@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "serial/com_mapping.h"
@@ -17,8 +18,11 @@ std::string WinPortLocator::device_for(int n) {
 
 namespace {
 
-// The ports the drivers registered ("COM12" as the data of each value).
-void add_registered_ports(std::vector<std::string>& names) {
+// The ports the drivers registered: each value of SERIALCOMM names a driver's
+// device ("\Device\Serial0") and holds its port ("COM12"). `each` returns
+// false to stop.
+template <typename Each>
+void for_each_registered_port(Each each) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
         ERROR_SUCCESS)
@@ -33,9 +37,17 @@ void add_registered_ports(std::vector<std::string>& names) {
         if (type != REG_SZ)
             continue;
         data[data_size] = 0;
-        names.emplace_back(reinterpret_cast<const char*>(data));
+        if (!each(std::string(name, name_size), std::string(reinterpret_cast<const char*>(data))))
+            break;
     }
     RegCloseKey(key);
+}
+
+void add_registered_ports(std::vector<std::string>& names) {
+    for_each_registered_port([&](const std::string&, std::string port) {
+        names.push_back(std::move(port));
+        return true;
+    });
 }
 
 // The DOS device names ("COM12"), which also hold ports no driver registered
@@ -65,27 +77,12 @@ std::vector<int> WinPortLocator::numbers_above_eight() {
 PortDetails WinPortLocator::details_for(const std::string& device) {
     PortDetails d;
     d.device = device;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return d;
-    // Each value: the driver's device ("\Device\Serial0") naming its port ("COM1").
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        BYTE data[256];
-        DWORD name_size = sizeof name, data_size = sizeof data - 1, type = 0;
-        if (RegEnumValueA(key, i, name, &name_size, nullptr, &type, data, &data_size) !=
-            ERROR_SUCCESS)
-            break;
-        if (type != REG_SZ)
-            continue;
-        data[data_size] = 0;
-        if (device == reinterpret_cast<const char*>(data)) {
-            d.description = std::string(name, name_size);
-            break;
-        }
-    }
-    RegCloseKey(key);
+    for_each_registered_port([&](const std::string& driver, const std::string& port) {
+        if (port != device)
+            return true;
+        d.description = driver;
+        return false;
+    });
     return d;
 }
 

@@ -58,23 +58,24 @@ namespace velko::test {
 namespace {
 
 TEST_F(Help, AFolderWithUmlautsAndHashStillFindsItsPagesAndIsSavedAsWindows1252) {
-    const auto sub = folder() /
-                     "Ausdr\xC3\xBC"
-                     "cke #1";  // UTF-8 on disk
+    const auto sub = folder() / path_from_utf8(
+                                    "Ausdr\xC3\xBC"
+                                    "cke #1");  // UTF-8 on disk
     std::filesystem::create_directory(sub);
-    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(sub.string())));
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(utf8_from_path(sub))));
     ASSERT_TRUE(
         write_file_atomically(sub / "auslesen.htm", "<html><body>Auslesen</body></html>").ok);
     Form1& f = load();
     f.help()->infobutton_Click();
     EXPECT_EQ(QDir::toNativeSeparators(f.help()->infobrowser->source().toLocalFile()).toStdString(),
-              (sub / "auslesen.htm").string());
+              utf8_from_path(sub / "auslesen.htm"));
     EXPECT_TRUE(f.help()->infobrowser->toPlainText().contains("Auslesen"));
     f.endebutton_Click();
     auto lines = split_ini_lines(*read_whole_file(sub / "velko.ini"));
-    EXPECT_TRUE(
-        lines.at(19).ends_with("/Ausdr\xFC"
-                               "cke #1"))
+    EXPECT_TRUE(lines.at(19).ends_with(
+        std::string(1, static_cast<char>(std::filesystem::path::preferred_separator)) +
+        "Ausdr\xFC"
+        "cke #1"))
         << lines.at(19);
 }
 

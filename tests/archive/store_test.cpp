@@ -5,6 +5,7 @@
 
 #include "archive/printout_file.h"
 #include "archive_fixture.h"
+#include "platform/file_io.h"
 
 namespace velko::test {
 namespace {
@@ -41,8 +42,8 @@ TEST_F(StorePrintout, ANameWithUmlautsIsWrittenInUtf8AndFoundAgain) {
             "\x1BK\" GL\xDC"
             "CKSRAD  \n" +
                 kPrintout);
-    EXPECT_TRUE(std::filesystem::exists(folder() / "20061205_143005_GL\xC3\x9C"
-                                                   "CKSRAD.txt"));
+    EXPECT_TRUE(std::filesystem::exists(folder() / path_from_utf8("20061205_143005_GL\xC3\x9C"
+                                                                  "CKSRAD.txt")));
     ASSERT_GE(f.archive()->File1->current_row(), 0);
     EXPECT_EQ(current_text(f.archive()->File1), QString::fromUtf8("20061205_143005_GLÜCKSRAD.txt"));
     EXPECT_EQ(f.List1()->count(), 3);

@@ -8,6 +8,7 @@
 #include "archive/archive_fixture.h"
 #include "e2e/device_peer_bridge.h"
 #include "e2e/e2e_support.h"
+#include "platform/file_io.h"
 #include "sim/device_store.h"
 #include "support/form_fixture.h"
 
@@ -477,22 +478,22 @@ TEST_F(DeviceTab, ACardFolderSurvivesARestartOrTheUserIsToldItWillNot) {
         SCOPED_TRACE(c.folder);
         const std::filesystem::path card = folder() / std::filesystem::u8path(c.folder);
         std::filesystem::create_directories(card);
-        write_file((std::filesystem::u8path(c.folder) / "TOLVARI1.TLV").string(),
-                   sim::CardStore().card_file());
+        write_file(std::string(c.folder) + "/TOLVARI1.TLV", sim::CardStore().card_file());
         dialogs.messages.clear();
         restart();
         Form1& f = ready();
         const std::string before = f.device_controls()->card_folder();
-        dialogs.open_as = QString::fromStdString((card / "TOLVARI1.TLV").string());
+        dialogs.open_as = QString::fromStdString(utf8_from_path(card / "TOLVARI1.TLV"));
         f.device_controls()->tolvaris_ausdatei_button_Click();
-        EXPECT_EQ(f.device_controls()->card_folder(), card.string()) << "for this session";
+        EXPECT_EQ(f.device_controls()->card_folder(), utf8_from_path(card)) << "for this session";
         EXPECT_EQ(dialogs.messages.join("|").contains("nicht speichern"), !c.saved)
             << dialogs.messages.join("|").toStdString();
         clock.advance_by(100);  // the card's stream is stored in steps
         f.endebutton_Click();
         restart();
         load().device_controls()->tolvaris_ausdatei_button_Click();
-        EXPECT_EQ(dialogs.opened.back().folder.toStdString(), c.saved ? card.string() : before);
+        EXPECT_EQ(dialogs.opened.back().folder.toStdString(),
+                  c.saved ? utf8_from_path(card) : before);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "archive/printout_file.h"
 #include "platform/file_io.h"
+#include "platform/folder_files.h"
 #include "support/form_fixture.h"
 
 namespace velko::test {
@@ -18,7 +19,7 @@ class ReceivePath : public FormTest {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(folder()))
             if (e.path().extension() == ".txt")
-                names.push_back(e.path().filename().string());
+                names.push_back(utf8_file_name(e.path()));
         return names;
     }
     // Advances in receive ticks until a printout file appears; its time, or -1.

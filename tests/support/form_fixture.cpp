@@ -35,11 +35,11 @@ FormTest::~FormTest() {
 }
 
 void FormTest::write_file(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(write_file_atomically(dir_path_ / name, bytes).ok);
+    ASSERT_TRUE(write_file_atomically(dir_path_ / path_from_utf8(name), bytes).ok);
 }
 
 std::optional<std::string> FormTest::read_file(const std::string& name) const {
-    return read_whole_file(dir_path_ / name);
+    return read_whole_file(dir_path_ / path_from_utf8(name));
 }
 
 void FormTest::restart() {
