@@ -19,7 +19,8 @@ export HOME="$work/home"  # wine links the prefix's Documents and Desktop into i
 export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
 x_pid=""
 finish() {
-    wineserver -k 2>/dev/null || true
+    # This test's prefix only, never the user's default one.
+    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
     [ -z "$x_pid" ] || kill "$x_pid" 2>/dev/null || true
 }
 trap finish EXIT

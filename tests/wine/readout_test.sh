@@ -23,7 +23,8 @@ sim_pid=""
 velko_pid=""
 finish() {
     [ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null || true
-    wineserver -k 2>/dev/null || true
+    # This test's prefix only, never the user's default one.
+    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
 }
 trap finish EXIT
 
@@ -53,7 +54,7 @@ done
 kill "$sim_pid"
 wait "$sim_pid" || true  # writes what it sent on SIGTERM
 sim_pid=""
-wineserver -k || true
+WINEPREFIX="$work/prefix" wineserver -k || true
 wait "$velko_pid" 2>/dev/null || true
 
 if [ -z "$stored" ]; then
