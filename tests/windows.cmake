@@ -95,9 +95,10 @@ if(VELKO_WITH_QT)
     add_library(velko_device_bridge STATIC ${t}/e2e/device_peer_bridge.cpp)
     target_link_libraries(velko_device_bridge PUBLIC velko_sim_win velko_fakes)
 
-    # A window test binary NAME from SOURCES; FILTER as above.
+    # A window test binary NAME from SOURCES; FILTER as above. CARD_DRIVE runs
+    # it in a prefix of its own whose E: is a removable drive.
     function(velko_windows_window_test name)
-        cmake_parse_arguments(arg "" "FILTER" "" ${ARGN})
+        cmake_parse_arguments(arg "CARD_DRIVE" "FILTER" "" ${ARGN})
         add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
         target_link_libraries(${name} PRIVATE velko_test_support Qt6::Test GTest::gtest
                                               GTest::gmock)
@@ -105,7 +106,13 @@ if(VELKO_WITH_QT)
         if(arg_FILTER)
             set(args --gtest_filter=${arg_FILTER})
         endif()
-        add_test(NAME ${name} COMMAND ${name} ${args})
+        if(arg_CARD_DRIVE AND CMAKE_CROSSCOMPILING)
+            add_test(NAME ${name}
+                     COMMAND ${t}/wine/card_drive_session.sh ${CMAKE_BINARY_DIR}/wine/${name}
+                             ${CMAKE_BINARY_DIR}/wine/${name}-card $<TARGET_FILE:${name}> ${args})
+        else()
+            add_test(NAME ${name} COMMAND ${name} ${args})
+        endif()
         # Qt's test library from Qt's own folder: it is not shipped beside velko.exe.
         string(REPLACE "/" "\\" qt_bin "Z:${QT6_INSTALL_PREFIX}/bin")
         set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77
@@ -135,6 +142,7 @@ if(VELKO_WITH_QT)
                               ${w}/receive_path_window_test.cpp)
     velko_windows_window_test(device_window_test ${t}/device/device_tab_test.cpp)
     target_link_libraries(device_window_test PRIVATE velko_device_bridge)
+    velko_windows_window_test(card_drive_test ${t}/device/card_drive_win_test.cpp CARD_DRIVE)
     set(w ${t}/archive)
     velko_windows_window_test(archive_window_test ${w}/file_list_test.cpp ${w}/show_test.cpp
                               ${w}/rename_delete_test.cpp ${w}/store_test.cpp
