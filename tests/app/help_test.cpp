@@ -51,12 +51,6 @@ TEST_F(Help, ATallerWindowMakesTheDisplayAsTallAndTheBrowserFollows) {
     EXPECT_EQ(f.SSTab1()->geometry(), tabs);
 }
 
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
-
 TEST_F(Help, AFolderWithUmlautsAndHashStillFindsItsPagesAndIsSavedAsWindows1252) {
     const auto sub = folder() / path_from_utf8(
                                     "Ausdr\xC3\xBC"

@@ -176,12 +176,6 @@ TEST_F(StartUp, DefaultsThatCannotBeWrittenDoNotLoopAndStillApply) {
     EXPECT_TRUE(f.watcher().Timer3->is_active());  // start-up went on to its last step
 }
 
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
-
 TEST_F(StartUp, TheCloseBoxAsksBeforeGivingUpAPrintoutThatCouldNotBeWritten) {
     Form1& f = load();
     files.fail("voll", (folder() / "2").string());

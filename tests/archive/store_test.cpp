@@ -91,12 +91,6 @@ TEST_F(StorePrintout, AReadOnlyFolderKeepsThePrintoutUntilItTakesItAgain) {
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
-
 TEST_F(StorePrintout, AFullDiskLeavesNoHalfFileAndKeepsThePrintout) {
     VELKO_NEED_PART(mount_own_folder("64k"), "a tmpfs mount over the test folder (needs root)");
     Form1& f = load();
@@ -116,12 +110,6 @@ TEST_F(StorePrintout, AFullDiskLeavesNoHalfFileAndKeepsThePrintout) {
     EXPECT_EQ(read_file("20061205_143005.txt"), stored_printout(big, true));
     EXPECT_EQ(f.archive()->Label3->text(), "");
 }
-
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
 
 // Another PC writes into the same shared folder: a file of the chosen name
 // appears after the name was found free and before the printout is written.

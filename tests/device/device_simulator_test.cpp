@@ -140,12 +140,6 @@ TEST_F(AgainstTheSimulator, TheCardStatusOfTheDeviceIsShownInItsClass) {
     }
 }
 
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
-
 // A device that answers garbage, too little or nothing to one command: the
 // query ends, says what failed, and the tabs come back.
 TEST_F(AgainstTheSimulator, BadAnswersEndTheQueryWithTheirErrorLines) {

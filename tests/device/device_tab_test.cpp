@@ -253,12 +253,6 @@ TEST_F(DeviceTab, LeavingDeviceModeDuringAQueryEndsItAndSaysGoodbye) {
     EXPECT_TRUE(f.SSTab1()->isEnabled());
 }
 
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
-
 std::vector<std::string> txt_files(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder))

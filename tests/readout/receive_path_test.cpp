@@ -187,12 +187,6 @@ TEST_F(ReceivePathTest, AnIdleLineCostsNoTicks) {
     EXPECT_EQ(ticks, after_transfer);
 }
 
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
-
 // Another consumer (a device command) takes the line in the middle of a
 // transfer and gives it back: the silence is still counted to its end.
 TEST_F(ReceivePathTest, ATransferGivenBackByAnotherConsumerStillEnds) {

@@ -192,12 +192,6 @@ TEST_F(ReceivePath, EndingWithAnUnsavedPrintoutAsksFirst) {
     EXPECT_EQ(quits, 1);
 }
 
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
-
 TEST_F(ReceivePath, At4800APrintoutCutShortByAnUnplugIsStillStored) {
     Form1& f = load();
     f.readout()->baudcombo->setEditText("4800");
@@ -215,12 +209,6 @@ TEST_F(ReceivePath, At4800APrintoutCutShortByAnUnplugIsStillStored) {
     EXPECT_EQ(read_file(printout_files()[0]), stored_printout(part, true));
     EXPECT_EQ(f.receive().empfang, "");
 }
-
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
 
 // An unplug in the middle of a printout: what came is stored, and the name,
 // the file list and the status line say that it is incomplete. The words

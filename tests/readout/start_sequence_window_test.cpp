@@ -231,12 +231,6 @@ TEST_F(StartSequence, InDeviceModeAPlugInOnlyRearmsTheWatcher) {
     EXPECT_FALSE(f.watcher().aufsteck_bereit);
 }
 
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
-
 // A plug-in start must see the same receive path as a button start: the
 // watcher's ticks fall on the receive ticks' instants.
 TEST_F(StartSequence, APlugInStartAt4800IsPacedByTheEchoToo) {
@@ -262,12 +256,6 @@ TEST_F(StartSequence, APlugInStartAt9600AnswersSohBeforeTheFrame) {
     EXPECT_EQ(port.writes()[2].bytes[0], '\x1B');
     EXPECT_LT(port.writes()[2].at_ms - port.writes()[0].at_ms, 1000);  // the wait ended early
 }
-
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
 
 // Choosing another port or speed, or device mode, would reopen the port
 // under a running sequence.

@@ -155,12 +155,6 @@ TEST_F(SerialSetup, AnUnpluggedPortIsClosedAndTheNextChangeOpensItAgain) {
     EXPECT_TRUE(f.MSComm1().is_open());
 }
 
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
-
 TEST_F(SerialSetup, ChoosingAnotherSpeedWithTheKeysReopensThePortOnce) {
     Form1& f = load();
     const int opens = port.opens();

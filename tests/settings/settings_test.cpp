@@ -235,12 +235,6 @@ TEST_F(SettingsWindow, AddingAndRemovingSearchTerms) {
     EXPECT_EQ(f.names()->List2->count(), 1);
 }
 
-}  // namespace
-}  // namespace velko::test
-
-namespace velko::test {
-namespace {
-
 TEST_F(SettingsWindow, ACardDriveTheDriveListDoesNotOfferIsKept) {
     Settings v;
     v.kartenordner = "/media/karte";
