@@ -132,6 +132,12 @@ class CountingWriter final : public FileWriter {
     CreateResult rename_no_replace(const fs::path& from, const fs::path& to) override {
         return disk_.rename_no_replace(from, to);
     }
+    AppendResult append(const fs::path& p, std::string_view bytes) override {
+        return disk_.append(p, bytes);
+    }
+    CreateResult create_exclusive(const fs::path& p, std::string_view bytes) override {
+        return disk_.create_exclusive(p, bytes);
+    }
     double seconds = 0;
     long calls = 0;
 

@@ -6,6 +6,12 @@
 
 namespace velko {
 
+void ArchiveSaver::origin(const std::string& source, const std::string& note) {
+    origin_ = {source, note, {}};
+    if (source == kSourceDownload)
+        download_shas_.clear();
+}
+
 void ArchiveSaver::begin_stream(std::function<std::string(std::size_t i)> again) {
     last_.clear();
     store_.begin_batch(std::move(again));
@@ -24,8 +30,13 @@ void ArchiveSaver::save_printout(std::string_view text, const std::string& time_
     const std::string printout(text);
     names_.identify_machine(printout);
     const bool incomplete = std::exchange(incomplete_, false);
-    const std::string name =
-        store_.store(names_.filenameoption_changed(time_text, incomplete), printout);
+    PrintoutOrigin o = origin_;
+    o.id = {names_.printout_time, names_.printout_no, names_.machine_name, names_.machine_no,
+            names_.hall_no};
+    if (o.source == kSourceDownload)
+        download_shas_.push_back(fingerprints_.sha256_hex(printout));
+    const std::string name = store_.store(names_.filenameoption_changed(time_text, incomplete),
+                                          printout, PrintoutStore::Naming::printout, o);
     if (!name.empty())
         last_ = name;
 }
@@ -36,7 +47,7 @@ void ArchiveSaver::save_reconstruction(std::string_view text, const std::string&
     const std::string base = "D" + time_text;
     const std::string name =
         store_.store((std::exchange(incomplete_, false) ? marked_incomplete(base) : base) + ".txt",
-                     text, PrintoutStore::Naming::reconstruction);
+                     text, PrintoutStore::Naming::reconstruction, origin_);
     if (!name.empty())
         last_ = name;
 }

@@ -7,28 +7,38 @@
 
 #include "archive/archive_panel.h"
 #include "archive/name_tab.h"
+#include "archive/printout_origin.h"
 #include "archive/printout_store.h"
 #include "device/device_transfers.h"
+#include "platform/sha256.h"
 
 namespace velko {
 
 class ArchiveSaver : public PrintoutSaver {
   public:
-    ArchiveSaver(NameTab& names, PrintoutStore& store, ArchivePanel& archive)
-        : names_(names), store_(store), archive_(archive) {}
+    ArchiveSaver(NameTab& names, PrintoutStore& store, ArchivePanel& archive,
+                 const Fingerprints& fingerprints)
+        : names_(names), store_(store), archive_(archive), fingerprints_(fingerprints) {}
 
     void begin_stream(std::function<std::string(std::size_t i)> again) override;
     void end_stream(bool select_only_last, std::function<void()> stored) override;
     void save_printout(std::string_view text, const std::string& time_text) override;
     void save_reconstruction(std::string_view text, const std::string& time_text) override;
     void next_incomplete() override { incomplete_ = true; }
+    void origin(const std::string& source, const std::string& note) override;
+
+    // The text fingerprints of the last download's printouts, in order.
+    const std::vector<std::string>& download_text_shas() const { return download_shas_; }
 
   private:
     NameTab& names_;
     PrintoutStore& store_;
     ArchivePanel& archive_;
+    const Fingerprints& fingerprints_;
     std::string last_;
     bool incomplete_ = false;
+    PrintoutOrigin origin_;
+    std::vector<std::string> download_shas_;
 };
 
 }  // namespace velko

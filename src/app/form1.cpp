@@ -3,6 +3,7 @@
 #include "app/form1.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFontDatabase>
 #include <QResizeEvent>
@@ -15,11 +16,22 @@
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/folder_files.h"
+#include "platform/process_identity.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_text.h"
 #include "serial/port_settings.h"
 
 namespace velko {
+namespace {
+
+// Local time with its offset: a journal read in another season or time zone
+// still tells when.
+std::string journal_time_now() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate).toStdString();
+}
+
+}  // namespace
 
 Form1::Form1(Platform& p, QWidget* parent)
     : QWidget(parent),
@@ -30,8 +42,17 @@ Form1::Form1(Platform& p, QWidget* parent)
       receive_(clock_, MSComm1_, reader_, settings_),
       start_(clock_, MSComm1_, receive_, settings_),
       watcher_(clock_, MSComm1_, settings_),
+      record_({clock_,
+               p.files,
+               fingerprints_,
+               {host_name(), process_id()},
+               process_running,
+               p.journal_time_text ? p.journal_time_text : journal_time_now,
+               std::string("VELKO ") + kVersion}),
       store_(clock_, p.files, {}),
       rescue_(clock_, p.dialogs, store_, start_folder),
+      adoption_(clock_, fingerprints_, record_),
+      check_run_(clock_, fingerprints_),
       after_show_(clock_.make_timer(0, [this] { fill_lists_after_show(); })),
       caret_rest_(clock_),
       reopen_(clock_, MSComm1_),
@@ -43,6 +64,7 @@ Form1::Form1(Platform& p, QWidget* parent)
     bind_controls();
     bind_engine();
     bind_store();
+    bind_record();
     bind_port();
     connect_events();
 }
@@ -155,13 +177,26 @@ void Form1::bind_device() {
     hooks.designation = [this] { return readout_->Text1->text(); };
     hooks.reopen_port = [this] { port_setup_->tolvaris_modus_setzen(); };
     hooks.tell = [this](const QString& text) { show_message(text); };
+    hooks.cleared = [this](JournalEvent which, const std::string& where, long long count,
+                           const std::vector<std::string>& shas, const std::string& note) {
+        record_.cleared(which, where, count, shas, note);
+    };
     device_controls_ =
         std::make_unique<DeviceControls>(*device_, *SSTab1_, settings_, platform_.dialogs,
                                          platform_.files, start_folder, std::move(hooks));
-    device_saver_ = std::make_unique<ArchiveSaver>(*names_, store_, *archive_);
+    device_saver_ = std::make_unique<ArchiveSaver>(*names_, store_, *archive_, fingerprints_);
     tolvaris_ = std::make_unique<Tolvaris>(clock_, MSComm1_, reader_, receive_, *device_controls_,
                                            *device_saver_, platform_.local_time_text, fehlertexte);
-    device_controls_->bind(*tolvaris_);
+    clear_guard_ = std::make_unique<ClearGuard>(ClearGuard::Parts{
+        clock_, fingerprints_, [this](const std::string& sha) { return record_.holder(sha); },
+        [this] { return store_.unsaved().size(); },
+        [this] { return tolvaris_->transfers.storing(); }});
+    tolvaris_->transfers.download_complete = [this] {
+        clear_guard_->download_complete(tolvaris_->link.connections,
+                                        tolvaris_->state.ausdruckanzahl,
+                                        device_saver_->download_text_shas());
+    };
+    device_controls_->bind(*tolvaris_, *clear_guard_);
     // The first visit of the device tab asks the device about itself.
     connect(SSTab1_, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == DeviceTab::tab_index)
@@ -216,8 +251,10 @@ void Form1::bind_engine() {
 // A stored printout is selected and shown, as is one rescued later; a batch
 // (a download) refreshes the list once.
 void Form1::bind_store() {
+    store_.set_record(&record_);
+    archive_->record = &record_;
     store_.events.stored = [this](const std::string& name) {
-        show_message(status_texts::stored(name));
+        show_message(status_texts::stored(name, store_.last_copy_of()));
         archive_->File1_refresh();
         archive_->select_file_entry(name);
     };
@@ -227,7 +264,7 @@ void Form1::bind_store() {
         archive_->select_file_entry(name);
     };
     store_.events.batch_stored = [this](std::vector<std::string> stored) {
-        show_message(status_texts::stored_batch(stored));
+        show_message(status_texts::stored_batch(stored, store_.batch_copies()));
         archive_->File1_refresh_off_thread(clock_);
         archive_->select_file_entries(std::move(stored));
     };
@@ -242,6 +279,57 @@ void Form1::bind_store() {
     rescue_.tell = tell;
     archive_->tell = tell;
     print_->tell = tell;
+}
+
+// The journal says when it cannot be written, and when it can again; the
+// files that were there before it are adopted with their progress shown.
+void Form1::bind_record() {
+    JournalWriter& w = record_.writer();
+    w.events.failed = [this](const std::string& error) {
+        show_message(status_texts::journal_failed(error));
+        // The end waits for the journal: the user is asked now.
+        if (auto then = std::exchange(after_journal_, nullptr))
+            then();
+    };
+    w.events.recovered = [this] { show_message(status_texts::journal_recovered()); };
+    adoption_.events.progress = [this](const Adoption::Progress& p) {
+        if (p.total > 0 && p.done < p.total)
+            show_message(status_texts::adopting(p.done, p.total));
+    };
+    adoption_.events.finished = [this](const Adoption::Progress& p) {
+        if (p.total > 0)
+            show_message(status_texts::adopted(p.done - p.unreadable, p.unreadable));
+    };
+    connect(archive_->archivpruefbutton, &QPushButton::clicked, this,
+            [this] { archivpruefbutton_Click(); });
+    check_run_.events.progress = [this](const ArchiveCheck::Progress& p) {
+        show_message(status_texts::checking(p.done, p.total));
+    };
+    check_run_.events.finished = [this](const CheckFindings& f) {
+        archive_->archivpruefbutton->setText(QString::fromUtf8("Archiv prüfen"));
+        show_message(status_texts::check_done(f.all_well(), f.cancelled));
+        const std::string when =
+            QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm:ss").toStdString();
+        platform_.dialogs.report(QString::fromUtf8("Archiv prüfen"),
+                                 from_utf8(check_report(f, start_folder, when)));
+    };
+}
+
+void Form1::start_adoption() {
+    std::vector<std::string> terms;
+    for (int i = 0; i < names_->List2->count(); ++i)
+        terms.push_back(from_q(names_->List2->item(i)->text()));
+    adoption_.start(std::move(terms));
+}
+
+void Form1::archivpruefbutton_Click() {
+    if (check_run_.running()) {
+        check_run_.cancel();
+        return;
+    }
+    archive_->archivpruefbutton->setText(QString::fromUtf8("Prüfung abbrechen"));
+    show_message(QString::fromUtf8("Prüfe das Archiv … (Esc bricht ab)"));
+    check_run_.start(folder_path(start_folder));
 }
 
 // A refused port is explained once; an unplugged one is opened again when its
@@ -283,8 +371,12 @@ void Form1::tell_port_refused(OpenResult why) {
 
 void Form1::store_printout(const std::string& text) {
     names_->identify_machine(text);
+    const PrintoutOrigin origin{source_adapter(settings_.comport),
+                                {},
+                                {names_->printout_time, names_->printout_no, names_->machine_name,
+                                 names_->machine_no, names_->hall_no}};
     store_.store(names_->filenameoption_changed(platform_.local_time_text(), receive_.cut_off()),
-                 text);
+                 text, PrintoutStore::Naming::printout, origin);
 }
 
 void Form1::startbutton_Click() {
@@ -323,6 +415,8 @@ void Form1::connect_events() {
     connect(esc, &QShortcut::activated, this, [this] {
         if (start_.running())
             start_.cancel();
+        else if (check_run_.running())
+            check_run_.cancel();
         else
             device_controls_->cancel_operation();
     });
@@ -404,6 +498,13 @@ void Form1::Form_Load() {
     after_show_->start();
     readout_->Text1->selectAll();
     readout_->Text1->setFocus();
+    // The journal is read now that the search terms are there, which name
+    // the machines of files adopted into it.
+    record_.set_folder(folder_path(start_folder));
+    record_.load([this](bool adopt) {
+        if (adopt && !ending_)
+            start_adoption();
+    });
     // The timers run only while they have something to count: the receive tick
     // from the first byte to the end of a transfer, the wait counter during a
     // wait, the pacing while the device link sends. The plug-in watcher looks
@@ -450,12 +551,47 @@ bool Form1::end_transfer_before_end(std::function<void()> again) {
     return true;
 }
 
+bool Form1::journal_before_end(std::function<void()> again) {
+    adoption_.stop();
+    check_run_.cancel();
+    JournalWriter& w = record_.writer();
+    if (w.idle())
+        return true;
+    if (w.last_error().empty()) {
+        // Written in a moment (or the lock of another PC is waited for).
+        if (!after_journal_) {
+            show_message(status_texts::journal_ending());
+            w.when_written([this] {
+                if (auto then = std::exchange(after_journal_, nullptr))
+                    then();
+            });
+        }
+        after_journal_ = std::move(again);
+        return false;
+    }
+    after_journal_ = nullptr;
+    if (!platform_.dialogs.confirm_loss(
+            "VELKO",
+            QString::fromUtf8(
+                "Das Archivjournal kann nicht geschrieben werden (%1).\n\n%2 Einträge fehlen "
+                "darin; die Ausdrucke selbst sind gespeichert. Wenn Sie jetzt beenden, fehlen "
+                "diese Einträge im Journal, und „Archiv prüfen“ meldet ihre Dateien als "
+                "unbekannt.\n\nTrotzdem beenden?")
+                .arg(from_system_message(w.last_error()))
+                .arg(w.waiting())))
+        return false;
+    w.drop_waiting();
+    return true;
+}
+
 void Form1::endebutton_Click() {
     if (ending_)
         return;
     if (!end_transfer_before_end([this] { endebutton_Click(); }))
         return;
     if (!store_.resolve_before_end(rescue_))
+        return;
+    if (!journal_before_end([this] { endebutton_Click(); }))
         return;
     ending_ = true;
     std::string error;
@@ -497,7 +633,8 @@ void Form1::closeEvent(QCloseEvent* e) {
     // the window. A running transfer and printouts that could not be written
     // are not given up unasked.
     if (!ending_ &&
-        (!end_transfer_before_end([this] { close(); }) || !store_.resolve_before_end(rescue_))) {
+        (!end_transfer_before_end([this] { close(); }) || !store_.resolve_before_end(rescue_) ||
+         !journal_before_end([this] { close(); }))) {
         e->ignore();
         return;
     }

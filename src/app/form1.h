@@ -22,10 +22,14 @@
 #include "app/port_setup.h"
 #include "app/settings_controls.h"
 #include "app/status_line.h"
+#include "archive/adoption.h"
+#include "archive/archive_check_run.h"
 #include "archive/archive_panel.h"
+#include "archive/archive_record.h"
 #include "archive/name_tab.h"
 #include "archive/printout_rescue.h"
 #include "archive/printout_store.h"
+#include "device/clear_guard.h"
 #include "device/device_controls.h"
 #include "device/device_tab.h"
 #include "device/tolvaris.h"
@@ -35,6 +39,7 @@
 #include "platform/file_writer.h"
 #include "platform/focus_keeper.h"
 #include "platform/printers.h"
+#include "platform/qt_sha256.h"
 #include "printing/print_tab.h"
 #include "readout/plug_in_watcher.h"
 #include "readout/readout_tab.h"
@@ -59,6 +64,8 @@ struct Platform {
     FileWriter& files;
     std::function<void()> quit;                    // ends the program at once
     std::function<std::string()> local_time_text;  // "yyyymmdd_hhmmss", local time
+    // The archive journal's time, "2026-12-13T14:30:05+01:00"; unset: the PC's clock.
+    std::function<std::string()> journal_time_text = {};
 };
 
 class Form1 : public QWidget, private FormState {
@@ -84,6 +91,9 @@ class Form1 : public QWidget, private FormState {
     StartSequence& start() { return start_; }
     PlugInWatcher& watcher() { return watcher_; }
     PrintoutStore& store() { return store_; }
+    ArchiveRecord& record() { return record_; }
+    Adoption& adoption() { return adoption_; }
+    ArchiveCheckRun& check_run() { return check_run_; }
     PortReopener& reopen() { return reopen_; }
     QTabWidget* SSTab1() const { return SSTab1_; }
     ReadoutTab* readout() const { return readout_; }
@@ -117,6 +127,13 @@ class Form1 : public QWidget, private FormState {
     void bind_engine();
     void bind_store();
     void bind_port();
+    void bind_record();
+    void start_adoption();
+    void archivpruefbutton_Click();
+    // Before the program ends: the journal's entries are written first, or
+    // the user agrees to end without those that cannot be. False: go on;
+    // `again` ends the program once they are written.
+    bool journal_before_end(std::function<void()> again);
     void tell_port_refused(OpenResult why);
     void connect_events();
     void store_printout(const std::string& text);
@@ -142,8 +159,12 @@ class Form1 : public QWidget, private FormState {
     ReceivePath receive_;    // Timer2, the silence
     StartSequence start_;    // Timer4, the waits
     PlugInWatcher watcher_;  // Timer3, the line signals
+    QtFingerprints fingerprints_;
+    ArchiveRecord record_;   // the archive journal and what it says the folder holds
     PrintoutStore store_;    // the retry of refused printouts
     PrintoutRescue rescue_;  // what the user is told and asked about them
+    Adoption adoption_;      // the files that were there before the journal
+    ArchiveCheckRun check_run_;
     // Once, right after the window is shown: what it does not show at first.
     std::unique_ptr<Timer> after_show_;
     CaretRest caret_rest_;
@@ -174,10 +195,12 @@ class Form1 : public QWidget, private FormState {
     // The Tolvaris and the device tab bound to it.
     std::unique_ptr<DeviceControls> device_controls_;
     std::unique_ptr<ArchiveSaver> device_saver_;  // where its printouts go
+    std::unique_ptr<ClearGuard> clear_guard_;  // no card cleared while its printouts are not safe
     std::unique_ptr<Tolvaris> tolvaris_;
 
     bool ending_ = false;
-    int refused_port_ = 0;  // the COM number that was found busy or forbidden last
+    std::function<void()> after_journal_;  // the end, waiting for the journal
+    int refused_port_ = 0;                 // the COM number that was found busy or forbidden last
     QString port_box_text_;
 };
 

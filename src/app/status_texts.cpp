@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "archive/file_names.h"
+#include "device/stream_storing.h"
 #include "platform/qt_text.h"
 
 namespace velko::status_texts {
@@ -58,31 +59,40 @@ QString start_cancelled() {
     return QString::fromUtf8("START abgebrochen; es wird nichts mehr gesendet.");
 }
 
-QString stored(const std::string& cp1252_name) {
+QString stored(const std::string& cp1252_name, const std::string& copy_of) {
+    const QString copy =
+        copy_of.empty() ? QString()
+                        : QString::fromUtf8(" \u2013 schon im Archiv als %1").arg(to_q(copy_of));
     if (is_marked_incomplete(cp1252_name))
         return QString::fromUtf8(
                    "Unvollständig gespeichert als %1: die Verbindung brach während der "
                    "Übertragung ab")
-            .arg(to_q(cp1252_name));
-    return QString::fromUtf8("Gespeichert als %1").arg(to_q(cp1252_name));
+                   .arg(to_q(cp1252_name)) +
+               copy;
+    return QString::fromUtf8("Gespeichert als %1").arg(to_q(cp1252_name)) + copy;
 }
 
 QString stored_later(const std::string& cp1252_name) {
     return QString::fromUtf8("Nachträglich gespeichert als %1").arg(to_q(cp1252_name));
 }
 
-QString stored_batch(const std::vector<std::string>& cp1252_names) {
+QString stored_batch(const std::vector<std::string>& cp1252_names, std::size_t copies) {
     if (cp1252_names.empty())
         return QString::fromUtf8("Kein Ausdruck gespeichert");
+    const QString copy_note =
+        copies == 0 ? QString()
+        : copies == cp1252_names.size()
+            ? QString::fromUtf8(" \u2013 alle schon im Archiv")
+            : QString::fromUtf8(" \u2013 %1 davon schon im Archiv").arg(copies);
     if (cp1252_names.size() == 1)
-        return stored(cp1252_names.front());
-    const QString all = QString::fromUtf8("%1 Ausdrucke gespeichert, zuletzt %2")
-                            .arg(cp1252_names.size())
-                            .arg(to_q(cp1252_names.back()));
-    if (!is_marked_incomplete(cp1252_names.back()))
-        return all;
-    return all +
-           QString::fromUtf8(": unvollständig, die Verbindung brach während der Übertragung ab");
+        return stored(cp1252_names.front()) + copy_note;
+    QString all = QString::fromUtf8("%1 Ausdrucke gespeichert, zuletzt %2")
+                      .arg(cp1252_names.size())
+                      .arg(to_q(cp1252_names.back()));
+    if (is_marked_incomplete(cp1252_names.back()))
+        all +=
+            QString::fromUtf8(": unvollständig, die Verbindung brach während der Übertragung ab");
+    return all + copy_note;
 }
 
 QString kept(const std::string& cp1252_name, const std::string& error) {
@@ -90,6 +100,51 @@ QString kept(const std::string& cp1252_name, const std::string& error) {
                "Nicht gespeichert: %1 (%2). VELKO behält den Ausdruck und "
                "versucht es weiter.")
         .arg(to_q(cp1252_name), QString::fromStdString(error));
+}
+
+QString adopting(std::size_t done, std::size_t total) {
+    return QString::fromUtf8(
+               "Übernehme die vorhandenen Ausdrucke in das Archivjournal: %1 von %2 …")
+        .arg(to_q(german_count(done)), to_q(german_count(total)));
+}
+
+QString adopted(std::size_t count, std::size_t unreadable) {
+    QString text = QString::fromUtf8("Archivjournal angelegt: %1 vorhandene Ausdrucke übernommen.")
+                       .arg(to_q(german_count(count)));
+    if (unreadable > 0)
+        text += QString::fromUtf8(
+                    " %1 Dateien konnten nicht gelesen werden; „Archiv prüfen“ "
+                    "nennt sie.")
+                    .arg(to_q(german_count(unreadable)));
+    return text;
+}
+
+QString journal_failed(const std::string& error) {
+    return QString::fromUtf8(
+               "Das Archivjournal kann nicht geschrieben werden (%1). VELKO "
+               "versucht es weiter; die Ausdrucke selbst sind davon nicht "
+               "betroffen.")
+        .arg(from_system_message(error));
+}
+
+QString journal_recovered() {
+    return QString::fromUtf8("Das Archivjournal ist wieder auf dem neuesten Stand.");
+}
+
+QString journal_ending() {
+    return QString::fromUtf8("VELKO wird beendet, sobald das Archivjournal geschrieben ist …");
+}
+
+QString checking(std::size_t done, std::size_t total) {
+    return QString::fromUtf8("Prüfe das Archiv: Datei %1 von %2 … (Esc bricht ab)")
+        .arg(to_q(german_count(done)), to_q(german_count(total)));
+}
+
+QString check_done(bool all_well, bool cancelled) {
+    if (cancelled)
+        return QString::fromUtf8("Prüfung des Archivs abgebrochen.");
+    return all_well ? QString::fromUtf8("Archiv geprüft: in Ordnung.")
+                    : QString::fromUtf8("Archiv geprüft: Abweichungen gefunden, siehe Bericht.");
 }
 
 }  // namespace velko::status_texts

@@ -21,9 +21,21 @@ QString after_start(AfterStart what);
 QString no_answer(const std::string& baudrate, int seconds);
 QString start_cancelled();
 
-QString stored(const std::string& cp1252_name);
+// `copy_of`: a file of the archive that already held the same printout.
+QString stored(const std::string& cp1252_name, const std::string& copy_of = {});
 QString stored_later(const std::string& cp1252_name);  // a kept printout written by a retry
-QString stored_batch(const std::vector<std::string>& cp1252_names);
+// `copies`: how many of them the archive held already.
+QString stored_batch(const std::vector<std::string>& cp1252_names, std::size_t copies = 0);
 QString kept(const std::string& cp1252_name, const std::string& error);
+
+// The archive journal.
+QString adopting(std::size_t done, std::size_t total);
+QString adopted(std::size_t count, std::size_t unreadable);
+QString journal_failed(const std::string& error);
+QString journal_recovered();
+QString journal_ending();
+// "Archiv prüfen".
+QString checking(std::size_t done, std::size_t total);
+QString check_done(bool all_well, bool cancelled);
 
 }  // namespace velko::status_texts

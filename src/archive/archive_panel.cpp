@@ -128,8 +128,13 @@ void ArchivePanel::create_controls() {
     auto* buttons = new QHBoxLayout;
     renamebutton = button(this, "renamebutton", "Umbenennen");
     loeschbutton = button(this, "loeschbutton", QString::fromUtf8("Löschen"));
+    archivpruefbutton = button(this, "archivpruefbutton", QString::fromUtf8("Archiv prüfen"));
+    archivpruefbutton->setToolTip(QString::fromUtf8(
+        "Liest jede Ausdruckdatei neu und vergleicht sie mit dem Archivjournal "
+        "(velko-journal.csv): zeigt veränderte, fehlende und unbekannte Dateien."));
     buttons->addWidget(renamebutton);
     buttons->addWidget(loeschbutton);
+    buttons->addWidget(archivpruefbutton);
     a->addLayout(buttons);
     Label3 = make<QLabel>(this, "Label3");
     Label3->setWordWrap(true);
@@ -392,8 +397,11 @@ std::string ArchivePanel::rename_printout(int index) {
 
 bool ArchivePanel::rename_file(const std::string& name, const fs::path& from, const fs::path& to) {
     const CreateResult r = files_.rename_no_replace(from, to);
-    if (r.outcome == CreateResult::created)
+    if (r.outcome == CreateResult::created) {
+        if (record)
+            record->renamed(utf8_file_name(from), utf8_file_name(to));
         return true;
+    }
     if (!tell)
         return false;
     const QString why = r.outcome == CreateResult::taken
@@ -412,16 +420,22 @@ void ArchivePanel::loeschbutton_Click() {
         if (!File1->is_selected(i))
             continue;
         std::error_code ec;
+        const std::string& disk_name = File1->disk_name(i);
         // A file that is gone already is what the user wanted.
-        switch (move_to_trash_or_delete(listed_file_in_folder(start_folder_, File1->disk_name(i)),
-                                        ec)) {
+        switch (move_to_trash_or_delete(listed_file_in_folder(start_folder_, disk_name), ec)) {
             case Removal::trashed:
                 ++trashed;
+                if (record)
+                    record->removed(disk_name, Removal::trashed);
                 break;
             case Removal::deleted:
                 ++deleted;
+                if (record)
+                    record->removed(disk_name, Removal::deleted);
                 break;
             case Removal::absent:
+                if (record && record->knows(disk_name))
+                    record->removed(disk_name, Removal::absent);
                 break;
             case Removal::failed:
                 failed.push_back(File1->text(i) + ": " + from_system_message(ec.message()));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_record.h"
 #include "archive/file_list.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -52,10 +53,14 @@ class ArchivePanel : public QGroupBox {
     FileList* File1 = nullptr;
     QPushButton* renamebutton = nullptr;
     QPushButton* loeschbutton = nullptr;
+    // "Archiv prüfen"; while a check runs it offers the cancel.
+    QPushButton* archivpruefbutton = nullptr;
     QLabel* Label3 = nullptr;
     bool file_scrambled = true;  // the form of the file shown last
     // What a deletion did, and a rename that failed, in words for the status line.
     std::function<void(const QString& text)> tell;
+    // Where renames and deletions are recorded; none: nowhere.
+    ArchiveRecord* record = nullptr;
 
   private:
     void create_controls();

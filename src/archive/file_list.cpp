@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "archive/printout_folder.h"
 #include "platform/folder_files.h"
 #include "platform/qt_text.h"
 
@@ -23,14 +24,6 @@ QString display_name(const std::string& disk_name) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString s = utf8(QByteArrayView(disk_name.data(), static_cast<qsizetype>(disk_name.size())));
     return utf8.hasError() ? to_q(disk_name) : s;
-}
-
-bool has_txt_extension(const std::string& name) {
-    if (name.size() < 4)
-        return false;
-    const std::string_view ext(name.data() + name.size() - 4, 4);
-    return ext[0] == '.' && (ext[1] | 0x20) == 't' && (ext[2] | 0x20) == 'x' &&
-           (ext[3] | 0x20) == 't';
 }
 
 FolderListing listing_of(std::vector<std::string> disk_names) {
@@ -52,19 +45,7 @@ FolderListing listing_of(std::vector<std::string> disk_names) {
 }  // namespace
 
 FolderListing read_printout_folder(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> names;
-    std::error_code ec;
-    // An unreadable folder, or one that fails half-way, lists what was read.
-    for (fs::directory_iterator it(folder_path(folder), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::string name = utf8_file_name(it->path());
-        std::error_code type_ec;
-        if (has_txt_extension(name) && it->is_regular_file(type_ec))
-            names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
-    return listing_of(std::move(names));
+    return listing_of(printout_file_names(folder_path(folder)));
 }
 
 class FileListModel : public QAbstractListModel {

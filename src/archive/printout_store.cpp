@@ -118,7 +118,7 @@ PrintoutStore::Written PrintoutStore::write_new(const std::string& wanted_name,
 }
 
 std::string PrintoutStore::store(const std::string& wanted_name, std::string_view text,
-                                 Naming naming) {
+                                 Naming naming, const PrintoutOrigin& origin) {
     const std::string wanted = tidy_name(wanted_name);
     std::string bytes = stored_printout(text, store_scrambled);
     const std::size_t index = batch_calls_;
@@ -128,20 +128,42 @@ std::string PrintoutStore::store(const std::string& wanted_name, std::string_vie
     Written w = write_new(wanted, bytes, naming, pending);
     if (w.name.empty()) {
         const std::string tried = w.tried.empty() ? wanted : w.tried;
-        keep(Kept{next_id_++, tried, std::move(bytes), wanted, naming}, w.error);
+        keep(Kept{next_id_++, tried, std::move(bytes), wanted, naming, origin}, w.error);
         return {};
     }
+    // Worked out now, a step at a time, for the record at the batch's end.
+    PrintoutFingerprint fp;
+    if (record_)
+        fp = record_->fingerprint(bytes, text);
     if (pending) {
-        pending_.push_back({w.name, wanted, naming, index});
+        // Recorded once the batch is on the disk: a failed sync takes the files away.
+        pending_.push_back({w.name, wanted, naming, index, std::move(fp), origin});
         // Made now, a step at a time: a whole card's paths at the end of the
         // batch would hold up the window for a moment of its own.
         pending_paths_.push_back(path_of(w.name));
+    } else if (record_) {
+        const std::string copy = recorded(w.name, fp, origin);
+        if (batch_depth_ > 0)
+            batch_copies_ += copy.empty() ? 0 : 1;
+        else
+            last_copy_of_ = copy;
     }
     if (batch_depth_ > 0)
         batch_names_.push_back(w.name);
     else if (events.stored)
         events.stored(w.name);
     return w.name;
+}
+
+std::string PrintoutStore::recorded(const std::string& name, const PrintoutFingerprint& fp,
+                                    const PrintoutOrigin& origin) {
+    if (!record_)
+        return {};
+    return utf8_to_cp1252(record_->stored(cp1252_to_utf8(name), fp, origin));
+}
+
+PrintoutFingerprint PrintoutStore::fingerprint_of(const Kept& k) const {
+    return record_->fingerprint(k.bytes, ArchiveRecord::text_of_file(k.bytes));
 }
 
 void PrintoutStore::keep(Kept k, const std::string& error) {
@@ -165,6 +187,7 @@ void PrintoutStore::batch_taken(Naming naming, const std::string& stem, int coun
 void PrintoutStore::begin_batch(Again again) {
     if (batch_depth_++ > 0)
         return;
+    batch_copies_ = 0;
     batch_next_.clear();
     batch_calls_ = 0;
     again_ = std::move(again);
@@ -214,10 +237,14 @@ void PrintoutStore::batch_synced(std::vector<Pending> pending, std::vector<std::
             gone.insert(p.name);
             const std::string text = again ? again(p.index) : std::string();
             keep(Kept{next_id_++, p.name, stored_printout(text, store_scrambled), p.wanted_name,
-                      p.naming},
+                      p.naming, p.origin},
                  r.error);
         }
         std::erase_if(names, [&](const std::string& n) { return gone.count(n) > 0; });
+    } else {
+        for (const Pending& p : pending)
+            if (!recorded(p.name, p.fingerprint, p.origin).empty())
+                ++batch_copies_;
     }
     if (events.batch_stored)
         events.batch_stored(std::move(names));
@@ -246,6 +273,8 @@ void PrintoutStore::retry_unsaved() {
                     it->name = w.tried;
                 continue;
             }
+            if (record_)
+                last_copy_of_ = recorded(w.name, fingerprint_of(k), k.origin);
             forget(id);
             changed = true;
             if (events.rescued)
@@ -260,8 +289,10 @@ WriteResult PrintoutStore::save_elsewhere(std::uint64_t id, const fs::path& path
     auto it = find_kept(id);
     if (it == unsaved_.end())
         return {false, "Dieser Ausdruck wartet nicht mehr auf das Speichern."};
-    const std::string bytes = it->bytes;
-    WriteResult r = files_.replace(path, bytes);
+    const Kept k = *it;
+    WriteResult r = files_.replace(path, k.bytes);
+    if (r.ok && record_)
+        record_->saved_elsewhere(utf8_from_path(path), fingerprint_of(k), k.origin);
     if (r.ok && forget(id))
         queue_changed();
     return r;
@@ -282,6 +313,9 @@ bool PrintoutStore::resolve_before_end(RescueQuestions& ask) {
         }
         if (!ask.lose(unsaved_.size()))
             return false;
+        if (record_)
+            for (const Kept& lost : unsaved_)
+                record_->not_stored(cp1252_to_utf8(lost.name), fingerprint_of(lost), lost.origin);
         unsaved_.clear();
         queue_changed();
     }

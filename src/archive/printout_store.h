@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/archive_record.h"
+#include "archive/printout_origin.h"
 #include "platform/clock.h"
 #include "platform/file_writer.h"
 
@@ -43,6 +45,7 @@ class PrintoutStore {
         // gives the next counter of the same stem.
         std::string wanted_name;
         Naming naming = Naming::printout;
+        PrintoutOrigin origin;
     };
 
     struct Events {
@@ -65,6 +68,9 @@ class PrintoutStore {
 
     // The archive folder; the window knows it only once it is loaded.
     void set_folder(std::filesystem::path folder) { folder_ = std::move(folder); }
+    // Where every file written, and every printout saved elsewhere or given
+    // up, is recorded; none: nothing is.
+    void set_record(ArchiveRecord* record) { record_ = record; }
 
     bool store_scrambled = true;  // new files in scrambled form, or plain
     Events events;
@@ -73,7 +79,12 @@ class PrintoutStore {
     // with ".txt") or, when that is taken, under the next free counter name of
     // its stem. Returns the name written; empty when the printout was kept.
     std::string store(const std::string& wanted_name, std::string_view text,
-                      Naming naming = Naming::printout);
+                      Naming naming = Naming::printout, const PrintoutOrigin& origin = {});
+    // The file of the archive that already held the text of the printout
+    // stored last (outside a batch), empty when none; and how many of the
+    // last batch's printouts were such copies.
+    const std::string& last_copy_of() const { return last_copy_of_; }
+    std::size_t batch_copies() const { return batch_copies_; }
 
     // The text of the `index`-th printout stored in a batch (from 0), once
     // more: what a failed sync of the batch keeps instead of its files.
@@ -110,6 +121,8 @@ class PrintoutStore {
         std::string wanted_name;
         Naming naming;
         std::size_t index;
+        PrintoutFingerprint fingerprint;
+        PrintoutOrigin origin;
     };
     Written write_new(const std::string& wanted_name, const std::string& bytes, Naming naming,
                       bool pending = false);
@@ -120,6 +133,10 @@ class PrintoutStore {
     void batch_taken(Naming naming, const std::string& stem, int counter);
     std::filesystem::path path_of(const std::string& name) const;
     void keep(Kept k, const std::string& error);
+    // A file written: into the record, which says whether it is a copy.
+    std::string recorded(const std::string& name, const PrintoutFingerprint& fp,
+                         const PrintoutOrigin& origin);
+    PrintoutFingerprint fingerprint_of(const Kept& k) const;
     std::deque<Kept>::iterator find_kept(std::uint64_t id);
     bool forget(std::uint64_t id);
     void queue_changed();
@@ -127,6 +144,9 @@ class PrintoutStore {
     Clock& clock_;
     FileWriter& files_;
     std::filesystem::path folder_;
+    ArchiveRecord* record_ = nullptr;
+    std::string last_copy_of_;
+    std::size_t batch_copies_ = 0;
     std::unique_ptr<Timer> retry_timer_;
     std::deque<Kept> unsaved_;
     std::uint64_t next_id_ = 1;

@@ -11,6 +11,7 @@
 
 #include "device/device_streams.h"
 #include "device/memory_card.h"
+#include "device/stream_storing.h"
 #include "platform/card_drives.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
@@ -37,8 +38,14 @@ DeviceControls::DeviceControls(DeviceTab& tab, QTabWidget& tabs, Settings& setti
       start_folder_(start_folder),
       hooks_(std::move(hooks)) {}
 
-void DeviceControls::bind(Tolvaris& tolvaris) {
+void DeviceControls::bind(Tolvaris& tolvaris, ClearGuard& guard) {
     tolvaris_ = &tolvaris;
+    guard_ = &guard;
+    tolvaris_->transfers.stream_stored = [this] {
+        const QString drive = std::exchange(prepare_after_import_, {});
+        if (!drive.isEmpty() && tab_.tolvaris_laufwerkauswahl->currentText() == drive)
+            tolvaris_karte_vorbereiten_Click();
+    };
     tolvaris_->jobs.busy_changed = [this](bool) {
         next_log_row_ = 0;  // an operation begins or ends: its lines form one block
         update_buttons();
@@ -236,6 +243,7 @@ void DeviceControls::update_buttons() {
     tab_.tolvaris_datenrekunstruktion->setEnabled(free || t.reconstruction_running());
     // A card is not made empty while its printouts are still being stored.
     tab_.tolvaris_karte_vorbereiten->setEnabled(!t.storing());
+    tab_.tolvaris_loeschen_button->setEnabled(free && !t.storing());
 }
 
 void DeviceControls::tolvaris_lesen_d_Click() {
@@ -248,17 +256,37 @@ void DeviceControls::tolvaris_datenrekunstruktion_Click() {
         tolvaris_->transfers.reconstruction_click();
 }
 
+bool DeviceControls::refused(const QString& title, const std::string& what) {
+    const std::string why = guard_ ? guard_->refusal(what) : std::string();
+    if (why.empty())
+        return false;
+    tell(to_q(why));
+    dialogs_.info(title, to_q(why));
+    return true;
+}
+
 void DeviceControls::tolvaris_loeschen_button_Click() {
     if (!settings_.tolvaris_modus)
         return;
-    if (!dialogs_.ok_cancel(QString::fromUtf8("Tolvaris Löschen"),
-                            QString::fromUtf8("Alle auf dieser Karte im Tolvaris gespeicherten "
-                                              "Ausdrucke werden unwiderruflich gelöscht! "
-                                              "Fortsetzen?")))
+    const QString title = QString::fromUtf8("Tolvaris Löschen");
+    if (refused(title, "Tolvaris L\xF6schen"))
         return;
-    reported(QString::fromUtf8("Tolvaris Löschen"),
-             QString::fromUtf8("Die Ausdrucke im Tolvaris sind gelöscht."),
-             [this] { tolvaris_->transfers.delete_printouts(); });
+    const ClearGuard::DeviceVerdict verdict =
+        guard_->device_verdict(tolvaris_->link.connections, tolvaris_->state.ausdruckanzahl);
+    const std::string warning = device_clear_warning(verdict);
+    const QString question = (warning.empty() ? QString() : to_q(warning) + "\n\n") +
+                             QString::fromUtf8(
+                                 "Alle auf dieser Karte im Tolvaris gespeicherten Ausdrucke werden "
+                                 "unwiderruflich gelöscht! Fortsetzen?");
+    if (!dialogs_.confirm_loss(title, question))
+        return;
+    reported(title, QString::fromUtf8("Die Ausdrucke im Tolvaris sind gelöscht."), [this, verdict] {
+        tolvaris_->transfers.delete_printouts([this, verdict] {
+            if (hooks_.cleared)
+                hooks_.cleared(JournalEvent::device_cleared, "Tolvaris", verdict.reported,
+                               verdict.text_shas, cp1252_to_utf8(device_clear_note(verdict)));
+        });
+    });
 }
 
 std::string DeviceControls::card_folder() const {
@@ -296,7 +324,7 @@ void DeviceControls::tolvaris_ausdatei_button_Click() {
     const auto bytes = read_whole_file(path_from_q(chosen));
     if (!bytes)
         return;  // an unreadable file hands nothing on, as an empty one
-    tolvaris_->transfers.import_card(read_card_file(*bytes));
+    tolvaris_->transfers.import_card(read_card_file(*bytes), utf8_from_path(path_from_q(chosen)));
 }
 
 void DeviceControls::fill_drive_list() {
@@ -310,10 +338,10 @@ void DeviceControls::fill_drive_list() {
 }
 
 void DeviceControls::tolvaris_karte_vorbereiten_Click() {
-    if (tolvaris_ && tolvaris_->transfers.storing())
-        return;
     const QString drive = tab_.tolvaris_laufwerkauswahl->currentText();
     const QString title = QString::fromUtf8("Speicherkarte vorbereiten für Tolvaris");
+    if (checking_card_ || refused(title, "Eine neue Speicherkarte einrichten"))
+        return;
     if (drive.isEmpty()) {
         const QString choose = QString::fromUtf8(
             "Bitte wählen Sie zuerst das Laufwerk, in dem die Speicherkarte steckt.");
@@ -321,9 +349,68 @@ void DeviceControls::tolvaris_karte_vorbereiten_Click() {
         tell(choose);
         return;
     }
-    if (!dialogs_.ok_cancel(title, QString::fromUtf8("Alle auf dieser Karte im Laufwerk ") + drive +
-                                       QString::fromUtf8(" gespeicherten Ausdrucke werden "
-                                                         "unwiderruflich gelöscht! Fortsetzen?")))
+    // The card's printouts are looked at before anything is asked.
+    checking_card_ = true;
+    tell(QString::fromUtf8("Prüfe, ob die Ausdrucke der Karte in %1 im Archiv sind …").arg(drive));
+    guard_->check_card(card_drive_folder(drive) / std::string(kCardFileName),
+                       [this, drive](CardCheck card) {
+                           checking_card_ = false;
+                           prepare_checked_card(drive, card);
+                       });
+}
+
+void DeviceControls::import_before_preparing(const QString& drive) {
+    const std::filesystem::path file = card_drive_folder(drive) / std::string(kCardFileName);
+    const auto bytes = read_whole_file(file);
+    if (!bytes) {
+        const QString why = QString::fromUtf8("Die Datei %1 kann nicht gelesen werden.")
+                                .arg(QString::fromStdString(utf8_from_path(file)));
+        tell(why);
+        dialogs_.error(QString::fromUtf8("Speicherkarte vorbereiten für Tolvaris"), why);
+        return;
+    }
+    prepare_after_import_ = drive;
+    tolvaris_->transfers.import_card(read_card_file(*bytes), utf8_from_path(file));
+    // Nothing was handed on (a card without printouts): no storing to wait for.
+    if (!tolvaris_->transfers.storing())
+        prepare_after_import_.clear();
+}
+
+void DeviceControls::prepare_checked_card(const QString& drive, const CardCheck& card) {
+    const QString title = QString::fromUtf8("Speicherkarte vorbereiten für Tolvaris");
+    if (refused(title, "Eine neue Speicherkarte einrichten"))
+        return;
+    QString warning;
+    if (!card.readable) {
+        warning = QString::fromUtf8(
+                      "Die Datei %1 auf der Karte in %2 kann nicht gelesen werden: "
+                      "ob ihre Ausdrucke im Archiv sind, ist nicht bekannt.\n\n")
+                      .arg(to_q(std::string(kCardFileName)), drive);
+    } else if (card.missing > 0) {
+        const QString count = to_q(german_count(card.text_shas.size()));
+        const QString missing = to_q(german_count(card.missing));
+        const int choice = dialogs_.choose(
+            title,
+            QString::fromUtf8("Auf der Karte in %1 sind %2 Ausdrucke; %3 davon sind nicht im "
+                              "Archiv.\n\nSollen sie zuerst eingelesen werden? Danach fragt "
+                              "VELKO wieder, ob die Karte eingerichtet werden soll.")
+                .arg(drive, count, missing),
+            {QString::fromUtf8("Zuerst einlesen"), QString::fromUtf8("Trotzdem löschen")});
+        if (choice == 0) {
+            import_before_preparing(drive);
+            return;
+        }
+        if (choice != 1)
+            return;
+        warning = QString::fromUtf8(
+                      "%1 der %2 Ausdrucke auf dieser Karte sind nicht im Archiv "
+                      "und gehen verloren.\n\n")
+                      .arg(missing, count);
+    }
+    if (!dialogs_.confirm_loss(
+            title, warning + QString::fromUtf8("Alle auf dieser Karte im Laufwerk ") + drive +
+                       QString::fromUtf8(" gespeicherten Ausdrucke werden "
+                                         "unwiderruflich gelöscht! Fortsetzen?")))
         return;
     if (!prepare_card(files_, folder_path(start_folder_), card_drive_folder(drive))) {
         tell(QString::fromUtf8("Die Speicherkarte in %1 konnte nicht vorbereitet werden.")
@@ -335,6 +422,10 @@ void DeviceControls::tolvaris_karte_vorbereiten_Click() {
                                          "formattiert."));
         return;
     }
+    if (hooks_.cleared)
+        hooks_.cleared(JournalEvent::card_prepared, drive.toStdString(),
+                       static_cast<long long>(card.text_shas.size()), card.text_shas,
+                       cp1252_to_utf8(card_clear_note(card)));
     tell(QString::fromUtf8("Die Speicherkarte in %1 ist für den Tolvaris vorbereitet.").arg(drive));
 }
 

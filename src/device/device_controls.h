@@ -6,7 +6,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "archive/journal_format.h"
+#include "device/clear_guard.h"
 #include "device/device_tab.h"
 #include "device/device_view.h"
 #include "device/tolvaris.h"
@@ -30,6 +33,11 @@ class DeviceControls : public QObject, public DeviceView {
         std::function<void()> reopen_port;
         // How an operation ended, in words for the status line.
         std::function<void(const QString&)> tell;
+        // The device's store (`where` "Tolvaris") or a card (`where` the
+        // drive) was emptied, holding `count` printouts: into the journal.
+        std::function<void(JournalEvent which, const std::string& where, long long count,
+                           const std::vector<std::string>& text_shas, const std::string& note)>
+            cleared;
     };
 
     // `start_folder` holds the empty-card template; cards are written through `files`.
@@ -37,8 +45,9 @@ class DeviceControls : public QObject, public DeviceView {
                    FileWriter& files, const std::string& start_folder, Hooks hooks,
                    QObject* parent = nullptr);
 
-    // After the Tolvaris exists: its buttons start its operations.
-    void bind(Tolvaris& tolvaris);
+    // After the Tolvaris exists: its buttons start its operations; `guard`
+    // keeps a card from being cleared while its printouts are not safe.
+    void bind(Tolvaris& tolvaris, ClearGuard& guard);
 
     void status_abfragen();
     void verbindung_nochmal_Click();
@@ -91,6 +100,13 @@ class DeviceControls : public QObject, public DeviceView {
 
   private:
     void connect_events();
+    // Card preparation once the card's printouts have been looked at.
+    void prepare_checked_card(const QString& drive, const CardCheck& card);
+    // A card whose printouts are not all in the archive: they are imported
+    // first, and the preparation is offered again once they are stored.
+    void import_before_preparing(const QString& drive);
+    // Refused, with its reason in a message and the status line.
+    bool refused(const QString& title, const std::string& what);
     void update_buttons();
     // Runs `enqueue_operation` between two jobs of its own, so that the
     // operation's end is told in the status line: `done_text`, or the error
@@ -108,6 +124,9 @@ class DeviceControls : public QObject, public DeviceView {
     Hooks hooks_;
     std::string card_folder_;  // native path; empty until first needed
     Tolvaris* tolvaris_ = nullptr;
+    ClearGuard* guard_ = nullptr;
+    QString prepare_after_import_;  // the drive to prepare once its printouts are stored
+    bool checking_card_ = false;
     // A marquee speed waiting for the link: only the latest is sent.
     std::optional<int> marquee_waiting_;
     std::string operation_error_;  // the last error line of the operation that runs

@@ -78,6 +78,7 @@ void DeviceLink::verbindung_pruefen(Done done) {
 }
 
 void DeviceLink::after_connection_test() {
+    const bool was = verbunden;
     if (!second_test_) {
         if (buffer_ == std::string(1, kAttention)) {
             verbunden = true;
@@ -91,6 +92,8 @@ void DeviceLink::after_connection_test() {
     } else {
         verbunden = buffer_.find(kAttention) != std::string::npos;
     }
+    if (verbunden && !was)
+        ++connections;
     buffer_.clear();
     if (Done done = std::exchange(after_test_, nullptr))
         done();

@@ -5,6 +5,7 @@
 // between the tries, until its answer has the length and checksum asked for.
 // While it sends, the link takes every byte the port reader delivers as the
 // answer; nobody else clears it. Each wait is a state resumed by a tick.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +67,9 @@ class DeviceLink : public ReceivedBytes {
     bool wants_each_chunk() const override { return true; }
 
     bool verbunden = false;
+    // Counts the connections made: a download of an earlier one may have
+    // been of another device, or of a card since changed.
+    std::uint64_t connections = 0;
     bool takt_aktiv = false;
     std::int16_t taktzaehler = 0;
     std::unique_ptr<Timer> Timer6;  // the pacing, 50 ms, only while a character waits

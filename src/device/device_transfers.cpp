@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "archive/printout_origin.h"
+
 namespace velko {
 namespace {
 
@@ -160,17 +162,20 @@ void DeviceTransfers::direct_readout(
         });
 }
 
-void DeviceTransfers::delete_printouts() {
-    p_.jobs.enqueue([this](auto done) {
+void DeviceTransfers::delete_printouts(std::function<void()> sent) {
+    p_.jobs.enqueue([this, sent = std::move(sent)](auto done) {
         p_.link.befehl_senden(
-            {"l001", 0, "F E H L E R  beim L\xF6schen (l001)"}, fehler_, [this, done] {
+            {"l001", 0, "F E H L E R  beim L\xF6schen (l001)"}, fehler_, [this, done, sent] {
+                if (p_.link.verbunden && sent)
+                    sent();
                 p_.link.clear_answer();
                 p_.status.mmc_status_pruefen("", [this, done] { p_.status.status_abfragen(done); });
             });
     });
 }
 
-void DeviceTransfers::import_card(CardFile card) {
+void DeviceTransfers::import_card(CardFile card, std::string path) {
+    card_path_ = std::move(path);
     if (card.no_printouts) {
         p_.view.message("Ausdrucke vom Kartenleser auslesen",
                         "In der ausgew\xE4hlten Datei sind keine Ausdrucke vorhanden!");
@@ -197,6 +202,8 @@ void DeviceTransfers::route(const std::string& command, std::string text, bool f
 // A live read-out exists nowhere else: each printout is on the disk before
 // it is shown. A card's file is still on the card: stored as a stream.
 void DeviceTransfers::route_readout(std::string text, bool from_card) {
+    p_.saver.origin(from_card ? kSourceCardFile : kSourceDeviceReadout,
+                    from_card ? card_path_ : std::string());
     if (from_card) {
         p_.view.show_readout_tab();
         storing_command_ = "a";
@@ -246,6 +253,10 @@ void DeviceTransfers::route_stream(const std::string& command, std::string text,
     }
     storing_command_ = command;
     storing_from_card_ = from_card;
+    p_.saver.origin(from_card        ? kSourceCardFile
+                    : reconstruction ? kSourceReconstruction
+                                     : kSourceDownload,
+                    from_card ? card_path_ : std::string());
     // One time stamp for the whole stream; the counters of the names keep
     // its printouts apart.
     store_stream(std::move(text),
@@ -303,16 +314,20 @@ void DeviceTransfers::on_stream_stored(const StreamStoring::Progress& p) {
     } else {
         set_download_running(false);
     }
-    if (p.cancelled)
+    const bool from_device = command == "d" && !storing_from_card_;
+    if (p.cancelled) {
         p_.view.status_line(storing_cancelled_text(p.stored, p.total));
-    else if (command == "d" && !storing_from_card_ &&
-             static_cast<long long>(p.total) != p_.state.ausdruckanzahl) {
+    } else if (from_device && static_cast<long long>(p.total) != p_.state.ausdruckanzahl) {
         p_.view.error_label(kCountMismatch, kRed);
         p_.view.status_melden(kCountMismatch);
         p_.view.show_device_tab();
+    } else if (from_device && download_complete) {
+        download_complete();
     }
     storing_from_card_ = false;
     p_.jobs.release();
+    if (stream_stored)
+        stream_stored();
     if (auto then = std::exchange(after_storing_, nullptr))
         then();
 }

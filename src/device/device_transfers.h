@@ -49,10 +49,12 @@ class DeviceTransfers {
     // machine and forwards its printouts; `started` runs once "a" has gone out.
     void direct_readout(std::function<std::pair<std::string, std::string>()> code_bilden,
                         std::function<void()> started);
-    // "Tolvaris Löschen" after the user's yes: "l001", then the status.
-    void delete_printouts();
+    // "Tolvaris Löschen" after the user's yes: "l001", then the status;
+    // `sent` runs once the device has taken the command.
+    void delete_printouts(std::function<void()> sent = nullptr);
     // A card file read from a card reader: routed at once, as a stream.
-    void import_card(CardFile card);
+    // `path` (UTF-8) is the file, for the journal.
+    void import_card(CardFile card, std::string path = {});
 
     bool download_running() const { return download_running_; }
     bool reconstruction_running() const { return reconstruction_running_; }
@@ -76,6 +78,10 @@ class DeviceTransfers {
     void transfer_finished();
 
     std::unique_ptr<Timer> Timer5;  // progress, 500 ms, while a transfer runs
+    // A download from the device stored every printout it reported.
+    std::function<void()> download_complete;
+    // A stream's printouts are stored (or the storing was cancelled).
+    std::function<void()> stream_stored;
 
   private:
     void start_stream(const std::string& command, std::function<void()> done);
@@ -94,6 +100,7 @@ class DeviceTransfers {
     Parts p_;
     StreamStoring storing_;
     std::string storing_command_;  // "d", "s002" or "a" (only from a card)
+    std::string card_path_;        // the card file being imported
     bool storing_from_card_ = false;
     std::function<void()> after_storing_;
     bool stopping_for_end_ = false;

@@ -37,6 +37,10 @@ class PrintoutSaver {
     virtual void save_reconstruction(std::string_view text, const std::string& time_text) = 0;
     // The next piece saved is the last of a stream that broke off: its name says so.
     virtual void next_incomplete() {}
+    // Where the printouts saved from now on come from, for the archive's
+    // journal: its source word and a note (UTF-8). A saver that keeps no
+    // journal has nothing to do with it.
+    virtual void origin(const std::string& /*source*/, const std::string& /*note*/) {}
 };
 
 // "2.000": the count with German thousands separators.

@@ -26,6 +26,20 @@ bool DialogLog::ok_cancel(const QString& title, const QString& text) {
     return false;
 }
 
+bool DialogLog::confirm_loss(const QString& title, const QString& text) {
+    append("confirm_loss", title, text);
+    return false;
+}
+
+int DialogLog::choose(const QString& title, const QString& text, const QStringList& choices) {
+    append("choose", title, text + "\n[" + choices.join("|") + "|Abbrechen]");
+    return -1;
+}
+
+void DialogLog::report(const QString& title, const QString& text) {
+    append("report", title, text);
+}
+
 QString DialogLog::save_file(const QString& title, const QString& folder, const QString& name) {
     append("save_file", title, folder + "/" + name);
     return {};

@@ -11,6 +11,14 @@ class Dialogs {
     virtual void error(const QString& title, const QString& text) = 0;
     virtual void info(const QString& title, const QString& text) = 0;
     virtual bool ok_cancel(const QString& title, const QString& text) = 0;
+    // A question whose OK destroys data: "Abbrechen" is the default button,
+    // so that Enter keeps what is there.
+    virtual bool confirm_loss(const QString& title, const QString& text) = 0;
+    // A choice among `choices`, with "Abbrechen" after them as the default
+    // button. The index of the choice taken; -1: cancelled.
+    virtual int choose(const QString& title, const QString& text, const QStringList& choices) = 0;
+    // A long text (a report) to read, save as a file or print.
+    virtual void report(const QString& title, const QString& text) = 0;
     // An empty result: cancelled.
     virtual QString save_file(const QString& title, const QString& folder, const QString& name) = 0;
     // A file to read: the dialog opens in `folder` with `name` preset and the

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -18,6 +19,23 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& p) {
     } catch (const std::ios_base::failure&) {
         return std::nullopt;
     }
+}
+
+std::optional<FileTail> read_file_tail(const std::filesystem::path& p, std::size_t max_bytes) {
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
+    if (!in)
+        return std::nullopt;
+    const std::streamoff end = in.tellg();
+    if (end < 0)
+        return std::nullopt;
+    FileTail t;
+    t.size = static_cast<std::uint64_t>(end);
+    const std::uint64_t take = std::min<std::uint64_t>(t.size, max_bytes);
+    in.seekg(static_cast<std::streamoff>(t.size - take));
+    t.bytes.resize(static_cast<std::size_t>(take));
+    if (take > 0 && !in.read(t.bytes.data(), static_cast<std::streamsize>(take)))
+        return std::nullopt;
+    return t;
 }
 
 std::filesystem::path path_from_utf8(std::string_view utf8) {

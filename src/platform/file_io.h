@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads, and crash-safe writes for the program's own files and for
 // tests that lay out a folder (the program writes through a FileWriter).
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,13 @@
 namespace velko {
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& p);
+
+// The last `max_bytes` of a file (all of a smaller one) and the file's length.
+struct FileTail {
+    std::string bytes;
+    std::uint64_t size = 0;
+};
+std::optional<FileTail> read_file_tail(const std::filesystem::path& p, std::size_t max_bytes);
 
 // DiskFileWriter's replace: a crash or a full disk never leaves a half-written
 // file under the real name.

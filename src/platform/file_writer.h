@@ -18,6 +18,13 @@ struct CreateResult {
     std::string error;  // the system's reason when failed
 };
 
+struct AppendResult {
+    // `cannot_open`: the file could not be opened for appending, which some
+    // network shares refuse for any file that exists; nothing was written.
+    enum Outcome { appended, cannot_open, failed } outcome = failed;
+    std::string error;  // the system's reason when not appended
+};
+
 struct DurableResult {
     bool ok = true;
     std::string error;  // the system's reason when not ok
@@ -53,6 +60,14 @@ class FileWriter {
     // and `failed` leave both names as they were.
     virtual CreateResult rename_no_replace(const std::filesystem::path& from,
                                            const std::filesystem::path& to) = 0;
+    // Puts `bytes` at the end of an existing file and on the disk. When the
+    // write fails half-way the file is cut back to its old length, so a
+    // failed append leaves no half line behind.
+    virtual AppendResult append(const std::filesystem::path& p, std::string_view bytes) = 0;
+    // Creates the file with `bytes` only if no file has that path, without
+    // waiting for the disk: a lock file, which a crash may leave empty.
+    virtual CreateResult create_exclusive(const std::filesystem::path& p,
+                                          std::string_view bytes) = 0;
 };
 
 class DiskFileWriter final : public FileWriter {
@@ -73,6 +88,8 @@ class DiskFileWriter final : public FileWriter {
                                const std::vector<std::filesystem::path>& files) override;
     CreateResult rename_no_replace(const std::filesystem::path& from,
                                    const std::filesystem::path& to) override;
+    AppendResult append(const std::filesystem::path& p, std::string_view bytes) override;
+    CreateResult create_exclusive(const std::filesystem::path& p, std::string_view bytes) override;
 
   private:
     Move first_;

@@ -192,6 +192,10 @@ CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view byte
 // nothing is replaced and the batch's sync comes later anyway. What a crash
 // leaves half-written is a printout still on the card.
 CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_view bytes) {
+    return create_exclusive(p, bytes);
+}
+
+CreateResult DiskFileWriter::create_exclusive(const fs::path& p, std::string_view bytes) {
     const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == EEXIST)
@@ -206,6 +210,29 @@ CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_v
         return {CreateResult::failed, reason(err)};
     }
     return {CreateResult::created, {}};
+}
+
+AppendResult DiskFileWriter::append(const fs::path& p, std::string_view bytes) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return {AppendResult::cannot_open, reason(errno)};
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return {AppendResult::failed, reason(err)};
+    }
+    int err = write_all(fd, bytes) && ::fdatasync(fd) == 0 ? 0 : errno;
+    if (err) {
+        // Best effort: a full disk still lets a file shrink.
+        if (::ftruncate(fd, before.st_size) == 0)
+            (void)::fdatasync(fd);
+    }
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err)
+        return {AppendResult::failed, reason(err)};
+    return {AppendResult::appended, {}};
 }
 
 // One syncfs writes every file of the folder's file system and reports a

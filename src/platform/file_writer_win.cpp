@@ -233,6 +233,10 @@ CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view byte
 // the window's thread. What a crash leaves half-written is a printout still
 // on the card.
 CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_view bytes) {
+    return create_exclusive(p, bytes);
+}
+
+CreateResult DiskFileWriter::create_exclusive(const fs::path& p, std::string_view bytes) {
     HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -274,6 +278,30 @@ DurableResult DiskFileWriter::make_durable(const fs::path& folder,
             return {false, reason(err)};
     }
     return {};
+}
+
+// Written at the end the file has when it is opened: the journal, the one
+// file appended to, is only written under its lock.
+AppendResult DiskFileWriter::append(const fs::path& p, std::string_view bytes) {
+    HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return {AppendResult::cannot_open, reason(GetLastError())};
+    LARGE_INTEGER before{};
+    const LARGE_INTEGER zero{};
+    if (!GetFileSizeEx(h, &before) || !SetFilePointerEx(h, zero, nullptr, FILE_END)) {
+        const DWORD err = GetLastError();
+        CloseHandle(h);
+        return {AppendResult::failed, reason(err)};
+    }
+    DWORD err = write_all(h, bytes) && FlushFileBuffers(h) ? 0 : GetLastError();
+    if (err && SetFilePointerEx(h, before, nullptr, FILE_BEGIN) && SetEndOfFile(h))
+        FlushFileBuffers(h);
+    if (!CloseHandle(h) && err == 0)
+        err = GetLastError();
+    if (err)
+        return {AppendResult::failed, reason(err)};
+    return {AppendResult::appended, {}};
 }
 
 // Without MOVEFILE_REPLACE_EXISTING a taken name is left alone.

@@ -12,6 +12,9 @@ class QtDialogs : public Dialogs {
     void error(const QString& title, const QString& text) override;
     void info(const QString& title, const QString& text) override;
     bool ok_cancel(const QString& title, const QString& text) override;
+    bool confirm_loss(const QString& title, const QString& text) override;
+    int choose(const QString& title, const QString& text, const QStringList& choices) override;
+    void report(const QString& title, const QString& text) override;
     QString save_file(const QString& title, const QString& folder, const QString& name) override;
     QString open_file(const QString& title, const QString& folder, const QString& name,
                       const QStringList& filters, const QString& selected) override;

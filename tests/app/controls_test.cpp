@@ -130,7 +130,7 @@ TEST_F(Controls, TheTabKeyVisitsTheControlsInTheOrderOfTheDesign) {
     const QStringList design = {
         "SSTab1", "comcombo", "baudcombo", "Text2", "Check1", "Check2", "Check16", "Check3",
         "Check17", "Check4", "Check6", "Check5", "Check7", "Text1", "Check8", "startbutton",
-        "start_abbrechen", "File1", "renamebutton", "loeschbutton",
+        "start_abbrechen", "File1", "renamebutton", "loeschbutton", "archivpruefbutton",
         // print tab
         "Druckercombo", "schriftcombo", "anzeigeschriftgroessetextbox",
         "druckerschriftgroessetextbox", "Check9", "spaltentextbox", "zeilentextbox",

@@ -196,6 +196,12 @@ class EveryNameTaken : public FileWriter {
     CreateResult rename_no_replace(const fs::path&, const fs::path&) override {
         return {CreateResult::taken, {}};
     }
+    AppendResult append(const fs::path&, std::string_view) override {
+        return {AppendResult::failed, "-"};
+    }
+    CreateResult create_exclusive(const fs::path&, std::string_view) override {
+        return {CreateResult::taken, {}};
+    }
     int calls = 0;
 };
 

@@ -100,7 +100,8 @@ TEST_F(StorePrintout, AFullDiskLeavesNoHalfFileAndKeepsThePrintout) {
     receive(clock, port, big);
     EXPECT_TRUE(txt_files().empty());  // no half-written file under any name
     for (const auto& e : std::filesystem::directory_iterator(folder()))
-        EXPECT_TRUE(e.path().filename() == "velko.ini" || e.path().filename() == "velkos.ini")
+        EXPECT_TRUE(e.path().filename() == "velko.ini" || e.path().filename() == "velkos.ini" ||
+                    e.path().filename() == "velko-journal.csv")
             << e.path();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_FALSE(f.archive()->Label3->text().isEmpty());

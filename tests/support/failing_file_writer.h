@@ -84,6 +84,26 @@ class FailingFileWriter final : public FileWriter {
         return inner_.rename_no_replace(from, to);
     }
 
+    // An append to a file that exists fails to open, as on a network share
+    // that refuses to reopen files for writing.
+    bool refuse_reopen = false;
+    int append_calls = 0;
+
+    AppendResult append(const std::filesystem::path& p, std::string_view bytes) override {
+        ++append_calls;
+        if (refuse_reopen)
+            return {AppendResult::cannot_open, "Eingabe-/Ausgabefehler"};
+        if (fails(p))
+            return {AppendResult::failed, *reason_};
+        return inner_.append(p, bytes);
+    }
+
+    CreateResult create_exclusive(const std::filesystem::path& p, std::string_view bytes) override {
+        if (fails(p))
+            return {CreateResult::failed, *reason_};
+        return inner_.create_exclusive(p, bytes);
+    }
+
   private:
     bool fails(const std::filesystem::path& p) const {
         return reason_ && p.string().starts_with(under_);

@@ -63,6 +63,19 @@ class FakeDialogs : public Dialogs {
         messages.push_back(title + ": " + text);
         return answer_ok;
     }
+    bool confirm_loss(const QString& title, const QString& text) override {
+        messages.push_back(title + ": " + text);
+        losses.push_back(title + ": " + text);
+        return answer_ok;
+    }
+    int choose(const QString& title, const QString& text, const QStringList& choices) override {
+        messages.push_back(title + ": " + text);
+        offered.push_back(choices);
+        return choice;
+    }
+    void report(const QString& title, const QString& text) override {
+        reports.push_back(title + ": " + text);
+    }
     QString save_file(const QString&, const QString&, const QString&) override {
         if (while_open)
             while_open();
@@ -82,6 +95,10 @@ class FakeDialogs : public Dialogs {
     QString open_as;  // empty: the user cancels
     QStringList messages;
     bool answer_ok = true;
+    QStringList losses;  // the questions whose OK destroys data
+    int choice = -1;     // the answer to choose(): cancelled
+    std::vector<QStringList> offered;
+    QStringList reports;
     QString save_as;  // empty: the user cancels
     // Runs while a dialog is open, as the event loop of a modal dialog does.
     std::function<void()> while_open;

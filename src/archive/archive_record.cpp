@@ -1,0 +1,235 @@
+#include "archive/archive_record.h"
+
+#include <system_error>
+#include <utility>
+
+#include "archive/printout_file.h"
+#include "platform/cp1252.h"
+#include "platform/file_io.h"
+#include "platform/folder_files.h"
+
+namespace velko {
+namespace {
+
+namespace fs = std::filesystem;
+
+void put_identification(JournalEntry& e, const Identification& id) {
+    e.machine_no = cp1252_to_utf8(id.machine_no);
+    e.hall_no = cp1252_to_utf8(id.hall_no);
+    e.machine_name = cp1252_to_utf8(id.machine_name);
+    e.printout_no = cp1252_to_utf8(id.printout_no);
+    e.printout_time = cp1252_to_utf8(id.printout_time);
+}
+
+void put_fingerprint(JournalEntry& e, const PrintoutFingerprint& fp) {
+    e.size = std::to_string(fp.size);
+    e.file_sha = fp.file_sha;
+    e.text_sha = fp.text_sha;
+}
+
+}  // namespace
+
+std::string source_adapter(int com) {
+    return "Adapter COM " + std::to_string(com);
+}
+
+ReadJournal read_journal_state(const fs::path& folder) {
+    ReadJournal r;
+    const fs::path path = folder / kJournalName;
+    std::error_code ec;
+    r.found = fs::exists(path, ec);
+    if (!r.found)
+        return r;
+    const auto bytes = read_whole_file(path);
+    if (!bytes) {
+        r.readable = false;
+        return r;
+    }
+    for (const JournalLine& line : journal_lines(*bytes))
+        if (auto e = parse_entry(line.text))
+            r.state.apply(*e);
+    return r;
+}
+
+ArchiveRecord::ArchiveRecord(Parts parts)
+    : p_(std::move(parts)),
+      writer_({p_.clock, p_.files, p_.fingerprints, p_.me, p_.process_running, p_.created_note}) {}
+
+void ArchiveRecord::set_folder(fs::path folder) {
+    writer_.set_folder(std::move(folder));
+}
+
+void ArchiveRecord::load(std::function<void(bool)> done) {
+    loading_ = true;
+    while_loading_.clear();
+    auto read = std::make_shared<ReadJournal>();
+    p_.clock.run_off_thread([read, folder = folder()] { *read = read_journal_state(folder); },
+                            [this, alive = alive_, read, done = std::move(done)] {
+                                if (!*alive)
+                                    return;
+                                state_ = std::move(read->state);
+                                for (const JournalEntry& e : while_loading_) state_.apply(e);
+                                while_loading_.clear();
+                                loading_ = false;
+                                loaded_ = true;
+                                writer_.set_found(read->found);
+                                // An unreadable journal is not begun again beside itself: no
+                                // adoption.
+                                const bool adopt = read->readable && !state_.adoption_done;
+                                if (done)
+                                    done(adopt);
+                            });
+}
+
+std::string ArchiveRecord::text_of_file(std::string_view file_bytes) {
+    std::string text = read_printout(file_bytes).text;
+    if (text.ends_with("\r\n"))
+        text.resize(text.size() - 2);
+    return text;
+}
+
+PrintoutFingerprint ArchiveRecord::fingerprint(std::string_view file_bytes,
+                                               std::string_view text) const {
+    return {p_.fingerprints.sha256_hex(file_bytes), p_.fingerprints.sha256_hex(text),
+            file_bytes.size()};
+}
+
+JournalEntry ArchiveRecord::entry(JournalEvent e) const {
+    JournalEntry j;
+    j.event = e;
+    j.time = p_.now_text ? p_.now_text() : std::string();
+    return j;
+}
+
+void ArchiveRecord::record(JournalEntry e) {
+    state_.apply(e);
+    if (loading_)
+        while_loading_.push_back(e);
+    writer_.add(std::move(e));
+    writer_.flush();
+}
+
+std::string ArchiveRecord::stored(const std::string& name, const PrintoutFingerprint& fp,
+                                  const PrintoutOrigin& origin) {
+    JournalEntry e = entry(JournalEvent::stored);
+    e.file = journal_text(name);
+    put_fingerprint(e, fp);
+    e.source = origin.source;
+    e.note = origin.note;
+    put_identification(e, origin.id);
+    std::string copy = holder(fp.text_sha);
+    if (copy == e.file)
+        copy.clear();
+    e.copy_of = copy;
+    record(std::move(e));
+    return copy;
+}
+
+void ArchiveRecord::adopted(const std::string& name, const PrintoutFingerprint& fp,
+                            const Identification& id) {
+    JournalEntry e = entry(JournalEvent::adopted);
+    e.file = journal_text(name);
+    put_fingerprint(e, fp);
+    put_identification(e, id);
+    state_.apply(e);
+    if (loading_)
+        while_loading_.push_back(e);
+    writer_.add(std::move(e));  // flushed by adoption_done or the caller's step
+}
+
+void ArchiveRecord::adoption_done(std::size_t count, std::size_t unreadable) {
+    JournalEntry e = entry(JournalEvent::adoption_done);
+    e.note = std::to_string(count) +
+             " Dateien \xC3\xBC"
+             "bernommen";
+    if (unreadable > 0)
+        e.note += ", " + std::to_string(unreadable) + " nicht lesbar";
+    record(std::move(e));
+}
+
+void ArchiveRecord::renamed(const std::string& from, const std::string& to) {
+    JournalEntry e = entry(JournalEvent::renamed);
+    e.file = journal_text(from);
+    e.new_name = journal_text(to);
+    if (auto it = state_.files.find(e.file); it != state_.files.end()) {
+        e.file_sha = it->second.file_sha;
+        e.text_sha = it->second.text_sha;
+        e.size = it->second.size;
+    }
+    record(std::move(e));
+}
+
+void ArchiveRecord::removed(const std::string& name, Removal how) {
+    JournalEntry e = entry(JournalEvent::removed);
+    e.file = journal_text(name);
+    if (auto it = state_.files.find(e.file); it != state_.files.end()) {
+        e.file_sha = it->second.file_sha;
+        e.text_sha = it->second.text_sha;
+        e.size = it->second.size;
+    }
+    e.note = how == Removal::trashed   ? "in den Papierkorb"
+             : how == Removal::deleted ? "endg\xC3\xBCltig"
+                                       : "war schon nicht mehr im Ordner";
+    record(std::move(e));
+}
+
+void ArchiveRecord::saved_elsewhere(const std::string& path, const PrintoutFingerprint& fp,
+                                    const PrintoutOrigin& origin) {
+    JournalEntry e = entry(JournalEvent::saved_elsewhere);
+    put_fingerprint(e, fp);
+    e.source = origin.source;
+    put_identification(e, origin.id);
+    e.note = journal_text(path);
+    record(std::move(e));
+}
+
+void ArchiveRecord::not_stored(const std::string& name, const PrintoutFingerprint& fp,
+                               const PrintoutOrigin& origin) {
+    JournalEntry e = entry(JournalEvent::not_stored);
+    e.file = journal_text(name);
+    put_fingerprint(e, fp);
+    e.source = origin.source;
+    put_identification(e, origin.id);
+    e.note = "vom Benutzer aufgegeben";
+    record(std::move(e));
+}
+
+void ArchiveRecord::cleared(JournalEvent which, const std::string& where, long long count,
+                            const std::vector<std::string>& text_shas, const std::string& note) {
+    JournalEntry e = entry(which);
+    e.file = journal_text(where);
+    e.note = note;
+    e.size.clear();
+    if (count >= 0)
+        e.note = std::to_string(count) + " Ausdrucke; " + note;
+    state_.apply(e);
+    writer_.add(e);
+    for (const std::string& sha : text_shas) {
+        JournalEntry p = entry(JournalEvent::on_card);
+        p.time = e.time;
+        p.file = e.file;
+        p.text_sha = sha;
+        p.copy_of = holder(sha);
+        p.note = p.copy_of.empty() ? "nicht im Archiv" : "im Archiv";
+        writer_.add(std::move(p));
+    }
+    writer_.flush();
+}
+
+std::string ArchiveRecord::holder(const std::string& text_sha) const {
+    const auto it = state_.by_text.find(text_sha);
+    if (it == state_.by_text.end())
+        return {};
+    for (const std::string& name : it->second) {
+        std::error_code ec;
+        if (fs::exists(folder() / path_from_utf8(name), ec))
+            return name;
+    }
+    return {};
+}
+
+bool ArchiveRecord::knows(const std::string& name) const {
+    return state_.files.count(journal_text(name)) > 0;
+}
+
+}  // namespace velko
