@@ -65,8 +65,19 @@ CommandLine parse_command_line(const QStringList& args, const QString& env_log) 
         "benutzerordner",
         QString::fromUtf8("Arbeitet im eigenen Ordner des Benutzers: VELKO im Dokumente-Ordner, "
                           "sonst ~/VELKO (so startet das Men\u00FC VELKO)."));
+    const QCommandLineOption check(
+        "archiv-pruefen",
+        QString::fromUtf8("Prüft das Archiv in ORDNER (ohne ORDNER: der Ordner von --ordner, "
+                          "sonst der aktuelle) gegen sein Journal velko-journal.csv, schreibt den "
+                          "Bericht auf die Standardausgabe und endet: 0, wenn alles in Ordnung "
+                          "ist, 1 bei Abweichungen, 2, wenn nicht geprüft werden konnte. "
+                          "Verändert nichts im Ordner."));
+    p.addPositionalArgument("ORDNER",
+                            QString::fromUtf8("Nur mit --archiv-pruefen: der zu prüfende Ordner."),
+                            "[ORDNER]");
     p.addOption(help);
     p.addOption(version);
+    p.addOption(check);
     p.addOption(log);
     p.addOption(folder);
     p.addOption(user_folder);
@@ -95,13 +106,28 @@ CommandLine parse_command_line(const QStringList& args, const QString& env_log) 
         QString text = p.helpText();
         // Qt's usage line names the program by its path.
         const qsizetype end = text.indexOf('\n');
-        out.text = "Aufruf: velko [Optionen]" + text.mid(end);
+        out.text =
+            "Aufruf: velko [Optionen]\n       velko --archiv-pruefen [ORDNER]" + text.mid(end);
         out.text.replace("\nOptions:\n", "\nOptionen:\n");
+        out.text.replace("\nArguments:\n", "\nArgumente:\n");
         return out;
     }
     if (p.isSet(version)) {
         out.action = CommandLine::Action::version;
         out.text = QString("VELKO Version %1 Freeware\n").arg(kVersion);
+        return out;
+    }
+    if (p.isSet(check)) {
+        const QStringList rest = p.positionalArguments();
+        if (rest.size() > 1 || (rest.size() == 1 && p.isSet(folder)) || p.isSet(user_folder)) {
+            out.action = CommandLine::Action::error;
+            out.text = QString::fromUtf8(
+                "velko: --archiv-pruefen prüft einen Ordner: ORDNER oder --ordner ORDNER.\n"
+                "velko --help zeigt, was es gibt.\n");
+            return out;
+        }
+        out.action = CommandLine::Action::check_archive;
+        out.check_folder = !rest.isEmpty() ? rest.first() : p.value(folder);
         return out;
     }
     if (!p.positionalArguments().isEmpty()) {

@@ -285,8 +285,13 @@ void Form1::bind_store() {
 // files that were there before it are adopted with their progress shown.
 void Form1::bind_record() {
     JournalWriter& w = record_.writer();
+    journal_notice_ = clock_.make_timer(0, [this] {
+        journal_notice_->stop();
+        show_message(journal_notice_text_);
+    });
     w.events.failed = [this](const std::string& error) {
-        show_message(status_texts::journal_failed(error));
+        journal_notice_text_ = status_texts::journal_failed(error);
+        journal_notice_->start();
         // The end waits for the journal: the user is asked now.
         if (auto then = std::exchange(after_journal_, nullptr))
             then();

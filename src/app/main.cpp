@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/archive_check_command.h"
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "app/german_dialogs.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
         case velko::CommandLine::Action::error:
             std::fputs(cmd.text.toLocal8Bit().constData(), stderr);
             return 2;
+        case velko::CommandLine::Action::check_archive:
+            return velko::check_archive_command(cmd.check_folder, stdout, stderr);
         case velko::CommandLine::Action::run:
             break;
     }

@@ -81,11 +81,11 @@ void ArchiveRecord::load(std::function<void(bool)> done) {
                             });
 }
 
+// Storing puts CR LF after the text, outside the scrambling.
 std::string ArchiveRecord::text_of_file(std::string_view file_bytes) {
-    std::string text = read_printout(file_bytes).text;
-    if (text.ends_with("\r\n"))
-        text.resize(text.size() - 2);
-    return text;
+    if (file_bytes.ends_with("\r\n"))
+        file_bytes.remove_suffix(2);
+    return read_printout(file_bytes).text;
 }
 
 PrintoutFingerprint ArchiveRecord::fingerprint(std::string_view file_bytes,

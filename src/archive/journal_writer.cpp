@@ -77,7 +77,8 @@ std::string chained(std::vector<JournalEntry>& entries, unsigned long long numbe
 JournalWriteResult write_journal_entries(FileWriter& files, const Fingerprints& fingerprints,
                                          JournalLock& lock, const fs::path& folder,
                                          std::vector<JournalEntry> entries,
-                                         const JournalEntry& created, std::int64_t now_ms) {
+                                         const JournalEntry& created, bool known,
+                                         std::int64_t now_ms) {
     JournalWriteResult result;
     const std::size_t count = entries.size();
     const JournalLock::Result l = lock.try_take(folder / kJournalLockName, now_ms);
@@ -88,8 +89,11 @@ JournalWriteResult write_journal_entries(FileWriter& files, const Fingerprints& 
     Released released(lock);
 
     const fs::path path = folder / kJournalName;
-    auto begin_with_created = [&] {
+    // A journal begun anew says why, when one was there before.
+    auto begin_with_created = [&](const char* why) {
         JournalEntry c = created;
+        if (known)
+            c.note += why;
         if (!entries.empty() && c.time.empty())
             c.time = entries.front().time;
         entries.insert(entries.begin(), std::move(c));
@@ -101,7 +105,7 @@ JournalWriteResult write_journal_entries(FileWriter& files, const Fingerprints& 
             return {JournalWriteResult::failed,
                     ec ? ec.message() : std::string("Das Journal kann nicht gelesen werden"), 0,
                     false};
-        begin_with_created();
+        begin_with_created("; das Journal fehlte und wurde neu angelegt");
         const std::string header = journal_header();
         const std::string text = std::string(kJournalBom) + header + std::string(kJournalLineEnd) +
                                  chained(entries, 1, header, fingerprints);
@@ -132,7 +136,7 @@ JournalWriteResult write_journal_entries(FileWriter& files, const Fingerprints& 
         // An emptied journal begins anew, with its column line.
         if (tail->size == 0)
             bytes += kJournalBom;
-        begin_with_created();
+        begin_with_created("; das Journal war leer");
         end->last_line = journal_header();
         bytes += end->last_line;
         bytes += kJournalLineEnd;
@@ -188,15 +192,13 @@ void JournalWriter::flush() {
     created.event = JournalEvent::created;
     created.host = p_.me.host;
     created.note = p_.created_note;
-    if (found_)
-        created.note += "; das Journal fehlte und wurde neu angelegt";
     auto result = std::make_shared<JournalWriteResult>();
     const std::int64_t now = p_.clock.now_ms();
     p_.clock.run_off_thread(
         [this, result, entries = std::move(entries), created = std::move(created), now,
-         folder = folder_]() mutable {
+         folder = folder_, known = found_]() mutable {
             *result = write_journal_entries(p_.files, p_.fingerprints, lock_, folder,
-                                            std::move(entries), created, now);
+                                            std::move(entries), created, known, now);
         },
         [this, alive = alive_, result] {
             if (*alive)

@@ -30,11 +30,13 @@ struct JournalWriteResult {
 };
 
 // One write, as the worker does it: `entries` with their number and chain
-// still to be given. A journal made here begins with `created`.
+// still to be given. A journal made here begins with `created`; `known`: one
+// was there before, and the new one says it is missing or was empty.
 JournalWriteResult write_journal_entries(FileWriter& files, const Fingerprints& fingerprints,
                                          JournalLock& lock, const std::filesystem::path& folder,
                                          std::vector<JournalEntry> entries,
-                                         const JournalEntry& created, std::int64_t now_ms);
+                                         const JournalEntry& created, bool known,
+                                         std::int64_t now_ms);
 
 class JournalWriter {
   public:

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/file_io.h"
@@ -161,6 +162,68 @@ TEST_F(Binary, ATrafficLogNeverTakesAForeignFile) {
     EXPECT_EQ(read_whole_file(dir / "notizen.log"), notes);
     EXPECT_NE(output("stderr.log").find("kein Verkehrsprotokoll von VELKO"), std::string::npos)
         << output("stderr.log");
+}
+
+// velko --archiv-pruefen answers by its exit status, for a scheduled run,
+// and writes nothing into the folder it checks.
+TEST_F(Binary, ArchivPruefenAnswersByItsExitStatusAndChangesNothing) {
+    const fs::path archive = dir / "archiv";
+    fs::create_directories(archive);
+    pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(VELKO_JOURNAL_WRITER, VELKO_JOURNAL_WRITER, archive.c_str(), "3", "A", nullptr);
+        ::_exit(127);
+    }
+    ASSERT_EQ(exit_code(30), 0) << "the archive is made";
+    auto listing = [&] {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& e : fs::directory_iterator(archive))
+            files.emplace_back(e.path().filename().string(),
+                               read_whole_file(e.path()).value_or("?"));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::function<void()> before;
+        int status;
+        const char* says;  // in stdout, or in stderr for status 2
+    };
+    const Case cases[] = {
+        {"a whole archive",
+         {"--archiv-pruefen", archive.string()},
+         [] {},
+         0,
+         "ERGEBNIS: In Ordnung"},
+        {"by --ordner",
+         {"--ordner", archive.string(), "--archiv-pruefen"},
+         [] {},
+         0,
+         "ERGEBNIS: In Ordnung"},
+        {"a file changed",
+         {"--archiv-pruefen", archive.string()},
+         [&] {
+             std::string bytes = read_whole_file(archive / "A_1.txt").value_or("");
+             bytes[3] = 'x';
+             ASSERT_TRUE(write_file_atomically(archive / "A_1.txt", bytes).ok);
+         },
+         1,
+         "A_1.txt (Eintrag Nr. 3)"},
+        {"no such folder", {"--archiv-pruefen", (dir / "weg").string()}, [] {}, 2, "nicht da"},
+        {"two folders", {"--archiv-pruefen", "a", "b"}, [] {}, 2, "einen Ordner"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const auto before = listing();
+        start({}, c.args);
+        EXPECT_EQ(exit_code(30), c.status);
+        const std::string said = output(c.status == 2 ? "stderr.log" : "stdout.log");
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(listing(), before);
+    }
 }
 
 }  // namespace
