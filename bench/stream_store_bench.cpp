@@ -172,11 +172,14 @@ int store_child(const char* job_text, const char* input, const char* folder) {
                       dialogs, files, [] {}, [] { return std::string("20240315_101500"); }};
     auto form = std::make_unique<Form1>(platform);
     form->Form_Load();
+    // The same store without the archive journal: what the journal costs.
+    if (std::strcmp(job_text, "card-no-journal") == 0)
+        form->store().set_record(nullptr);
 
     std::string bytes;
     if (!read_all(input, bytes))
         return 2;
-    const bool card = std::strcmp(job_text, "card") == 0;
+    const bool card = std::strncmp(job_text, "card", 4) == 0;
 
     // The stream counts as stored when the window lists it: its names are
     // in the file list, which is read off the window's thread after the sync.
@@ -239,7 +242,8 @@ int store_child(const char* job_text, const char* input, const char* folder) {
     return 0;
 }
 
-bool run_child(const Case& c, const fs::path& folder, ChildResult& r) {
+bool run_child(const Case& c, const fs::path& folder, ChildResult& r,
+               bool without_journal = false) {
     int out[2];
     if (::pipe(out) != 0)
         return false;
@@ -249,7 +253,8 @@ bool run_child(const Case& c, const fs::path& folder, ChildResult& r) {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string in = c.input.string(), f = folder.string();
-    const char* job = c.job == Job::card_file ? "card" : "whole";
+    const char* job =
+        c.job == Job::card_file ? (without_journal ? "card-no-journal" : "card") : "whole";
     char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--store-child"),
                     const_cast<char*>(job),          const_cast<char*>(in.c_str()),
                     const_cast<char*>(f.c_str()),    nullptr};
@@ -326,10 +331,41 @@ void BM_Store(benchmark::State& state, Job job) {
     state.counters["peak_total_x"] = r.hwm_after_kb * 1024.0 / stream;
 }
 
+// The card file stored with the archive journal (each printout
+// fingerprinted twice, one append at the end) and without it, alternately,
+// seven times each; the medians and their ratio.
+void BM_JournalCost(benchmark::State& state) {
+    const Case& c = case_of(Job::card_file);
+    std::vector<double> with, without;
+    for (auto _ : state) {
+        for (int round = 0; round < 7; ++round) {
+            for (bool journal : {true, false}) {
+                const fs::path folder = fresh_folder("store");
+                ChildResult r;
+                if (!run_child(c, folder, r, !journal) || r.files != c.sizes.size()) {
+                    state.SkipWithError("the child process failed");
+                    return;
+                }
+                (journal ? with : without).push_back(r.seconds);
+                drop_folder(folder);
+            }
+        }
+        state.SetIterationTime(with.back());
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["with_journal_s"] = median(with);
+    state.counters["without_journal_s"] = median(without);
+    state.counters["x_without"] = median(with) / median(without);
+}
+
 BENCHMARK_CAPTURE(BM_Store, card_file_2000, Job::card_file)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+BENCHMARK(BM_JournalCost)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Store, whole_card_64MB, Job::whole_card)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

@@ -140,12 +140,17 @@ if(VELKO_WITH_QT)
     velko_windows_window_test(readout_window_test ${w}/code_test.cpp
                               ${w}/start_sequence_window_test.cpp
                               ${w}/receive_path_window_test.cpp)
-    velko_windows_window_test(device_window_test ${t}/device/device_tab_test.cpp)
+    velko_windows_window_test(device_window_test ${t}/device/device_tab_test.cpp
+                              ${t}/device/clear_guard_test.cpp)
     target_link_libraries(device_window_test PRIVATE velko_device_bridge)
     velko_windows_window_test(card_drive_test ${t}/device/card_drive_win_test.cpp CARD_DRIVE)
     set(w ${t}/archive)
+    # The journal's bytes pinned by the same literal as on Linux: the same
+    # journal on both systems.
+    velko_windows_window_test(archive_journal_test ${w}/journal_test.cpp)
     velko_windows_window_test(archive_window_test ${w}/file_list_test.cpp ${w}/show_test.cpp
                               ${w}/rename_delete_test.cpp ${w}/store_test.cpp
+                              ${w}/journal_window_test.cpp
                               FILTER "-StorePrintout.AReadOnlyFolder*:StorePrintout.AFullDisk*:ReadOnlyFolder.*:Trash.*:FileList.ListsTheTxtFilesOfTheFolderSortedByName:FileList.NamesFromOtherSystemsAreListedShownAndDeleted")
     velko_windows_window_test(printing_window_test ${t}/printing/print_tab_test.cpp)
     velko_windows_window_test(work_folder_test ${t}/install/work_folder_test.cpp

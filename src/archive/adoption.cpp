@@ -5,6 +5,7 @@
 #include "archive/display_rules.h"
 #include "archive/printout_folder.h"
 #include "platform/file_io.h"
+#include "platform/parallel.h"
 
 namespace velko {
 
@@ -21,6 +22,7 @@ void Adoption::start(std::vector<std::string> search_terms) {
     if (running_)
         return;
     running_ = true;
+    steps_ = 0;
     search_terms_ = std::move(search_terms);
     progress_ = {};
     auto names = std::make_shared<std::vector<std::string>>();
@@ -62,20 +64,19 @@ void Adoption::next_step() {
     clock_.run_off_thread(
         [found, batch = std::move(batch), folder = record_.folder(), terms = search_terms_,
          &fingerprints = fingerprints_] {
-            found->reserve(batch.size());
-            for (const std::string& name : batch) {
-                Found f;
-                f.name = name;
-                if (auto bytes = read_whole_file(folder / path_from_utf8(name))) {
+            found->resize(batch.size());
+            for_each_index_in_parallel(batch.size(), [&](std::size_t i) {
+                Found& f = (*found)[i];
+                f.name = batch[i];
+                if (auto bytes = read_whole_file(folder / path_from_utf8(f.name))) {
                     const std::string text = ArchiveRecord::text_of_file(*bytes);
                     f.readable = true;
                     f.fingerprint = {fingerprints.sha256_hex(*bytes), fingerprints.sha256_hex(text),
                                      bytes->size()};
-                    if (!is_reconstruction_file(name))
+                    if (!is_reconstruction_file(f.name))
                         f.id = identify(cut_header(text), terms);
                 }
-                found->push_back(std::move(f));
-            }
+            });
         },
         [this, alive = alive_, found] {
             if (*alive && running_)
@@ -94,7 +95,10 @@ void Adoption::step_done(std::vector<Found> found) {
         if (!record_.knows(f.name))
             record_.adopted(f.name, f.fingerprint, f.id);
     }
-    record_.writer().flush();
+    // The entries go to the disk a few thousand at a time: an adoption cut
+    // short is taken up again at the next start, so only the sync's cost counts.
+    if (++steps_ % steps_per_flush == 0)
+        record_.writer().flush();
     if (events.progress)
         events.progress(progress_);
     next_step();

@@ -29,6 +29,7 @@ class Adoption {
     };
 
     static constexpr std::size_t files_per_step = 256;
+    static constexpr std::size_t steps_per_flush = 16;
 
     Adoption(Clock& clock, const Fingerprints& fingerprints, ArchiveRecord& record);
     ~Adoption();
@@ -61,6 +62,7 @@ class Adoption {
     std::vector<std::string> search_terms_;
     std::vector<std::string> names_;
     std::size_t next_ = 0;
+    std::size_t steps_ = 0;
     bool running_ = false;
     Progress progress_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

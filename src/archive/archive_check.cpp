@@ -9,6 +9,7 @@
 #include "archive/journal_format.h"
 #include "archive/printout_folder.h"
 #include "platform/file_io.h"
+#include "platform/parallel.h"
 
 namespace velko {
 namespace {
@@ -78,45 +79,46 @@ void ArchiveCheck::read_journal() {
     const std::vector<JournalLine> lines = journal_lines(*bytes);
     if (lines.empty() || lines.front().text != journal_header())
         findings_.header_ok = false;
-    auto sha = fingerprints_.sha256();
-    std::string_view previous;
-    for (const JournalLine& line : lines) {
-        if (line.line_no == 1) {
-            previous = line.text;
-            continue;
-        }
+    // Each line read and fingerprinted on every core; the chain is then
+    // followed in order.
+    std::vector<std::optional<JournalEntry>> entries(lines.size());
+    std::vector<std::string> line_shas(lines.size());
+    for_each_index_in_parallel(lines.size(), [&](std::size_t i) {
+        if (i > 0)
+            entries[i] = parse_entry(lines[i].text);
+        if (i + 1 < lines.size())
+            line_shas[i] = fingerprints_.sha256_hex(lines[i].text);
+    });
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const JournalLine& line = lines[i];
         if (!line.complete)
             findings_.last_line_open = true;
-        auto e = parse_entry(line.text);
-        if (!e) {
+        if (!entries[i]) {
             // A crash's half line has no entry to check: it is reported as
             // such, and the entry after it chains to it as it stands.
             if (line.complete)
                 findings_.damaged_lines.push_back(line.line_no);
-            previous = line.text;
             continue;
         }
-        sha->add(previous);
-        if (e->previous_sha != sha->hex())
-            findings_.chain_breaks.push_back({e->number, line.line_no});
-        state_.apply(*e);
+        const JournalEntry& e = *entries[i];
+        if (e.previous_sha != line_shas[i - 1])
+            findings_.chain_breaks.push_back({e.number, line.line_no});
+        state_.apply(e);
         ++findings_.entries;
-        previous = line.text;
     }
 }
 
+// The files of a step are read and fingerprinted on every core: reading a
+// file and waiting for the disk is most of the check.
 void ArchiveCheck::read_files() {
+    const std::size_t begin = next_;
     const std::size_t end = std::min(names_.size(), next_ + files_per_step);
-    auto sha = fingerprints_.sha256();
-    for (; next_ < end; ++next_) {
-        if (findings_.cancelled)
-            return;
-        const auto bytes = read_whole_file(folder_ / path_from_utf8(names_[next_]));
-        if (!bytes)
-            continue;
-        sha->add(*bytes);
-        shas_[next_] = sha->hex();
-    }
+    for_each_index_in_parallel(end - begin, [&](std::size_t i) {
+        const std::size_t at = begin + i;
+        if (const auto bytes = read_whole_file(folder_ / path_from_utf8(names_[at])))
+            shas_[at] = fingerprints_.sha256_hex(*bytes);
+    });
+    next_ = end;
     findings_.files_checked = next_;
 }
 

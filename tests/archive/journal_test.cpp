@@ -513,9 +513,8 @@ TEST_F(Check, TheTextFingerprintDoesNotDependOnTheStoredForm) {
     EXPECT_EQ(plain.file_sha, fingerprints.sha256_hex(*read_file("P.txt")));
     EXPECT_EQ(plain.size, std::to_string(read_file("P.txt")->size()));
     EXPECT_EQ(plain.copy_of, "A1.txt");
-    for (bool scrambled : {true, false})
-        EXPECT_EQ(ArchiveRecord::text_of_file(stored_printout("AUTOMAT\r\n", scrambled)),
-                  "AUTOMAT\r\n");
+    for (bool form : {true, false})
+        EXPECT_EQ(ArchiveRecord::text_of_file(stored_printout("AUTOMAT\r\n", form)), "AUTOMAT\r\n");
 }
 
 // A batch's files are recorded once they are on the disk; a failed sync

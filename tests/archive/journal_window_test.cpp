@@ -121,7 +121,9 @@ TEST_F(JournalWindow, RenameAndLoeschenAreRecordedAndTheArchiveStaysWhole) {
     ASSERT_GE(e.size(), 2u);
     EXPECT_EQ(e[e.size() - 2], "umbenannt 20061205_143005.txt > 20061205_1430_0815.txt");
     EXPECT_EQ(e.back(), "gel\xC3\xB6scht zweiter.txt");
-    EXPECT_EQ(journal().back().note, "in den Papierkorb");
+    // As the status line says: where the desktop has no trash, it is gone for good.
+    const bool trashed = f.statuszeile()->text().contains("Papierkorb verschoben");
+    EXPECT_EQ(journal().back().note, trashed ? "in den Papierkorb" : "endg\xC3\xBCltig");
 
     f.archive()->archivpruefbutton->click();
     ASSERT_EQ(dialogs.reports.size(), 1);
