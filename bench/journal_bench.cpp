@@ -77,13 +77,9 @@ void adopt(const fs::path& folder, const Fingerprints& fingerprints) {
     fs::remove(folder / kJournalName);
     SimClock clock;  // runs each step where it is asked: one thread, as the worker
     DiskFileWriter files;
-    ArchiveRecord record({clock,
-                          files,
-                          fingerprints,
-                          {host_name(), process_id()},
-                          process_running,
-                          [] { return std::string("2026-12-13T10:00:00Z"); },
-                          "bench"});
+    ArchiveRecord record(
+        {clock, files, fingerprints, {host_name(), process_id()}, process_running, "bench"},
+        [] { return std::string("2026-12-13T10:00:00Z"); });
     record.set_folder(folder);
     Adoption adoption(clock, fingerprints, record);
     record.load([&](bool) { adoption.start({}); });

@@ -51,9 +51,11 @@ ReadJournal read_journal_state(const fs::path& folder) {
     return r;
 }
 
-ArchiveRecord::ArchiveRecord(Parts parts)
-    : p_(std::move(parts)),
-      writer_({p_.clock, p_.files, p_.fingerprints, p_.me, p_.process_running, p_.created_note}) {}
+ArchiveRecord::ArchiveRecord(JournalWriter::Parts writer, std::function<std::string()> now_text)
+    : clock_(writer.clock),
+      fingerprints_(writer.fingerprints),
+      now_text_(std::move(now_text)),
+      writer_(std::move(writer)) {}
 
 void ArchiveRecord::set_folder(fs::path folder) {
     writer_.set_folder(std::move(folder));
@@ -63,22 +65,22 @@ void ArchiveRecord::load(std::function<void(bool)> done) {
     loading_ = true;
     while_loading_.clear();
     auto read = std::make_shared<ReadJournal>();
-    p_.clock.run_off_thread([read, folder = folder()] { *read = read_journal_state(folder); },
-                            [this, alive = alive_, read, done = std::move(done)] {
-                                if (!*alive)
-                                    return;
-                                state_ = std::move(read->state);
-                                for (const JournalEntry& e : while_loading_) state_.apply(e);
-                                while_loading_.clear();
-                                loading_ = false;
-                                loaded_ = true;
-                                writer_.set_found(read->found);
-                                // An unreadable journal is not begun again beside itself: no
-                                // adoption.
-                                const bool adopt = read->readable && !state_.adoption_done;
-                                if (done)
-                                    done(adopt);
-                            });
+    clock_.run_off_thread([read, folder = folder()] { *read = read_journal_state(folder); },
+                          [this, alive = alive_, read, done = std::move(done)] {
+                              if (!*alive)
+                                  return;
+                              state_ = std::move(read->state);
+                              for (const JournalEntry& e : while_loading_) state_.apply(e);
+                              while_loading_.clear();
+                              loading_ = false;
+                              loaded_ = true;
+                              writer_.set_found(read->found);
+                              // An unreadable journal is not begun again beside itself: no
+                              // adoption.
+                              const bool adopt = read->readable && !state_.adoption_done;
+                              if (done)
+                                  done(adopt);
+                          });
 }
 
 // Storing puts CR LF after the text, outside the scrambling.
@@ -90,14 +92,17 @@ std::string ArchiveRecord::text_of_file(std::string_view file_bytes) {
 
 PrintoutFingerprint ArchiveRecord::fingerprint(std::string_view file_bytes,
                                                std::string_view text) const {
-    return {p_.fingerprints.sha256_hex(file_bytes), p_.fingerprints.sha256_hex(text),
+    return {fingerprints_.sha256_hex(file_bytes), fingerprints_.sha256_hex(text),
             file_bytes.size()};
 }
 
 JournalEntry ArchiveRecord::entry(JournalEvent e) const {
     JournalEntry j;
     j.event = e;
-    j.time = p_.now_text ? p_.now_text() : std::string();
+    if (group_depth_ > 0)
+        j.time = group_time_;
+    else if (now_text_)
+        j.time = now_text_();
     return j;
 }
 
@@ -106,7 +111,18 @@ void ArchiveRecord::record(JournalEntry e) {
     if (loading_)
         while_loading_.push_back(e);
     writer_.add(std::move(e));
-    writer_.flush();
+    if (group_depth_ == 0)
+        writer_.flush();
+}
+
+void ArchiveRecord::begin_group() {
+    if (group_depth_++ == 0)
+        group_time_ = now_text_ ? now_text_() : std::string();
+}
+
+void ArchiveRecord::end_group() {
+    if (group_depth_ > 0 && --group_depth_ == 0)
+        writer_.flush();
 }
 
 std::string ArchiveRecord::stored(const std::string& name, const PrintoutFingerprint& fp,

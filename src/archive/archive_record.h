@@ -24,18 +24,8 @@ namespace velko {
 
 class ArchiveRecord {
   public:
-    struct Parts {
-        Clock& clock;
-        FileWriter& files;
-        const Fingerprints& fingerprints;
-        JournalLock::Identity me;
-        std::function<bool(std::uint64_t)> process_running;
-        // Local time with offset, "2026-12-13T14:30:05+01:00".
-        std::function<std::string()> now_text;
-        std::string created_note;  // "VELKO 28.02.05"
-    };
-
-    explicit ArchiveRecord(Parts parts);
+    // `now_text`: local time with its offset, "2026-12-13T14:30:05+01:00".
+    ArchiveRecord(JournalWriter::Parts writer, std::function<std::string()> now_text);
 
     void set_folder(std::filesystem::path folder);
     const std::filesystem::path& folder() const { return writer_.folder(); }
@@ -72,6 +62,11 @@ class ArchiveRecord {
     void cleared(JournalEvent which, const std::string& where, long long count,
                  const std::vector<std::string>& text_shas, const std::string& note);
 
+    // The entries recorded between these (a stream's printouts once they are
+    // on the disk) share one time and go to the journal in one write.
+    void begin_group();
+    void end_group();
+
     // A file of the archive that holds this printout text and is there; empty: none.
     std::string holder(const std::string& text_sha) const;
     bool knows(const std::string& name) const;
@@ -83,9 +78,13 @@ class ArchiveRecord {
     JournalEntry entry(JournalEvent e) const;
     void record(JournalEntry e);
 
-    Parts p_;
+    Clock& clock_;
+    const Fingerprints& fingerprints_;
+    std::function<std::string()> now_text_;
     JournalWriter writer_;
     ArchiveState state_;
+    int group_depth_ = 0;
+    std::string group_time_;
     bool loaded_ = false;
     bool loading_ = false;
     std::vector<JournalEntry> while_loading_;  // applied again to the state read

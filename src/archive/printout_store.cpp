@@ -241,10 +241,12 @@ void PrintoutStore::batch_synced(std::vector<Pending> pending, std::vector<std::
                  r.error);
         }
         std::erase_if(names, [&](const std::string& n) { return gone.count(n) > 0; });
-    } else {
+    } else if (record_) {
+        record_->begin_group();
         for (const Pending& p : pending)
             if (!recorded(p.name, p.fingerprint, p.origin).empty())
                 ++batch_copies_;
+        record_->end_group();
     }
     if (events.batch_stored)
         events.batch_stored(std::move(names));

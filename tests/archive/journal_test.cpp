@@ -16,6 +16,7 @@
 #include "platform/qt_sha256.h"
 #include "platform/sim_clock.h"
 #include "support/failing_file_writer.h"
+#include "support/journal_entries.h"
 #include "support/scratch_folder.h"
 
 namespace velko::test {
@@ -104,14 +105,7 @@ class Journal : public ScratchFolder {
         return w;
     }
     std::string journal() const { return read_file(std::string(kJournalName)).value_or(""); }
-    std::vector<JournalEntry> written_entries() const {
-        std::vector<JournalEntry> out;
-        const std::string bytes = journal();
-        for (const JournalLine& l : journal_lines(bytes))
-            if (auto e = parse_entry(l.text))
-                out.push_back(*e);
-        return out;
-    }
+    std::vector<JournalEntry> written_entries() const { return journal_entries_in(dir); }
     CheckFindings check() const {
         ArchiveCheck c(fingerprints, dir);
         while (c.step()) {
@@ -359,8 +353,8 @@ class Check : public Journal {
                           fingerprints,
                           {"PC-BUERO", 4711},
                           [](std::uint64_t) { return true; },
-                          [] { return std::string("2026-12-13T10:00:00+01:00"); },
-                          "VELKO"}};
+                          "VELKO"},
+                         [] { return std::string("2026-12-13T10:00:00+01:00"); }};
     PrintoutStore store{clock, files, dir};
     std::vector<std::string> names;
 };

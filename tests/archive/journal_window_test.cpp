@@ -7,6 +7,7 @@
 #include "archive/printout_file.h"
 #include "archive_fixture.h"
 #include "platform/file_io.h"
+#include "support/journal_entries.h"
 
 namespace velko::test {
 namespace {
@@ -21,14 +22,7 @@ class JournalWindow : public ArchiveTest {
         port.send_now(text);
         clock.advance_by(3000);
     }
-    std::vector<JournalEntry> journal() const {
-        std::vector<JournalEntry> out;
-        const std::string bytes = read_file(std::string(kJournalName)).value_or("");
-        for (const JournalLine& l : journal_lines(bytes))
-            if (auto e = parse_entry(l.text))
-                out.push_back(*e);
-        return out;
-    }
+    std::vector<JournalEntry> journal() const { return journal_entries_in(folder()); }
     std::vector<std::string> events() const {
         std::vector<std::string> out;
         for (const JournalEntry& e : journal())

@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
          fingerprints,
          {velko::host_name(), velko::process_id()},
          velko::process_running,
-         [] { return QDateTime::currentDateTime().toString(Qt::ISODate).toStdString(); },
-         "journal_writer_process"});
+         "journal_writer_process"},
+        [] { return QDateTime::currentDateTime().toString(Qt::ISODate).toStdString(); });
     record.set_folder(folder);
     velko::PrintoutStore store(clock, files, folder);
     store.set_record(&record);

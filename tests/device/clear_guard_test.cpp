@@ -11,6 +11,7 @@
 #include "e2e/e2e_support.h"
 #include "platform/file_io.h"
 #include "sim/device_store.h"
+#include "support/journal_entries.h"
 
 namespace velko::test {
 namespace {
@@ -19,14 +20,7 @@ namespace fs = std::filesystem;
 
 class ClearGuardTest : public DeviceTab {
   protected:
-    std::vector<JournalEntry> journal_entries() const {
-        std::vector<JournalEntry> out;
-        const std::string bytes = read_file(std::string(kJournalName)).value_or("");
-        for (const JournalLine& l : journal_lines(bytes))
-            if (auto e = parse_entry(l.text))
-                out.push_back(*e);
-        return out;
-    }
+    std::vector<JournalEntry> journal_entries() const { return journal_entries_in(folder()); }
     // A printout the folder refuses (and goes on refusing), kept for the retry.
     void keep_one_unsaved(Form1& f) {
         files.fail("Schreibgesch\xC3\xBCtzt", folder());
