@@ -21,8 +21,9 @@
 #include "archive/archive_record.h"
 #include "archive/printout_file.h"
 #include "platform/process_identity.h"
-#include "platform/qt_sha256.h"
 #include "platform/sim_clock.h"
+#include "platform/system_fingerprints.h"
+#include "proc_status.h"
 #include "scratch_disk.h"
 #include "sim/printout_generator.h"
 
@@ -87,7 +88,7 @@ void adopt(const fs::path& folder, const Fingerprints& fingerprints) {
 
 void BM_Adoption(benchmark::State& state) {
     const fs::path& folder = archive_folder();
-    QtFingerprints fingerprints;
+    SystemFingerprints fingerprints;
     sha256sum_seconds(folder);  // the files into the page cache
     std::vector<double> ours, floor;
     for (auto _ : state) {
@@ -107,7 +108,7 @@ void BM_Adoption(benchmark::State& state) {
 
 void BM_Check(benchmark::State& state) {
     const fs::path& folder = archive_folder();
-    QtFingerprints fingerprints;
+    SystemFingerprints fingerprints;
     if (!fs::exists(folder / kJournalName))
         adopt(folder, fingerprints);
     sha256sum_seconds(folder);
@@ -133,8 +134,33 @@ void BM_Check(benchmark::State& state) {
     state.counters["x_sha256sum"] = median(ours) / median(floor);
 }
 
+// What the window keeps of a journal of that many printouts: the state it
+// reads at start, to know copies and what a card holds.
+void BM_JournalState(benchmark::State& state) {
+    const fs::path& folder = archive_folder();
+    SystemFingerprints fingerprints;
+    if (!fs::exists(folder / kJournalName))
+        adopt(folder, fingerprints);
+    double seconds = 0;
+    long kb = 0;
+    for (auto _ : state) {
+        const long before = status_kb("VmRSS");
+        const auto t0 = Steady::now();
+        ReadJournal read = read_journal_state(folder);
+        seconds = seconds_since(t0);
+        kb = status_kb("VmRSS") - before;
+        benchmark::DoNotOptimize(read.state.files.size());
+        state.SetIterationTime(seconds);
+    }
+    state.counters["read_s"] = seconds;
+    state.counters["state_MB"] = static_cast<double>(kb) / 1024.0;
+    state.counters["journal_MB"] =
+        static_cast<double>(fs::file_size(folder / kJournalName)) / (1024.0 * 1024.0);
+}
+
 BENCHMARK(BM_Adoption)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_JournalState)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

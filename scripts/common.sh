@@ -4,10 +4,11 @@ set -euo pipefail
 VELKO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # What building and running VELKO needs (scripts/run): Qt with its German
-# texts, the compiler, a virtual X server for machines without a display, a font.
+# texts, the compiler, OpenSSL's libcrypto (SHA-256 of the archive journal), a
+# virtual X server for machines without a display, a font.
 VELKO_RUN_PACKAGES=(
     qt6-base-dev qt6-serialport-dev qt6-translations-l10n cmake ninja-build g++
-    xvfb xauth fonts-dejavu-core
+    libssl-dev xvfb xauth fonts-dejavu-core
 )
 # What the tests, benchmarks, fuzzing and format check add (scripts/test).
 VELKO_TEST_PACKAGES=(
@@ -29,7 +30,7 @@ VELKO_WINDOWS_PACKAGES=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 nsis dpkg-dev xz-utils
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n googletest
-    cmake ninja-build g++ xvfb xauth xdotool socat
+    cmake ninja-build g++ libssl-dev xvfb xauth xdotool socat
 )
 
 

@@ -42,6 +42,9 @@ endfunction()
 velko_windows_test(archive_core_test ${t}/archive/file_names_test.cpp
                    ${t}/archive/identify_test.cpp ${t}/archive/display_rules_test.cpp
                    ${t}/archive/printout_file_test.cpp)
+# The journal's bytes pinned by the same literal as on Linux: the same
+# journal on both systems, with Windows' own SHA-256.
+velko_windows_test(archive_journal_test ${t}/archive/journal_test.cpp)
 velko_windows_test(archive_store_test ${t}/archive/printout_store_test.cpp
                    FILTER "-Store.ARefusingDiskKeepsThePrintoutUntilItTakesItAgain:Store.ANameTakenUnseenByTheNameTestIsPassedOver:Store.ABatchGoesOnBelowTheLastCounterNameWhenAllAreTaken")
 velko_windows_test(platform_core_test ${t}/platform/file_writer_test.cpp
@@ -145,9 +148,6 @@ if(VELKO_WITH_QT)
     target_link_libraries(device_window_test PRIVATE velko_device_bridge)
     velko_windows_window_test(card_drive_test ${t}/device/card_drive_win_test.cpp CARD_DRIVE)
     set(w ${t}/archive)
-    # The journal's bytes pinned by the same literal as on Linux: the same
-    # journal on both systems.
-    velko_windows_window_test(archive_journal_test ${w}/journal_test.cpp)
     velko_windows_window_test(archive_window_test ${w}/file_list_test.cpp ${w}/show_test.cpp
                               ${w}/rename_delete_test.cpp ${w}/store_test.cpp
                               ${w}/journal_window_test.cpp

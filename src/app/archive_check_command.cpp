@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "archive/archive_check.h"
-#include "platform/qt_sha256.h"
 #include "platform/qt_text.h"
+#include "platform/system_fingerprints.h"
 
 namespace velko {
 
@@ -22,7 +22,7 @@ int check_archive_command(const QString& folder, std::FILE* out, std::FILE* err)
                          .constData());
         return 2;
     }
-    QtFingerprints fingerprints;
+    SystemFingerprints fingerprints;
     ArchiveCheck check(fingerprints, path_from_q(path));
     while (check.step()) {
     }

@@ -39,7 +39,7 @@
 #include "platform/file_writer.h"
 #include "platform/focus_keeper.h"
 #include "platform/printers.h"
-#include "platform/qt_sha256.h"
+#include "platform/system_fingerprints.h"
 #include "printing/print_tab.h"
 #include "readout/plug_in_watcher.h"
 #include "readout/readout_tab.h"
@@ -159,7 +159,7 @@ class Form1 : public QWidget, private FormState {
     ReceivePath receive_;    // Timer2, the silence
     StartSequence start_;    // Timer4, the waits
     PlugInWatcher watcher_;  // Timer3, the line signals
-    QtFingerprints fingerprints_;
+    SystemFingerprints fingerprints_;
     ArchiveRecord record_;   // the archive journal and what it says the folder holds
     PrintoutStore store_;    // the retry of refused printouts
     PrintoutRescue rescue_;  // what the user is told and asked about them

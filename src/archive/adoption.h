@@ -28,8 +28,8 @@ class Adoption {
         std::function<void(const Progress&)> finished;  // the adoption is in the journal
     };
 
-    static constexpr std::size_t files_per_step = 256;
-    static constexpr std::size_t steps_per_flush = 16;
+    static constexpr std::size_t files_per_step = 512;
+    static constexpr std::size_t steps_per_flush = 8;
 
     Adoption(Clock& clock, const Fingerprints& fingerprints, ArchiveRecord& record);
     ~Adoption();

@@ -91,7 +91,7 @@ std::string PrintoutRescue::where_to_save(const std::string& name) {
 }
 
 bool PrintoutRescue::lose(std::size_t count) {
-    return dialogs_.ok_cancel(
+    return dialogs_.confirm_loss(
         "VELKO", QString::fromUtf8("%1 Ausdruck(e) sind noch nicht gespeichert und gehen beim "
                                    "Beenden verloren. Trotzdem beenden?")
                      .arg(count));

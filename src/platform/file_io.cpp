@@ -6,13 +6,18 @@
 
 namespace velko {
 
+// Read in blocks, not character by character: the check of a large archive
+// reads every file, and the stream's iterator made that take twice as long.
 std::optional<std::string> read_whole_file(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in)
         return std::nullopt;
     // A folder opens like a file on Linux, and reading it throws.
     try {
-        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string data;
+        char block[64 * 1024];
+        while (in.read(block, sizeof block) || in.gcount() > 0)
+            data.append(block, static_cast<std::size_t>(in.gcount()));
         if (in.bad())
             return std::nullopt;
         return data;

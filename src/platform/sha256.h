@@ -1,7 +1,7 @@
 #pragma once
 // SHA-256 fingerprints of stored printouts and of the archive journal's
-// entries. The core sees only this seam and stays free of Qt; the program
-// passes Qt's implementation (qt_sha256.h). Never a hand-written one.
+// entries. The code that needs them is handed an implementation: the
+// system's own (system_fingerprints.h), never a hand-written one.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -13,8 +13,8 @@
 #include "archive/journal_writer.h"
 #include "archive/printout_file.h"
 #include "archive/printout_store.h"
-#include "platform/qt_sha256.h"
 #include "platform/sim_clock.h"
+#include "platform/system_fingerprints.h"
 #include "support/failing_file_writer.h"
 #include "support/journal_entries.h"
 #include "support/scratch_folder.h"
@@ -116,7 +116,7 @@ class Journal : public ScratchFolder {
     SimClock clock;
     DiskFileWriter disk;
     FailingFileWriter files{disk};
-    QtFingerprints fingerprints;
+    SystemFingerprints fingerprints;
     std::uint64_t dead_pid = 999'999;
 };
 

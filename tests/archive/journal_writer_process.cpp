@@ -15,7 +15,7 @@
 #include "platform/file_io.h"
 #include "platform/process_identity.h"
 #include "platform/qt_clock.h"
-#include "platform/qt_sha256.h"
+#include "platform/system_fingerprints.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
 
     velko::QtClock clock;
     velko::DiskFileWriter files;
-    velko::QtFingerprints fingerprints;
+    velko::SystemFingerprints fingerprints;
     velko::ArchiveRecord record(
         {clock,
          files,

@@ -10,7 +10,7 @@
 #include "archive/archive_check.h"
 #include "archive/journal_format.h"
 #include "archive/journal_lock.h"
-#include "platform/qt_sha256.h"
+#include "platform/system_fingerprints.h"
 #include "support/scratch_folder.h"
 
 namespace velko::test {
@@ -64,7 +64,7 @@ TEST_F(TwoWriters, LoseNoEntryAndKeepTheChainWhole) {
     EXPECT_EQ(files.size(), 2u * kEach);
     EXPECT_FALSE(std::filesystem::exists(dir / kJournalLockName));
 
-    QtFingerprints fingerprints;
+    SystemFingerprints fingerprints;
     ArchiveCheck check(fingerprints, dir);
     while (check.step()) {
     }
