@@ -55,7 +55,8 @@ velko_windows_test(device_core_test ${t}/device/device_answer_test.cpp
                    ${t}/device/status_report_test.cpp ${t}/device/device_link_test.cpp
                    ${t}/device/device_operations_test.cpp
                    ${t}/device/device_streams_test.cpp
-                   ${t}/device/stream_storing_test.cpp)
+                   ${t}/device/stream_storing_test.cpp
+                   ${t}/device/clear_guard_rules_test.cpp)
 velko_windows_test(serial_core_test ${t}/serial/port_reopener_test.cpp
                    ${t}/serial/serial_rules_test.cpp)
 velko_windows_test(printing_core_test ${t}/printing/page_layout_test.cpp

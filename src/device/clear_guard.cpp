@@ -69,7 +69,10 @@ ClearGuard::DeviceVerdict ClearGuard::device_verdict(std::uint64_t connection,
                                                      long long reported_now) const {
     DeviceVerdict v;
     v.reported = reported_now;
-    v.known = connection != 0 && download_connection_ == connection;
+    // A connected device that reports no printouts has nothing to lose.
+    v.known = connection != 0 && (download_connection_ == connection || reported_now == 0);
+    if (v.known && download_connection_ != connection)
+        return v;
     if (!v.known)
         return v;
     v.text_shas = download_shas_;
