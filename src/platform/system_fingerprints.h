@@ -18,7 +18,7 @@ class SystemFingerprints final : public Fingerprints {
     std::unique_ptr<Sha256> sha256() const override;
 
   private:
-    void* provider_ = nullptr;  // Windows: the algorithm's handle; Linux: unused
+    [[maybe_unused]] void* provider_ = nullptr;  // Windows: the algorithm's handle
 };
 
 }  // namespace velko
