@@ -36,7 +36,9 @@ void ArchiveState::apply(const JournalEntry& e) {
             break;
         case JournalEvent::stored:
         case JournalEvent::adopted:
-            add_file(*this, e.file, {e.file_sha, e.text_sha, e.size, e.number});
+            add_file(*this, e.file,
+                     {e.file_sha, e.text_sha, e.size, e.number, e.time, e.source, e.machine_no,
+                      e.hall_no, e.machine_name, e.printout_no, e.printout_time});
             break;
         case JournalEvent::renamed: {
             auto it = files.find(e.file);
@@ -49,12 +51,15 @@ void ArchiveState::apply(const JournalEntry& e) {
             break;
         }
         case JournalEvent::removed: {
+            JournalFile gone;
             auto it = files.find(e.file);
             if (it != files.end()) {
                 forget_text(*this, e.file, it->second.text_sha);
+                gone = std::move(it->second);
                 files.erase(it);
             }
-            removed[e.file] = e.number;
+            gone.entry = e.number;
+            removed[e.file] = std::move(gone);
             break;
         }
         case JournalEvent::device_cleared:

@@ -11,16 +11,21 @@
 
 namespace velko {
 
+// A printout file as the journal knows it. Texts are UTF-8.
 struct JournalFile {
     std::string file_sha, text_sha, size;
     unsigned long long entry = 0;  // the entry that stored or adopted it
+    std::string stored;            // when: the entry's time
+    std::string source;
+    std::string machine_no, hall_no, machine_name, printout_no, printout_time;
 };
 
 struct ArchiveState {
     // By name as the journal keeps it (journal_text).
     std::unordered_map<std::string, JournalFile> files;
-    // Names deleted with "Löschen" and not stored again since: their entry.
-    std::unordered_map<std::string, unsigned long long> removed;
+    // Files deleted with "Löschen" and not stored again since, as they were;
+    // `entry` is the deletion's.
+    std::unordered_map<std::string, JournalFile> removed;
     // Printout text fingerprint -> the names holding it.
     std::unordered_map<std::string, std::set<std::string>> by_text;
     bool created = false;

@@ -1,0 +1,346 @@
+#include "archive/overview.h"
+
+#include <algorithm>
+#include <climits>
+#include <set>
+#include <unordered_set>
+
+#include "archive/archive_record.h"
+#include "archive/display_rules.h"
+#include "archive/file_names.h"
+#include "platform/cp1252.h"
+
+namespace velko {
+namespace {
+
+bool digits(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int number_of(std::string_view s) {
+    int n = 0;
+    for (char c : s) n = n * 10 + (c - '0');
+    return n;
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar
+// (Howard Hinnant's days_from_civil).
+long long days_from_civil(int y, int m, int d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+bool valid(int y, int m, int d, int h, int mi) {
+    return y >= 1970 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= 31 && h >= 0 && h < 24 &&
+           mi >= 0 && mi < 60;
+}
+
+ReadoutTime at(int y, int m, int d, int h, int mi, bool printed) {
+    ReadoutTime t;
+    if (!valid(y, m, d, h, mi))
+        return t;
+    t.year = y;
+    t.month = m;
+    t.minute = days_from_civil(y, m, d) * 1440 + h * 60 + mi;
+    t.printed = printed;
+    return t;
+}
+
+// "yyyymmdd_hhmm" as identification gives the printed time.
+ReadoutTime printed_time(std::string_view s) {
+    if (s.size() != 13 || s[8] != '_' || !digits(s.substr(0, 8)) || !digits(s.substr(9, 4)))
+        return {};
+    return at(number_of(s.substr(0, 4)), number_of(s.substr(4, 2)), number_of(s.substr(6, 2)),
+              number_of(s.substr(9, 2)), number_of(s.substr(11, 2)), true);
+}
+
+// "2026-12-13T14:30:05+01:00" as the journal gives the time of storing.
+ReadoutTime stored_time(std::string_view s) {
+    if (s.size() < 16 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' ||
+        !digits(s.substr(0, 4)) || !digits(s.substr(5, 2)) || !digits(s.substr(8, 2)) ||
+        !digits(s.substr(11, 2)) || !digits(s.substr(14, 2)))
+        return {};
+    return at(number_of(s.substr(0, 4)), number_of(s.substr(5, 2)), number_of(s.substr(8, 2)),
+              number_of(s.substr(11, 2)), number_of(s.substr(14, 2)), false);
+}
+
+std::string two(int n) {
+    return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+}
+
+// A printout number as a number: its digits, at most 15 of them.
+long long printout_number(const std::string& s) {
+    if (!digits(s) || s.size() > 15)
+        return -1;
+    long long n = 0;
+    for (char c : s) n = n * 10 + (c - '0');
+    return n;
+}
+
+Readout from_file(const std::string& name, const JournalFile& f, bool deleted) {
+    Readout r;
+    r.file = name;
+    r.machine_no = f.machine_no;
+    r.hall_no = f.hall_no;
+    r.machine_name = f.machine_name;
+    r.printout_no = f.printout_no;
+    r.printout_time = f.printout_time;
+    r.stored = f.stored;
+    r.source = f.source;
+    r.text_sha = f.text_sha;
+    r.deleted = deleted;
+    return r;
+}
+
+}  // namespace
+
+std::vector<Readout> readouts_of(const ArchiveState& state) {
+    std::vector<Readout> out;
+    out.reserve(state.files.size() + state.removed.size());
+    for (const auto& [name, f] : state.files) out.push_back(from_file(name, f, false));
+    for (const auto& [name, f] : state.removed) out.push_back(from_file(name, f, true));
+    return out;
+}
+
+Readout readout_of_file(const std::string& name, const std::string& file_bytes,
+                        const std::vector<std::string>& search_terms) {
+    Readout r;
+    r.file = name;
+    r.known = false;
+    if (is_reconstruction_file(name))
+        return r;
+    const std::string text = ArchiveRecord::text_of_file(file_bytes);
+    const Identification id = identify(cut_header(text), search_terms);
+    r.machine_no = cp1252_to_utf8(id.machine_no);
+    r.hall_no = cp1252_to_utf8(id.hall_no);
+    r.machine_name = cp1252_to_utf8(id.machine_name);
+    r.printout_no = cp1252_to_utf8(id.printout_no);
+    r.printout_time = cp1252_to_utf8(id.printout_time);
+    return r;
+}
+
+ReadoutTime time_of(const Readout& r) {
+    const ReadoutTime printed = printed_time(r.printout_time);
+    return printed.year != 0 ? printed : stored_time(r.stored);
+}
+
+std::string time_text(const ReadoutTime& t) {
+    if (t.minute < 0)
+        return {};
+    // Back from the minute: the day, then the calendar date of it.
+    const long long day = t.minute / 1440;
+    const int hour = static_cast<int>(t.minute % 1440 / 60),
+              minute = static_cast<int>(t.minute % 60);
+    const long long z = day + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const long long y = yoe + era * 400 + (m <= 2);
+    return two(d) + "." + two(m) + "." + std::to_string(y) + " " + two(hour) + ":" + two(minute);
+}
+
+bool Overview::is_incomplete(std::size_t readout) const {
+    return is_marked_incomplete(utf8_to_cp1252(readouts_[readout].file));
+}
+
+std::size_t Overview::row_for(const Readout& r) {
+    MachineRow row;
+    if (!r.machine_no.empty()) {
+        row.kind = MachineRow::Kind::number;
+        row.key = "#" + r.machine_no;
+    } else if (!r.machine_name.empty()) {
+        row.kind = MachineRow::Kind::name;
+        row.key = "@" + r.machine_name;
+    } else {
+        row.key = "-";
+    }
+    const auto [it, fresh] = rows_by_key_.emplace(row.key, rows_.size());
+    if (fresh)
+        rows_.push_back(std::move(row));
+    return it->second;
+}
+
+void Overview::add_index(std::size_t i) {
+    times_.push_back(time_of(readouts_[i]));
+    copy_.push_back(0);
+    readout_by_file_[readouts_[i].file] = i;
+    rows_[row_for(readouts_[i])].readouts.push_back(i);
+}
+
+void Overview::build(std::vector<Readout> readouts) {
+    readouts_ = std::move(readouts);
+    times_.clear();
+    copy_.clear();
+    rows_.clear();
+    rows_by_key_.clear();
+    readout_by_file_.clear();
+    times_.reserve(readouts_.size());
+    copy_.reserve(readouts_.size());
+    for (std::size_t i = 0; i < readouts_.size(); ++i) add_index(i);
+    for (MachineRow& row : rows_) work_out(row);
+    // Machines by number, then by name, the rest last; the window sorts as the user asks.
+    std::sort(rows_.begin(), rows_.end(), [](const MachineRow& a, const MachineRow& b) {
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        const std::string& x = a.kind == MachineRow::Kind::name ? a.machine_name : a.machine_no;
+        const std::string& y = b.kind == MachineRow::Kind::name ? b.machine_name : b.machine_no;
+        return x.size() != y.size() && a.kind == MachineRow::Kind::number ? x.size() < y.size()
+                                                                          : x < y;
+    });
+    for (std::size_t i = 0; i < rows_.size(); ++i) rows_by_key_[rows_[i].key] = i;
+}
+
+void Overview::add(Readout r) {
+    readouts_.push_back(std::move(r));
+    const std::size_t i = readouts_.size() - 1;
+    add_index(i);
+    work_out(rows_[row_for(readouts_[i])]);
+}
+
+void Overview::removed(const std::string& file) {
+    const auto it = readout_by_file_.find(file);
+    if (it == readout_by_file_.end())
+        return;
+    readouts_[it->second].deleted = true;
+    work_out(rows_[row_for(readouts_[it->second])]);
+}
+
+void Overview::renamed(const std::string& from, const std::string& to) {
+    const auto it = readout_by_file_.find(from);
+    if (it == readout_by_file_.end())
+        return;
+    const std::size_t i = it->second;
+    readout_by_file_.erase(it);
+    readouts_[i].file = to;
+    readout_by_file_[to] = i;
+    work_out(rows_[row_for(readouts_[i])]);
+}
+
+void Overview::set_year(int year) {
+    year_ = year;
+    for (MachineRow& row : rows_) work_out(row);
+}
+
+// The row from all its read-outs: time order, which are copies, the label,
+// the cells of the year, the gaps and the read-outs close together.
+void Overview::work_out(MachineRow& row) {
+    std::sort(row.readouts.begin(), row.readouts.end(), [&](std::size_t a, std::size_t b) {
+        const long long ta = times_[a].minute < 0 ? LLONG_MAX : times_[a].minute;
+        const long long tb = times_[b].minute < 0 ? LLONG_MAX : times_[b].minute;
+        return ta != tb ? ta < tb : readouts_[a].file < readouts_[b].file;
+    });
+    std::unordered_set<std::string> texts;
+    for (std::size_t i : row.readouts) {
+        const Readout& r = readouts_[i];
+        copy_[i] = !r.deleted && !r.text_sha.empty() && !texts.insert(r.text_sha).second;
+        if (!r.hall_no.empty())
+            row.hall_no = r.hall_no;
+        if (!r.machine_name.empty())
+            row.machine_name = r.machine_name;
+        if (!r.machine_no.empty())
+            row.machine_no = r.machine_no;
+    }
+    for (auto& c : row.cells) c.clear();
+    row.counted = row.deleted = row.copies = row.incomplete = row.close = row.gap = {};
+    row.year_total = 0;
+    auto month = [&](std::size_t i) {
+        return times_[i].year == year_ && times_[i].month >= 1 ? times_[i].month - 1 : -1;
+    };
+    for (std::size_t i : row.readouts) {
+        const int m = month(i);
+        if (m < 0)
+            continue;
+        row.cells[m].push_back(i);
+        if (readouts_[i].deleted) {
+            ++row.deleted[m];
+        } else if (copy_[i]) {
+            ++row.copies[m];
+        } else {
+            ++row.counted[m];
+            ++row.year_total;
+        }
+        if (is_incomplete(i))
+            ++row.incomplete[m];
+    }
+
+    // Gaps: the numbers of every read-out, deleted ones too (they were there).
+    std::vector<std::pair<long long, std::size_t>> numbers;
+    for (std::size_t i : row.readouts)
+        if (!copy_[i])
+            if (const long long n = printout_number(readouts_[i].printout_no); n >= 0)
+                numbers.emplace_back(n, i);
+    std::sort(numbers.begin(), numbers.end());
+    row.missing.clear();
+    row.missing_total = 0;
+    for (std::size_t k = 1; k < numbers.size(); ++k) {
+        const long long d = numbers[k].first - numbers[k - 1].first;
+        if (d <= 1 || d > kLargestGap)
+            continue;
+        row.missing_total += d - 1;
+        for (long long n = numbers[k - 1].first + 1;
+             n < numbers[k].first && row.missing.size() < kListedNumbers; ++n)
+            row.missing.push_back(n);
+        if (const int m = month(numbers[k].second); m >= 0)
+            ++row.gap[m];
+    }
+
+    // Two read-outs (not copies) less than an hour apart.
+    row.close_total = 0;
+    std::size_t last = SIZE_MAX;
+    for (std::size_t i : row.readouts) {
+        if (readouts_[i].deleted || copy_[i] || times_[i].minute < 0)
+            continue;
+        if (last != SIZE_MAX && times_[i].minute - times_[last].minute < kCloseMinutes) {
+            ++row.close_total;
+            for (std::size_t j : {last, i})
+                if (const int m = month(j); m >= 0)
+                    ++row.close[m];
+        }
+        last = i;
+    }
+}
+
+std::vector<int> Overview::years() const {
+    std::set<int> ys;
+    for (const ReadoutTime& t : times_)
+        if (t.year != 0)
+            ys.insert(t.year);
+    return {ys.begin(), ys.end()};
+}
+
+std::vector<std::string> Overview::halls() const {
+    std::set<std::string> hs;
+    for (const MachineRow& r : rows_)
+        if (!r.hall_no.empty())
+            hs.insert(r.hall_no);
+    return {hs.begin(), hs.end()};
+}
+
+std::string row_label(const MachineRow& row) {
+    switch (row.kind) {
+        case MachineRow::Kind::number: {
+            std::string label = row.machine_no;
+            if (!row.hall_no.empty())
+                label += " (Halle " + row.hall_no + ")";
+            if (!row.machine_name.empty())
+                label += " " + row.machine_name;
+            return label;
+        }
+        case MachineRow::Kind::name:
+            return row.machine_name + " (ohne Ger\xC3\xA4tenummer)";
+        case MachineRow::Kind::unknown:
+            break;
+    }
+    return "ohne Ger\xC3\xA4tenummer";
+}
+
+}  // namespace velko
