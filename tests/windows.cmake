@@ -44,7 +44,8 @@ velko_windows_test(archive_core_test ${t}/archive/file_names_test.cpp
                    ${t}/archive/printout_file_test.cpp)
 # The journal's bytes pinned by the same literal as on Linux: the same
 # journal on both systems, with Windows' own SHA-256.
-velko_windows_test(archive_journal_test ${t}/archive/journal_test.cpp)
+velko_windows_test(archive_journal_test ${t}/archive/journal_test.cpp
+                   ${t}/archive/overview_test.cpp)
 velko_windows_test(archive_store_test ${t}/archive/printout_store_test.cpp
                    FILTER "-Store.ARefusingDiskKeepsThePrintoutUntilItTakesItAgain:Store.ANameTakenUnseenByTheNameTestIsPassedOver:Store.ABatchGoesOnBelowTheLastCounterNameWhenAllAreTaken")
 velko_windows_test(platform_core_test ${t}/platform/file_writer_test.cpp
@@ -151,7 +152,7 @@ if(VELKO_WITH_QT)
     set(w ${t}/archive)
     velko_windows_window_test(archive_window_test ${w}/file_list_test.cpp ${w}/show_test.cpp
                               ${w}/rename_delete_test.cpp ${w}/store_test.cpp
-                              ${w}/journal_window_test.cpp
+                              ${w}/journal_window_test.cpp ${w}/overview_window_test.cpp
                               FILTER "-StorePrintout.AReadOnlyFolder*:StorePrintout.AFullDisk*:ReadOnlyFolder.*:Trash.*:FileList.ListsTheTxtFilesOfTheFolderSortedByName:FileList.NamesFromOtherSystemsAreListedShownAndDeleted")
     velko_windows_window_test(printing_window_test ${t}/printing/print_tab_test.cpp)
     velko_windows_window_test(work_folder_test ${t}/install/work_folder_test.cpp

@@ -13,6 +13,7 @@
 #include "app/fehtolv.h"
 #include "app/status_texts.h"
 #include "app/window_layout.h"
+#include "archive/printout_folder.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/folder_files.h"
@@ -307,6 +308,28 @@ void Form1::bind_record() {
     };
     connect(archive_->archivpruefbutton, &QPushButton::clicked, this,
             [this] { archivpruefbutton_Click(); });
+    connect(archive_->uebersichtbutton, &QPushButton::clicked, this,
+            [this] { uebersichtbutton_Click(); });
+    // The overview, while open, follows what is recorded.
+    record_.recorded = [this](const JournalEntry& e) {
+        if (!overview_)
+            return;
+        switch (e.event) {
+            case JournalEvent::stored:
+            case JournalEvent::adopted:
+                overview_->add({e.file, e.machine_no, e.hall_no, e.machine_name, e.printout_no,
+                                e.printout_time, e.time, e.source, e.text_sha, false, true});
+                break;
+            case JournalEvent::removed:
+                overview_->removed(e.file);
+                break;
+            case JournalEvent::renamed:
+                overview_->renamed(e.file, e.new_name);
+                break;
+            default:
+                break;
+        }
+    };
     check_run_.events.progress = [this](const ArchiveCheck::Progress& p) {
         show_message(status_texts::checking(p.done, p.total));
     };
@@ -325,6 +348,54 @@ void Form1::start_adoption() {
     for (int i = 0; i < names_->List2->count(); ++i)
         terms.push_back(from_q(names_->List2->item(i)->text()));
     adoption_.start(std::move(terms));
+}
+
+void Form1::uebersichtbutton_Click() {
+    if (!overview_) {
+        overview_ = new OverviewWindow(this);
+        overview_->cell_chosen = [this](std::vector<std::string> files) {
+            SSTab1_->setCurrentIndex(ReadoutTab::tab_index);
+            archive_->select_and_show_first(files);
+            show_message(
+                QString::fromUtf8("%1 Ausdruck(e) in der Dateiliste gewählt.").arg(files.size()));
+        };
+    }
+    overview_->show_readouts(readouts_of(record_.state()));
+    overview_->show();
+    overview_->raise();
+    overview_->activateWindow();
+    add_unknown_files_to_overview();
+}
+
+void Form1::add_unknown_files_to_overview() {
+    std::vector<std::string> terms;
+    for (int i = 0; i < names_->List2->count(); ++i)
+        terms.push_back(from_q(names_->List2->item(i)->text()));
+    auto names = std::make_shared<std::vector<std::string>>();
+    const std::filesystem::path folder = folder_path(start_folder);
+    clock_.run_off_thread(
+        [names, folder] { *names = printout_file_names(folder); },
+        [this, alive = alive_, names, folder, terms] {
+            if (!*alive)
+                return;
+            std::vector<std::string> unknown;
+            for (std::string& n : *names)
+                if (!record_.knows(n))
+                    unknown.push_back(std::move(n));
+            if (unknown.empty())
+                return;
+            auto found = std::make_shared<std::vector<Readout>>();
+            clock_.run_off_thread(
+                [found, unknown, folder, terms] {
+                    for (const std::string& n : unknown)
+                        if (auto bytes = read_whole_file(folder / path_from_utf8(n)))
+                            found->push_back(readout_of_file(n, *bytes, terms));
+                },
+                [this, alive, found] {
+                    if (*alive && overview_)
+                        for (Readout& r : *found) overview_->add(std::move(r));
+                });
+        });
 }
 
 void Form1::archivpruefbutton_Click() {
@@ -429,6 +500,7 @@ void Form1::connect_events() {
 }
 
 Form1::~Form1() {
+    *alive_ = false;
     // Nothing may tick into controls that are going away.
     stop_engine();
     MSComm1_.set_on_lost(nullptr);

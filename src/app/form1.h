@@ -27,6 +27,7 @@
 #include "archive/archive_panel.h"
 #include "archive/archive_record.h"
 #include "archive/name_tab.h"
+#include "archive/overview_window.h"
 #include "archive/printout_rescue.h"
 #include "archive/printout_store.h"
 #include "device/clear_guard.h"
@@ -94,6 +95,7 @@ class Form1 : public QWidget, private FormState {
     ArchiveRecord& record() { return record_; }
     Adoption& adoption() { return adoption_; }
     ArchiveCheckRun& check_run() { return check_run_; }
+    OverviewWindow* overview() const { return overview_; }
     PortReopener& reopen() { return reopen_; }
     QTabWidget* SSTab1() const { return SSTab1_; }
     ReadoutTab* readout() const { return readout_; }
@@ -130,6 +132,9 @@ class Form1 : public QWidget, private FormState {
     void bind_record();
     void start_adoption();
     void archivpruefbutton_Click();
+    void uebersichtbutton_Click();
+    // Files the journal does not know, identified from themselves, into the overview.
+    void add_unknown_files_to_overview();
     // Before the program ends: the journal's entries are written first, or
     // the user agrees to end without those that cannot be. False: go on;
     // `again` ends the program once they are written.
@@ -186,6 +191,9 @@ class Form1 : public QWidget, private FormState {
     QPushButton* endebutton_ = nullptr;
     QPushButton* infobutton_ = nullptr;
     HelpPanel* help_ = nullptr;
+    OverviewWindow* overview_ = nullptr;  // a window of its own, made when first asked for
+    // Work off the window's thread that ends after the window finds nothing to fill.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     StatusLine* statuszeile_ = nullptr;  // under the buttons
 
     // ---- the rules that span several tabs

@@ -132,10 +132,17 @@ void ArchivePanel::create_controls() {
     archivpruefbutton->setToolTip(QString::fromUtf8(
         "Liest jede Ausdruckdatei neu und vergleicht sie mit dem Archivjournal "
         "(velko-journal.csv): zeigt veränderte, fehlende und unbekannte Dateien."));
+    uebersichtbutton = button(this, "uebersichtbutton", QString::fromUtf8("Übersicht …"));
+    uebersichtbutton->setToolTip(QString::fromUtf8(
+        "Die Auslesungen jedes Geräts nach Monaten, mit Lücken, und der Export für die "
+        "Vergnügungssteuer."));
     buttons->addWidget(renamebutton);
     buttons->addWidget(loeschbutton);
-    buttons->addWidget(archivpruefbutton);
     a->addLayout(buttons);
+    auto* record_buttons = new QHBoxLayout;
+    record_buttons->addWidget(archivpruefbutton);
+    record_buttons->addWidget(uebersichtbutton);
+    a->addLayout(record_buttons);
     Label3 = make<QLabel>(this, "Label3");
     Label3->setWordWrap(true);
     a->addWidget(Label3);
@@ -287,6 +294,32 @@ void ArchivePanel::select_file_entries(std::vector<std::string> cp1252_names) {
     selecting_ = was_selecting;
     if (!selecting_)
         follow_selection();
+}
+
+void ArchivePanel::select_and_show_first(const std::vector<std::string>& disk_names) {
+    if (after_listing([this, disk_names] { select_and_show_first(disk_names); }))
+        return;
+    QSignalBlocker block(File1);
+    const bool was_selecting = std::exchange(selecting_, true);
+    File1->clearSelection();
+    std::vector<int> rows;
+    int first = -1;
+    for (const std::string& name : disk_names)
+        if (const int row = File1->row_of_disk_name(name); row >= 0) {
+            rows.push_back(row);
+            if (first < 0)
+                first = row;
+        }
+    select_rows(File1, rows);
+    if (first >= 0) {
+        File1->selectionModel()->setCurrentIndex(File1->model()->index(first, 0),
+                                                 QItemSelectionModel::NoUpdate);
+        File1->scrollTo(File1->model()->index(first, 0));
+        show_printout(first);
+    } else {
+        clear_display();
+    }
+    selecting_ = was_selecting;
 }
 
 void ArchivePanel::File1_Click() {

@@ -43,6 +43,9 @@ class ArchivePanel : public QGroupBox {
     // Selects the entries of these names (and only them); one alone is shown,
     // several leave the display empty.
     void select_file_entries(std::vector<std::string> cp1252_names);
+    // Selects the entries of these on-disk names (UTF-8, and only them) and
+    // shows the first: what a cell of the overview chose.
+    void select_and_show_first(const std::vector<std::string>& disk_names);
     void File1_Click();
     void show_printout(int index);
     void renamebutton_Click();
@@ -55,6 +58,7 @@ class ArchivePanel : public QGroupBox {
     QPushButton* loeschbutton = nullptr;
     // "Archiv prüfen"; while a check runs it offers the cancel.
     QPushButton* archivpruefbutton = nullptr;
+    QPushButton* uebersichtbutton = nullptr;  // "Übersicht …": the overview's window
     QLabel* Label3 = nullptr;
     bool file_scrambled = true;  // the form of the file shown last
     // What a deletion did, and a rename that failed, in words for the status line.

@@ -110,6 +110,8 @@ void ArchiveRecord::record(JournalEntry e) {
     state_.apply(e);
     if (loading_)
         while_loading_.push_back(e);
+    if (recorded)
+        recorded(e);
     writer_.add(std::move(e));
     if (group_depth_ == 0)
         writer_.flush();
@@ -150,6 +152,8 @@ void ArchiveRecord::adopted(const std::string& name, const PrintoutFingerprint& 
     state_.apply(e);
     if (loading_)
         while_loading_.push_back(e);
+    if (recorded)
+        recorded(e);
     writer_.add(std::move(e));  // flushed by adoption_done or the caller's step
 }
 

@@ -74,6 +74,9 @@ class ArchiveRecord {
 
     JournalWriter& writer() { return writer_; }
 
+    // Each entry as it is recorded, for a view that follows the archive.
+    std::function<void(const JournalEntry& e)> recorded;
+
   private:
     JournalEntry entry(JournalEvent e) const;
     void record(JournalEntry e);

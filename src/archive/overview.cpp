@@ -249,6 +249,14 @@ void Overview::work_out(MachineRow& row) {
         if (!r.machine_no.empty())
             row.machine_no = r.machine_no;
     }
+    row.first_month = row.last_month = -1;
+    for (std::size_t i : row.readouts) {
+        if (readouts_[i].deleted || copy_[i] || times_[i].year == 0)
+            continue;
+        const int at = times_[i].year * 12 + times_[i].month - 1;
+        row.first_month = row.first_month < 0 ? at : std::min(row.first_month, at);
+        row.last_month = std::max(row.last_month, at);
+    }
     for (auto& c : row.cells) c.clear();
     row.counted = row.deleted = row.copies = row.incomplete = row.close = row.gap = {};
     row.year_total = 0;

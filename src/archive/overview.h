@@ -56,6 +56,9 @@ struct MachineRow {
     std::array<int, 12> counted{};                     // without copies and deleted ones
     std::array<int, 12> deleted{}, copies{}, incomplete{}, close{}, gap{};
     int year_total = 0;  // counted in the year
+    // The first and last month with a read-out (year * 12 + month - 1), all
+    // years; -1 when none. A month between them without one is a gap.
+    int first_month = -1, last_month = -1;
     // Printout numbers missing between two read-outs (all years): listed up
     // to kListedNumbers, all counted.
     std::vector<long long> missing;

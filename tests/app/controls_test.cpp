@@ -131,6 +131,7 @@ TEST_F(Controls, TheTabKeyVisitsTheControlsInTheOrderOfTheDesign) {
         "SSTab1", "comcombo", "baudcombo", "Text2", "Check1", "Check2", "Check16", "Check3",
         "Check17", "Check4", "Check6", "Check5", "Check7", "Text1", "Check8", "startbutton",
         "start_abbrechen", "File1", "renamebutton", "loeschbutton", "archivpruefbutton",
+        "uebersichtbutton",
         // print tab
         "Druckercombo", "schriftcombo", "anzeigeschriftgroessetextbox",
         "druckerschriftgroessetextbox", "Check9", "spaltentextbox", "zeilentextbox",

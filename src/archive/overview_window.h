@@ -1,0 +1,67 @@
+#pragma once
+// "Übersicht": a window of its own beside the main window, so the file list
+// and the display stay in view. One row per machine, one column per month of
+// the chosen year; a cell chosen selects its printouts in the file list.
+// What the cells say is the overview's (overview.h); this only shows it.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/overview.h"
+
+namespace velko {
+
+class OverviewModel;
+class HallFilter;
+
+class OverviewWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit OverviewWindow(QWidget* parent = nullptr);
+    ~OverviewWindow() override;
+
+    // Shows these read-outs; the year shown stays, or the latest one with read-outs.
+    void show_readouts(std::vector<Readout> readouts);
+    // Changes while the window is open: only the machine's row is worked out again.
+    void add(Readout r);
+    void removed(const std::string& file);
+    void renamed(const std::string& from, const std::string& to);
+    void set_year(int year);
+
+    const Overview& overview() const { return overview_; }
+    // The files (UTF-8, as in the folder) of the cell at that view row and
+    // column: a month's, or the year's for the machine's other columns.
+    std::vector<std::string> files_of(int view_row, int column) const;
+
+    // The user chose a cell: its printouts (UTF-8 names, in time order).
+    std::function<void(std::vector<std::string> files)> cell_chosen;
+    std::function<void()> export_clicked;
+    std::function<void()> print_clicked;
+
+    QComboBox* uebersicht_jahr = nullptr;
+    QComboBox* uebersicht_halle = nullptr;
+    QTableView* uebersicht_tabelle = nullptr;
+    QLabel* uebersicht_legende = nullptr;
+    QPushButton* uebersicht_export = nullptr;
+    QPushButton* uebersicht_drucken = nullptr;
+    QPushButton* uebersicht_schliessen = nullptr;
+
+  private:
+    void fill_years();
+    void fill_halls();
+    void rows_changed();
+
+    Overview overview_;
+    OverviewModel* model_ = nullptr;
+    HallFilter* filter_ = nullptr;
+    bool filling_ = false;
+};
+
+}  // namespace velko
