@@ -45,7 +45,7 @@ velko_windows_test(archive_core_test ${t}/archive/file_names_test.cpp
 # The journal's bytes pinned by the same literal as on Linux: the same
 # journal on both systems, with Windows' own SHA-256.
 velko_windows_test(archive_journal_test ${t}/archive/journal_test.cpp
-                   ${t}/archive/overview_test.cpp)
+                   ${t}/archive/overview_test.cpp ${t}/archive/period_export_test.cpp)
 velko_windows_test(archive_store_test ${t}/archive/printout_store_test.cpp
                    FILTER "-Store.ARefusingDiskKeepsThePrintoutUntilItTakesItAgain:Store.ANameTakenUnseenByTheNameTestIsPassedOver:Store.ABatchGoesOnBelowTheLastCounterNameWhenAllAreTaken")
 velko_windows_test(platform_core_test ${t}/platform/file_writer_test.cpp

@@ -318,7 +318,8 @@ void Form1::bind_record() {
             case JournalEvent::stored:
             case JournalEvent::adopted:
                 overview_->add({e.file, e.machine_no, e.hall_no, e.machine_name, e.printout_no,
-                                e.printout_time, e.time, e.source, e.text_sha, false, true});
+                                e.printout_time, e.time, e.source, e.text_sha, e.file_sha, false,
+                                true});
                 break;
             case JournalEvent::removed:
                 overview_->removed(e.file);

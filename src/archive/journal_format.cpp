@@ -92,7 +92,9 @@ bool needs_text_mark(std::string_view field) {
     return c == '=' || c == '+' || c == '-' || c == '@' || c == '\'';
 }
 
-std::string field_out(std::string_view value) {
+}  // namespace
+
+std::string csv_field(std::string_view value) {
     std::string v = journal_text(value);
     if (needs_text_mark(v))
         v.insert(v.begin(), '\'');
@@ -108,6 +110,8 @@ std::string field_out(std::string_view value) {
     q += '"';
     return q;
 }
+
+namespace {
 
 // Splits one line into its fields; nullopt when a quote is left open or a
 // closing quote is followed by anything but the separator.
@@ -223,7 +227,7 @@ std::string format_entry(const JournalEntry& e) {
     std::string line = std::to_string(e.number);
     for (std::size_t i = 1; i < kJournalColumns; ++i) {
         line += ';';
-        line += field_out(fields[i]);
+        line += csv_field(fields[i]);
     }
     return line;
 }

@@ -62,6 +62,11 @@ std::string format_entry(const JournalEntry& e);
 // a number or fingerprint out of form).
 std::optional<JournalEntry> parse_entry(std::string_view line);
 
+// A field as a CSV line of VELKO's holds it: journal_text, a "'" before a
+// text a spreadsheet would take for a formula, quoted as RFC 4180 says where
+// it holds ";" or '"' or begins or ends with a blank.
+std::string csv_field(std::string_view utf8);
+
 // A field's text as the journal keeps it: valid UTF-8 without control
 // characters (each becomes U+FFFD), so that every entry stays on one line.
 // File names are compared in this form.

@@ -93,6 +93,7 @@ Readout from_file(const std::string& name, const JournalFile& f, bool deleted) {
     r.stored = f.stored;
     r.source = f.source;
     r.text_sha = f.text_sha;
+    r.file_sha = f.file_sha;
     r.deleted = deleted;
     return r;
 }
@@ -331,6 +332,33 @@ std::vector<std::string> Overview::halls() const {
         if (!r.hall_no.empty())
             hs.insert(r.hall_no);
     return {hs.begin(), hs.end()};
+}
+
+bool month_missing(const MachineRow& row, int year, int month_index) {
+    const int at = year * 12 + month_index;
+    return row.first_month >= 0 && row.first_month <= at && at <= row.last_month &&
+           row.counted[static_cast<std::size_t>(month_index)] == 0;
+}
+
+std::string cell_text(const MachineRow& row, int year, int month_index) {
+    const auto m = static_cast<std::size_t>(month_index);
+    std::string text = row.counted[m] > 0 ? std::to_string(row.counted[m]) : std::string();
+    std::string flags;
+    if (row.gap[m])
+        flags += 'L';
+    if (row.close[m])
+        flags += 'Z';
+    if (row.incomplete[m])
+        flags += 'U';
+    if (row.deleted[m])
+        flags += 'G';
+    if (row.copies[m])
+        flags += 'K';
+    if (!flags.empty())
+        text += (text.empty() ? "" : " ") + flags;
+    if (text.empty() && month_missing(row, year, month_index))
+        return "â";
+    return text;
 }
 
 std::string row_label(const MachineRow& row) {

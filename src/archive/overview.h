@@ -22,7 +22,7 @@ struct Readout {
     std::string machine_no, hall_no, machine_name, printout_no;
     std::string printout_time;  // as identified: "yyyymmdd_hhmm"
     std::string stored;         // the journal's time of storing; empty: not known
-    std::string source, text_sha;
+    std::string source, text_sha, file_sha;
     bool deleted = false;  // gone with "Löschen"
     bool known = true;     // false: the journal does not know the file; identified from it
 };
@@ -107,6 +107,14 @@ class Overview {
     std::unordered_map<std::string, std::size_t> readout_by_file_;
     std::vector<MachineRow> rows_;
 };
+
+// A month of the overview's year without a read-out although the machine
+// was read out before and after it.
+bool month_missing(const MachineRow& row, int year, int month_index);
+// A cell as shown: the read-outs counted, then the letters of what is
+// marked (L gap, Z close, U incomplete, G deleted, K copy); "–" for a
+// missing month; empty for a month outside the machine's service.
+std::string cell_text(const MachineRow& row, int year, int month_index);
 
 // The row label as the window shows it: "4711 (Halle 3) SUPER GAME", or the
 // name alone, or "ohne Gerätenummer".

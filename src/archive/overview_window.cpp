@@ -113,28 +113,10 @@ class OverviewModel : public QAbstractTableModel {
     }
 
     QVariant month(const MachineRow& row, int m, int role) const {
-        const int at = o_.year() * 12 + m;
-        const bool in_service =
-            row.first_month >= 0 && row.first_month <= at && at <= row.last_month;
-        const bool missing = in_service && row.counted[m] == 0;
+        const bool missing = month_missing(row, o_.year(), m);
         switch (role) {
-            case Qt::DisplayRole: {
-                QString text = row.counted[m] > 0 ? QString::number(row.counted[m]) : QString();
-                QString flags;
-                if (row.gap[m])
-                    flags += "L";
-                if (row.close[m])
-                    flags += "Z";
-                if (row.incomplete[m])
-                    flags += "U";
-                if (row.deleted[m])
-                    flags += "G";
-                if (row.copies[m])
-                    flags += "K";
-                if (!flags.isEmpty())
-                    text += (text.isEmpty() ? "" : " ") + flags;
-                return missing && text.isEmpty() ? QString::fromUtf8("–") : text;
-            }
+            case Qt::DisplayRole:
+                return u(cell_text(row, o_.year(), m));
             case Qt::UserRole:
                 return row.counted[m];
             case Qt::TextAlignmentRole:
