@@ -72,12 +72,24 @@ CommandLine parse_command_line(const QStringList& args, const QString& env_log) 
                           "Bericht auf die Standardausgabe und endet: 0, wenn alles in Ordnung "
                           "ist, 1 bei Abweichungen, 2, wenn nicht geprüft werden konnte. "
                           "Verändert nichts im Ordner."));
-    p.addPositionalArgument("ORDNER",
-                            QString::fromUtf8("Nur mit --archiv-pruefen: der zu prüfende Ordner."),
-                            "[ORDNER]");
+    const QCommandLineOption export_option(
+        "export",
+        QString::fromUtf8("Schreibt die Ausdrucke von ZEITRAUM (2026-11: ein Monat, 2026-Q4: ein "
+                          "Quartal, 2026: ein Jahr) aus dem Archiv (--ordner, sonst dem aktuellen "
+                          "Ordner) nach ZIELORDNER: ausdrucke.csv, jeden Ausdruck lesbar und im "
+                          "Original, die Übersicht als PDF. Schreibt nur in einen leeren Ordner "
+                          "oder über einen früheren Export. Endet mit 0, wenn alles geschrieben "
+                          "ist."),
+        "ZEITRAUM");
+    p.addPositionalArgument(
+        "ORDNER",
+        QString::fromUtf8("Mit --archiv-pruefen: der zu prüfende Ordner; mit --export: "
+                          "der Zielordner."),
+        "[ORDNER]");
     p.addOption(help);
     p.addOption(version);
     p.addOption(check);
+    p.addOption(export_option);
     p.addOption(log);
     p.addOption(folder);
     p.addOption(user_folder);
@@ -107,7 +119,9 @@ CommandLine parse_command_line(const QStringList& args, const QString& env_log) 
         // Qt's usage line names the program by its path.
         const qsizetype end = text.indexOf('\n');
         out.text =
-            "Aufruf: velko [Optionen]\n       velko --archiv-pruefen [ORDNER]" + text.mid(end);
+            "Aufruf: velko [Optionen]\n       velko --archiv-pruefen [ORDNER]\n"
+            "       velko --export ZEITRAUM ZIELORDNER [--ordner ARCHIV]" +
+            text.mid(end);
         out.text.replace("\nOptions:\n", "\nOptionen:\n");
         out.text.replace("\nArguments:\n", "\nArgumente:\n");
         return out;
@@ -115,6 +129,22 @@ CommandLine parse_command_line(const QStringList& args, const QString& env_log) 
     if (p.isSet(version)) {
         out.action = CommandLine::Action::version;
         out.text = QString("VELKO Version %1 Freeware\n").arg(kVersion);
+        return out;
+    }
+    if (p.isSet(export_option)) {
+        const QStringList rest = p.positionalArguments();
+        if (rest.size() != 1 || p.isSet(check) || p.isSet(user_folder)) {
+            out.action = CommandLine::Action::error;
+            out.text = QString::fromUtf8(
+                "velko: --export braucht einen Zeitraum und einen Zielordner: "
+                "velko --export 2026-11 ZIELORDNER [--ordner ARCHIV].\n"
+                "velko --help zeigt, was es gibt.\n");
+            return out;
+        }
+        out.action = CommandLine::Action::export_period;
+        out.export_period = p.value(export_option);
+        out.export_target = rest.first();
+        out.work_folder = p.value(folder);
         return out;
     }
     if (p.isSet(check)) {

@@ -10,12 +10,21 @@
 namespace velko {
 
 struct CommandLine {
-    enum class Action { run, help, version, error, check_archive } action = Action::run;
+    enum class Action {
+        run,
+        help,
+        version,
+        error,
+        check_archive,
+        export_period
+    } action = Action::run;
     QString text;              // what to print for help, version or error
     QString traffic_log;       // the traffic log's file; empty: none
     QString work_folder;       // --ordner; empty: not given
     bool user_folder = false;  // --benutzerordner: the user's own VELKO folder
     QString check_folder;      // --archiv-pruefen [ORDNER]: the folder to check
+    QString export_period;     // --export ZEITRAUM ZIELORDNER
+    QString export_target;
 };
 
 // `args` as main gets them (the program's name first); `env_log` is the value

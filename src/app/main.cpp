@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/archive_check_command.h"
+#include "app/archive_export_command.h"
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "app/german_dialogs.h"
@@ -37,6 +38,15 @@ int main(int argc, char** argv) {
             return 2;
         case velko::CommandLine::Action::check_archive:
             return velko::check_archive_command(cmd.check_folder, stdout, stderr);
+        case velko::CommandLine::Action::export_period: {
+            // No window: the PDF is drawn without a display.
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            velko::ensure_runtime_dir();
+            QApplication app(argc, argv);
+            return velko::export_command(cmd.export_period, cmd.export_target, cmd.work_folder,
+                                         stdout, stderr);
+        }
         case velko::CommandLine::Action::run:
             break;
     }

@@ -14,6 +14,8 @@ struct PrintJob {
     QStringList lines;  // one printed line each; the printer starts a new sheet when one is full
     // The lines are one page: drawn smaller where needed, never onto a second sheet.
     bool one_sheet = false;
+    // On A4 across (a table such as the overview), whatever the printer's own sheet.
+    bool a4_landscape = false;
 };
 
 class Printers {

@@ -82,6 +82,14 @@ void render_job(QPainter& painter, QPagedPaintDevice& device, const PrintJob& jo
     }
 }
 
+// A4 across with margins of 10 mm, for the jobs that ask for it.
+void lay_out(QPagedPaintDevice& device, const std::vector<PrintJob>& jobs) {
+    if (jobs.empty() || !jobs.front().a4_landscape)
+        return;
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+}
+
 }  // namespace
 
 QStringList QtPrinters::installed() {
@@ -121,6 +129,7 @@ bool QtPrinters::print(const PrintJob& job, QString* error) {
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("VELKO"));
+    lay_out(printer, {job});
     if (!printer.isValid() || !render_print_jobs(printer, {job}) ||
         printer.printerState() == QPrinter::Error) {
         if (error)
@@ -145,6 +154,7 @@ bool QtPrinters::preview(const std::vector<PrintJob>& jobs, const std::function<
     QPrinter printer(printer_info(jobs.empty() ? QString() : jobs.front().printer),
                      QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("VELKO"));
+    lay_out(printer, jobs);
     QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("VELKO - Seitenansicht"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
@@ -186,6 +196,7 @@ bool QtPrinters::save_pdf(const std::vector<PrintJob>& jobs, const QString& file
         // The sheet of the printer the jobs are meant for, so the file looks like the print.
         const QPrinter target(printer_info(jobs.empty() ? QString() : jobs.front().printer));
         writer.setPageLayout(target.pageLayout());
+        lay_out(writer, jobs);
         writer.setResolution(1200);
         if (!render_print_jobs(writer, jobs)) {
             if (error)
