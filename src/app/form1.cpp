@@ -8,11 +8,13 @@
 #include <QFontDatabase>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <algorithm>
 
 #include "app/fehtolv.h"
 #include "app/status_texts.h"
 #include "app/window_layout.h"
+#include "archive/export_run.h"
 #include "archive/printout_folder.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
@@ -354,6 +356,8 @@ void Form1::start_adoption() {
 void Form1::uebersichtbutton_Click() {
     if (!overview_) {
         overview_ = new OverviewWindow(this);
+        overview_->export_clicked = [this] { export_from_overview(); };
+        overview_->print_clicked = [this] { print_overview(); };
         overview_->cell_chosen = [this](std::vector<std::string> files) {
             SSTab1_->setCurrentIndex(ReadoutTab::tab_index);
             archive_->select_and_show_first(files);
@@ -366,6 +370,60 @@ void Form1::uebersichtbutton_Click() {
     overview_->raise();
     overview_->activateWindow();
     add_unknown_files_to_overview();
+}
+
+void Form1::export_from_overview() {
+    const ExportPeriod period = overview_->chosen_period();
+    const QString title = QString::fromUtf8("Exportieren: %1").arg(from_utf8(period_words(period)));
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (start.isEmpty())
+        start = QDir::homePath();
+    const QString folder = platform_.dialogs.choose_folder(
+        title + QString::fromUtf8(" \u2013 Zielordner wählen (leer oder ein früherer Export)"),
+        start);
+    if (folder.isEmpty())
+        return;
+    ExportJob job;
+    job.archive = folder_path(start_folder);
+    job.target = path_from_q(folder);
+    job.period = period;
+    job.machines = overview_->chosen_machines();
+    job.when = QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm").toStdString();
+    job.font = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    show_message(QString::fromUtf8("Exportiere %1 …").arg(from_utf8(period_words(period))));
+    const ExportResult r =
+        overview_->run_export(platform_.files, fingerprints_, platform_.printers, job);
+    if (!r.ok) {
+        const QString why = from_utf8(r.error);
+        show_message(QString::fromUtf8("Export nicht vollständig: %1").arg(why));
+        platform_.dialogs.error(title, why);
+        return;
+    }
+    show_message(QString::fromUtf8("Export %1: %2 Ausdrucke nach %3 geschrieben.")
+                     .arg(from_utf8(period_words(period)))
+                     .arg(r.printouts)
+                     .arg(QDir::toNativeSeparators(folder)));
+}
+
+void Form1::print_overview() {
+    const ExportPeriod period =
+        parse_period(std::to_string(overview_->overview().year())).value_or(ExportPeriod{});
+    const std::vector<PrintJob> jobs = {
+        overview_print_job(overview_->overview(), period, overview_->chosen_machines(),
+                           utf8_from_path(folder_path(start_folder)),
+                           QFontDatabase::systemFont(QFontDatabase::FixedFont).family())};
+    QString error;
+    const auto save_pdf = [this, &jobs] {
+        const QString file = platform_.dialogs.save_file(
+            QString::fromUtf8("Übersicht als PDF speichern"),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            "VELKO-Uebersicht.pdf");
+        QString why;
+        if (!file.isEmpty() && !platform_.printers.save_pdf(jobs, file, &why))
+            platform_.dialogs.error(QString::fromUtf8("Übersicht drucken"), why);
+    };
+    if (!platform_.printers.preview(jobs, save_pdf, &error))
+        show_message(QString::fromUtf8("Übersicht nicht gedruckt: %1").arg(error));
 }
 
 void Form1::add_unknown_files_to_overview() {

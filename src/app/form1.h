@@ -133,6 +133,8 @@ class Form1 : public QWidget, private FormState {
     void start_adoption();
     void archivpruefbutton_Click();
     void uebersichtbutton_Click();
+    void export_from_overview();
+    void print_overview();
     // Files the journal does not know, identified from themselves, into the overview.
     void add_unknown_files_to_overview();
     // Before the program ends: the journal's entries are written first, or

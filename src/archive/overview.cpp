@@ -357,7 +357,7 @@ std::string cell_text(const MachineRow& row, int year, int month_index) {
     if (!flags.empty())
         text += (text.empty() ? "" : " ") + flags;
     if (text.empty() && month_missing(row, year, month_index))
-        return "â";
+        return "\xE2\x80\x93";
     return text;
 }
 

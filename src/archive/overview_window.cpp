@@ -39,8 +39,26 @@ QString number_runs(const std::vector<long long>& numbers) {
 
 class OverviewModel : public QAbstractTableModel {
   public:
-    explicit OverviewModel(const Overview& o, QObject* parent)
-        : QAbstractTableModel(parent), o_(o) {}
+    OverviewModel(const Overview& o, std::set<std::string>& unticked, QObject* parent)
+        : QAbstractTableModel(parent), o_(o), unticked_(unticked) {}
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        if (index.column() == 0)
+            f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!index.isValid() || index.column() != 0 || role != Qt::CheckStateRole)
+            return false;
+        const std::string& key = o_.rows()[static_cast<std::size_t>(index.row())].key;
+        if (value.toInt() == Qt::Checked)
+            unticked_.erase(key);
+        else
+            unticked_.insert(key);
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        return true;
+    }
 
     void reset() {
         beginResetModel();
@@ -95,6 +113,8 @@ class OverviewModel : public QAbstractTableModel {
     QVariant label(const MachineRow& row, int role) const {
         if (role == Qt::DisplayRole)
             return u(row_label(row));
+        if (role == Qt::CheckStateRole)
+            return unticked_.count(row.key) ? Qt::Unchecked : Qt::Checked;
         if (role == Qt::UserRole) {
             // Numbers by their value, names after them, the rest last.
             const std::string& key =
@@ -160,6 +180,7 @@ class OverviewModel : public QAbstractTableModel {
     }
 
     const Overview& o_;
+    std::set<std::string>& unticked_;
 };
 
 // The hall filter: every row, or the rows of one hall.
@@ -195,7 +216,7 @@ OverviewWindow::OverviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     top->addStretch(1);
     layout->addLayout(top);
 
-    model_ = new OverviewModel(overview_, this);
+    model_ = new OverviewModel(overview_, unticked_, this);
     filter_ = new HallFilter(overview_, this);
     filter_->setSourceModel(model_);
     filter_->setSortRole(Qt::UserRole);
@@ -222,7 +243,17 @@ OverviewWindow::OverviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(uebersicht_legende);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QString::fromUtf8("Zeitraum:"), this));
+    uebersicht_zeitraum = make<QComboBox>(this, "uebersicht_zeitraum");
+    uebersicht_zeitraum->addItems(
+        {QString::fromUtf8("Monat"), QString::fromUtf8("Quartal"), QString::fromUtf8("Jahr")});
+    uebersicht_teil = make<QComboBox>(this, "uebersicht_teil");
+    buttons->addWidget(uebersicht_zeitraum);
+    buttons->addWidget(uebersicht_teil);
     uebersicht_export = button(this, "uebersicht_export", QString::fromUtf8("Exportieren …"));
+    uebersicht_export->setToolTip(QString::fromUtf8(
+        "Schreibt die Ausdrucke des Zeitraums der angehakten Geräte in einen Ordner: "
+        "ausdrucke.csv, jeden Ausdruck lesbar und im Original, die Übersicht als PDF."));
     uebersicht_drucken =
         button(this, "uebersicht_drucken", QString::fromUtf8("Übersicht drucken …"));
     uebersicht_schliessen = button(this, "uebersicht_schliessen", QString::fromUtf8("Schließen"));
@@ -233,6 +264,8 @@ OverviewWindow::OverviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addLayout(buttons);
     resize(900, 560);
 
+    fill_parts();
+    connect(uebersicht_zeitraum, &QComboBox::currentIndexChanged, this, [this] { fill_parts(); });
     connect(uebersicht_jahr, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_ && uebersicht_jahr->currentIndex() >= 0)
             set_year(uebersicht_jahr->currentData().toInt());
@@ -334,6 +367,68 @@ void OverviewWindow::fill_halls() {
     filter_->set_hall(uebersicht_halle->currentIndex() > 0
                           ? uebersicht_halle->currentText().toStdString()
                           : std::string());
+}
+
+void OverviewWindow::fill_parts() {
+    uebersicht_teil->clear();
+    switch (uebersicht_zeitraum->currentIndex()) {
+        case 0:
+            for (const char* m : {"Januar", "Februar", "M\xC3\xA4rz", "April", "Mai", "Juni",
+                                  "Juli", "August", "September", "Oktober", "November", "Dezember"})
+                uebersicht_teil->addItem(QString::fromUtf8(m));
+            uebersicht_teil->setEnabled(true);
+            break;
+        case 1:
+            for (int q = 1; q <= 4; ++q)
+                uebersicht_teil->addItem(QString::fromUtf8("%1. Quartal").arg(q));
+            uebersicht_teil->setEnabled(true);
+            break;
+        default:
+            uebersicht_teil->setEnabled(false);
+            break;
+    }
+}
+
+ExportPeriod OverviewWindow::chosen_period() const {
+    ExportPeriod p;
+    p.year = overview_.year();
+    const int part = std::max(0, uebersicht_teil->currentIndex());
+    switch (uebersicht_zeitraum->currentIndex()) {
+        case 0:
+            p.first_month = p.last_month = part + 1;
+            p.text = QString("%1-%2").arg(p.year).arg(part + 1, 2, 10, QChar('0')).toStdString();
+            break;
+        case 1:
+            p.first_month = 3 * part + 1;
+            p.last_month = 3 * part + 3;
+            p.text = QString("%1-Q%2").arg(p.year).arg(part + 1).toStdString();
+            break;
+        default:
+            p.text = std::to_string(p.year);
+            break;
+    }
+    return p;
+}
+
+std::set<std::string> OverviewWindow::chosen_machines() const {
+    if (unticked_.empty())
+        return {};
+    std::set<std::string> keys;
+    for (const MachineRow& row : overview_.rows())
+        if (!unticked_.count(row.key))
+            keys.insert(row.key);
+    // None ticked is none chosen, not all: a key no row has keeps the set from being empty.
+    if (keys.empty())
+        keys.insert("\x01");
+    return keys;
+}
+
+ExportResult OverviewWindow::run_export(FileWriter& files, const Fingerprints& fingerprints,
+                                        Printers& printers, const ExportJob& job) {
+    const int shown = overview_.year();
+    ExportResult r = velko::run_export(files, fingerprints, printers, overview_, job);
+    set_year(shown);
+    return r;
 }
 
 std::vector<std::string> OverviewWindow::files_of(int view_row, int column) const {

@@ -11,9 +11,11 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "archive/export_run.h"
 #include "archive/overview.h"
 
 namespace velko {
@@ -40,6 +42,14 @@ class OverviewWindow : public QWidget {
     // column: a month's, or the year's for the machine's other columns.
     std::vector<std::string> files_of(int view_row, int column) const;
 
+    // What "Exportieren …" takes: the period set beside it in the shown year,
+    // and the machines ticked (empty: every one).
+    ExportPeriod chosen_period() const;
+    std::set<std::string> chosen_machines() const;
+    // Runs the export on what the window shows; the year shown stays.
+    ExportResult run_export(FileWriter& files, const Fingerprints& fingerprints, Printers& printers,
+                            const ExportJob& job);
+
     // The user chose a cell: its printouts (UTF-8 names, in time order).
     std::function<void(std::vector<std::string> files)> cell_chosen;
     std::function<void()> export_clicked;
@@ -47,6 +57,8 @@ class OverviewWindow : public QWidget {
 
     QComboBox* uebersicht_jahr = nullptr;
     QComboBox* uebersicht_halle = nullptr;
+    QComboBox* uebersicht_zeitraum = nullptr;  // "Monat", "Quartal", "Jahr"
+    QComboBox* uebersicht_teil = nullptr;      // which month or quarter
     QTableView* uebersicht_tabelle = nullptr;
     QLabel* uebersicht_legende = nullptr;
     QPushButton* uebersicht_export = nullptr;
@@ -54,6 +66,7 @@ class OverviewWindow : public QWidget {
     QPushButton* uebersicht_schliessen = nullptr;
 
   private:
+    void fill_parts();
     void fill_years();
     void fill_halls();
     void rows_changed();
@@ -62,6 +75,7 @@ class OverviewWindow : public QWidget {
     OverviewModel* model_ = nullptr;
     HallFilter* filter_ = nullptr;
     bool filling_ = false;
+    std::set<std::string> unticked_;  // machines left out of an export
 };
 
 }  // namespace velko

@@ -40,6 +40,11 @@ void DialogLog::report(const QString& title, const QString& text) {
     append("report", title, text);
 }
 
+QString DialogLog::choose_folder(const QString& title, const QString& folder) {
+    append("choose_folder", title, folder);
+    return {};
+}
+
 QString DialogLog::save_file(const QString& title, const QString& folder, const QString& name) {
     append("save_file", title, folder + "/" + name);
     return {};

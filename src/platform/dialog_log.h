@@ -20,6 +20,7 @@ class DialogLog : public Dialogs {
     bool confirm_loss(const QString& title, const QString& text) override;
     int choose(const QString& title, const QString& text, const QStringList& choices) override;
     void report(const QString& title, const QString& text) override;
+    QString choose_folder(const QString& title, const QString& folder) override;
     QString save_file(const QString& title, const QString& folder, const QString& name) override;
     QString open_file(const QString& title, const QString& folder, const QString& name,
                       const QStringList& filters, const QString& selected) override;

@@ -17,6 +17,8 @@ class Dialogs {
     // A choice among `choices`, with "Abbrechen" after them as the default
     // button. The index of the choice taken; -1: cancelled.
     virtual int choose(const QString& title, const QString& text, const QStringList& choices) = 0;
+    // A folder to write into, starting at `folder`. An empty result: cancelled.
+    virtual QString choose_folder(const QString& title, const QString& folder) = 0;
     // A long text (a report) to read, save as a file or print.
     virtual void report(const QString& title, const QString& text) = 0;
     // An empty result: cancelled.

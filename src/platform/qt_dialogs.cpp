@@ -116,6 +116,10 @@ QString QtDialogs::open_file(const QString& title, const QString& folder, const 
                                         &chosen);
 }
 
+QString QtDialogs::choose_folder(const QString& title, const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent_, title, folder);
+}
+
 QString QtDialogs::save_file(const QString& title, const QString& folder, const QString& name) {
     return QFileDialog::getSaveFileName(parent_, title, folder + "/" + name);
 }

@@ -1,10 +1,12 @@
 // The overview's window: the machines of the archive by month, a cell that
 // selects its printouts in the file list, and a printout stored while it is
 // open that joins it without a rebuild.
+#include <QDir>
 #include <QTest>
 
 #include "archive/printout_file.h"
 #include "archive_fixture.h"
+#include "platform/file_io.h"
 
 namespace velko::test {
 namespace {
@@ -68,6 +70,40 @@ TEST_F(OverviewWindowTest, ACellSelectsItsPrintoutsInTheFileListAndShowsTheFirst
     // The hall filter keeps the hall's machines.
     w.uebersicht_halle->setCurrentIndex(w.uebersicht_halle->findText("3"));
     EXPECT_EQ(w.uebersicht_tabelle->model()->rowCount(), 2);
+}
+
+// "Exportieren …" writes the chosen period of the ticked machines into the
+// folder the user picks, with the overview as a PDF.
+TEST_F(OverviewWindowTest, TheChosenPeriodOfTheTickedMachinesIsExported) {
+    write_file("a.txt", stored_printout(printout_of("0815", "05.11.26 10:00", "1"), true));
+    write_file("b.txt", stored_printout(printout_of("4711", "06.11.26 10:00", "9"), true));
+    write_file("c.txt", stored_printout(printout_of("0815", "05.12.26 10:00", "2"), true));
+    Form1& f = load();
+    f.archive()->uebersichtbutton->click();
+    OverviewWindow& w = *f.overview();
+    w.uebersicht_zeitraum->setCurrentIndex(0);
+    w.uebersicht_teil->setCurrentIndex(10);  // November
+    QAbstractItemModel* m = w.uebersicht_tabelle->model();
+    const int r4711 = row_of_machine(w, "4711");
+    ASSERT_GE(r4711, 0);
+    ASSERT_TRUE(m->setData(m->index(r4711, 0), Qt::Unchecked, Qt::CheckStateRole));
+    const std::filesystem::path target = folder() / "export";
+    dialogs.folder_as = QString::fromStdString(utf8_from_path(target));
+    w.uebersicht_export->click();
+    const auto csv = read_whole_file(target / "ausdrucke.csv");
+    ASSERT_TRUE(csv) << f.statuszeile()->text().toStdString();
+    EXPECT_NE(csv->find(";a.txt;"), std::string::npos) << *csv;
+    EXPECT_EQ(csv->find(";b.txt;"), std::string::npos) << "4711 is not ticked";
+    EXPECT_EQ(csv->find(";c.txt;"), std::string::npos) << "December is not November";
+    EXPECT_EQ(read_whole_file(target / "Originale" / "a.txt"), read_file("a.txt"));
+    ASSERT_EQ(printers.pdfs.size(), 1u);
+    EXPECT_TRUE(printers.pdfs[0].first.endsWith("uebersicht.pdf"));
+    EXPECT_TRUE(printers.pdfs[0].second.front().a4_landscape);
+    EXPECT_TRUE(printers.pdfs[0].second.front().lines.join('\n').contains("November 2026"));
+    EXPECT_EQ(f.statuszeile()->text(),
+              QString::fromUtf8("Export November 2026: 1 Ausdrucke nach %1 geschrieben.")
+                  .arg(QDir::toNativeSeparators(dialogs.folder_as)));
+    EXPECT_EQ(w.uebersicht_jahr->currentText(), "2026");
 }
 
 }  // namespace

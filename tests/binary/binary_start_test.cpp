@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -224,6 +225,65 @@ TEST_F(Binary, ArchivPruefenAnswersByItsExitStatusAndChangesNothing) {
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
         EXPECT_EQ(listing(), before);
     }
+}
+
+// velko --export ZEITRAUM ZIELORDNER: everything written is 0; a folder
+// with other files, or a wrong period, is said and non-zero.
+TEST_F(Binary, ExportAnswersByItsExitStatus) {
+    const fs::path archive = dir / "archiv";
+    fs::create_directories(archive);
+    pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(VELKO_JOURNAL_WRITER, VELKO_JOURNAL_WRITER, archive.c_str(), "3", "A", nullptr);
+        ::_exit(127);
+    }
+    ASSERT_EQ(exit_code(30), 0);
+    const std::string year = std::to_string(1900 + [] {
+        const std::time_t t = std::time(nullptr);
+        return std::localtime(&t)->tm_year;
+    }());
+    const fs::path out = dir / "export";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+        const char* stream;
+    };
+    const Case cases[] = {
+        {"a year",
+         {"--export", year, out.string(), "--ordner", archive.string()},
+         0,
+         "3 Ausdrucke nach",
+         "stdout.log"},
+        {"again over the earlier export",
+         {"--export", year, out.string(), "--ordner", archive.string()},
+         0,
+         "3 Ausdrucke nach",
+         "stdout.log"},
+        {"into the archive itself",
+         {"--export", year, archive.string(), "--ordner", archive.string()},
+         1,
+         "nicht von einem Export von VELKO",
+         "stderr.log"},
+        {"a wrong period",
+         {"--export", "2026-13", out.string(), "--ordner", archive.string()},
+         2,
+         "kein Zeitraum",
+         "stderr.log"},
+        {"no target", {"--export", year}, 2, "Zielordner", "stderr.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start({{"QT_QPA_PLATFORM", ""}}, c.args);
+        EXPECT_EQ(exit_code(60), c.status);
+        const std::string said = output(c.stream);
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    }
+    EXPECT_TRUE(fs::exists(out / "uebersicht.pdf"));
+    EXPECT_TRUE(fs::exists(out / "ausdrucke.csv"));
+    EXPECT_EQ(read_whole_file(out / "Originale" / "A_1.txt"), read_whole_file(archive / "A_1.txt"));
 }
 
 }  // namespace

@@ -73,6 +73,10 @@ class FakeDialogs : public Dialogs {
         offered.push_back(choices);
         return choice;
     }
+    QString choose_folder(const QString& title, const QString&) override {
+        messages.push_back(title);
+        return folder_as;
+    }
     void report(const QString& title, const QString& text) override {
         reports.push_back(title + ": " + text);
     }
@@ -99,7 +103,8 @@ class FakeDialogs : public Dialogs {
     int choice = -1;     // the answer to choose(): cancelled
     std::vector<QStringList> offered;
     QStringList reports;
-    QString save_as;  // empty: the user cancels
+    QString folder_as;  // the folder chose; empty: the user cancels
+    QString save_as;    // empty: the user cancels
     // Runs while a dialog is open, as the event loop of a modal dialog does.
     std::function<void()> while_open;
 };
