@@ -282,6 +282,10 @@ void Form1::bind_store() {
     rescue_.tell = tell;
     archive_->tell = tell;
     print_->tell = tell;
+    print_->chosen_printouts = [this](std::vector<std::vector<std::string>>& printouts,
+                                      QString& reason) {
+        return archive_->selected_printouts(printouts, reason);
+    };
 }
 
 // The journal says when it cannot be written, and when it can again; the
@@ -312,26 +316,16 @@ void Form1::bind_record() {
             [this] { archivpruefbutton_Click(); });
     connect(archive_->uebersichtbutton, &QPushButton::clicked, this,
             [this] { uebersichtbutton_Click(); });
-    // The overview, while open, follows what is recorded.
-    record_.recorded = [this](const JournalEntry& e) {
-        if (!overview_)
-            return;
-        switch (e.event) {
-            case JournalEvent::stored:
-            case JournalEvent::adopted:
-                overview_->add({e.file, e.machine_no, e.hall_no, e.machine_name, e.printout_no,
-                                e.printout_time, e.time, e.source, e.text_sha, e.file_sha, false,
-                                true});
-                break;
-            case JournalEvent::removed:
-                overview_->removed(e.file);
-                break;
-            case JournalEvent::renamed:
-                overview_->renamed(e.file, e.new_name);
-                break;
-            default:
-                break;
-        }
+    // The overview (kept by the record) is shown anew as it changes; a
+    // stream of thousands of printouts refreshes it once per tenth of a second.
+    overview_refresh_ = clock_.make_timer(100, [this] {
+        overview_refresh_->stop();
+        if (overview_ && overview_->isVisible())
+            overview_->refresh();
+    });
+    record_.recorded = [this](const JournalEntry&) {
+        if (overview_ && overview_->isVisible())
+            overview_refresh_->start();
     };
     check_run_.events.progress = [this](const ArchiveCheck::Progress& p) {
         show_message(status_texts::checking(p.done, p.total));
@@ -355,7 +349,7 @@ void Form1::start_adoption() {
 
 void Form1::uebersichtbutton_Click() {
     if (!overview_) {
-        overview_ = new OverviewWindow(this);
+        overview_ = new OverviewWindow(record_.overview(), this);
         overview_->export_clicked = [this] { export_from_overview(); };
         overview_->print_clicked = [this] { print_overview(); };
         overview_->cell_chosen = [this](std::vector<std::string> files) {
@@ -365,11 +359,16 @@ void Form1::uebersichtbutton_Click() {
                 QString::fromUtf8("%1 Ausdruck(e) in der Dateiliste gewählt.").arg(files.size()));
         };
     }
-    overview_->show_readouts(readouts_of(record_.state()));
+    overview_->show_overview();
     overview_->show();
     overview_->raise();
     overview_->activateWindow();
-    add_unknown_files_to_overview();
+    // Until the journal is read every file would look unknown; the load's
+    // end fills the window.
+    if (record_.loaded())
+        add_unknown_files_to_overview();
+    else
+        show_message(QString::fromUtf8("Das Journal wird noch gelesen \u2026"));
 }
 
 void Form1::export_from_overview() {
@@ -451,8 +450,11 @@ void Form1::add_unknown_files_to_overview() {
                             found->push_back(readout_of_file(n, *bytes, terms));
                 },
                 [this, alive, found] {
-                    if (*alive && overview_)
-                        for (Readout& r : *found) overview_->add(std::move(r));
+                    if (!*alive)
+                        return;
+                    for (Readout& r : *found) record_.overview().add(std::move(r));
+                    if (overview_)
+                        overview_->refresh();
                 });
         });
 }
@@ -640,6 +642,11 @@ void Form1::Form_Load() {
     record_.load([this](bool adopt) {
         if (adopt && !ending_)
             start_adoption();
+        // Opened while the journal was still read: shown now in full.
+        if (overview_ && overview_->isVisible()) {
+            overview_->show_overview();
+            add_unknown_files_to_overview();
+        }
     });
     // The timers run only while they have something to count: the receive tick
     // from the first byte to the end of a transfer, the wait counter during a

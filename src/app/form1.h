@@ -212,6 +212,7 @@ class Form1 : public QWidget, private FormState {
     std::function<void()> after_journal_;  // the end, waiting for the journal
     // The journal's trouble is said after what the step that met it says.
     std::unique_ptr<Timer> journal_notice_;
+    std::unique_ptr<Timer> overview_refresh_;
     QString journal_notice_text_;
     int refused_port_ = 0;  // the COM number that was found busy or forbidden last
     QString port_box_text_;

@@ -235,6 +235,12 @@ void ArchivePanel::follow_selection() {
     } else if (shown_row_ >= 0 || List1->count() > 0) {
         clear_display();
     }
+    // An empty display is no sign that "Drucken" does nothing.
+    if (selected >= 2 && selected != told_selected_ && tell)
+        tell(QString::fromUtf8("%1 Ausdrucke gewählt: \u201EDrucken\u201C und die Seitenansicht "
+                               "nehmen sie alle.")
+                 .arg(selected));
+    told_selected_ = selected;
 }
 
 void ArchivePanel::select_file_entry(const std::string& cp1252_name) {
@@ -328,42 +334,90 @@ void ArchivePanel::File1_Click() {
         show_printout(row);
 }
 
+// The entries the display gives the file of `index`, as far as shown;
+// nullopt when the file cannot be read.
+std::optional<ArchivePanel::Shown> ArchivePanel::display_of(int index, bool identify) {
+    const std::string name = from_q(File1->text(index));
+    Shown shown;
+    const auto bytes = read_head(listed_file_in_folder(start_folder_, File1->disk_name(index)),
+                                 kShowBytes, shown.cut);
+    if (!bytes)
+        return std::nullopt;
+    const PrintoutText p = read_printout(*bytes);
+    shown.scrambled = p.scrambled;
+    if (is_reconstruction_file(name)) {
+        shown.lines = reconstruction_display(p.text);
+    } else {
+        const std::string_view text = cut_header(p.text);
+        if (identify)
+            identify_(std::string(text));
+        shown.lines = printout_display(text);
+    }
+    if (shown.lines.size() > kShowEntries) {
+        shown.lines.resize(kShowEntries);
+        shown.cut = true;
+    }
+    return shown;
+}
+
 void ArchivePanel::show_printout(int index) {
     if (index < 0 || index >= File1->count())
         return;
-    const std::string name = from_q(File1->text(index));
     List1->clear();
     shown_row_ = -1;
-    bool cut = false;
-    const auto bytes =
-        read_head(listed_file_in_folder(start_folder_, File1->disk_name(index)), kShowBytes, cut);
-    if (!bytes) {
+    const std::optional<Shown> shown = display_of(index, true);
+    if (!shown) {
         // An unreadable printout is an empty one: its values are not those of
         // the printout shown before, which a rename would otherwise use.
-        if (!is_reconstruction_file(name))
+        if (!is_reconstruction_file(from_q(File1->text(index))))
             identify_({});
         return;
     }
     shown_row_ = index;
-    const PrintoutText p = read_printout(*bytes);
-    file_scrambled = p.scrambled;
-    std::vector<std::string> lines;
-    if (is_reconstruction_file(name)) {
-        lines = reconstruction_display(p.text);
-    } else {
-        const std::string_view text = cut_header(p.text);
-        identify_(std::string(text));
-        lines = printout_display(text);
-    }
-    if (lines.size() > kShowEntries) {
-        lines.resize(kShowEntries);
-        cut = true;
-    }
+    file_scrambled = shown->scrambled;
     QStringList entries;
-    entries.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& line : lines) entries.push_back(to_q(line));
+    entries.reserve(static_cast<qsizetype>(shown->lines.size()));
+    for (const std::string& line : shown->lines) entries.push_back(to_q(line));
     List1->addItems(entries);
-    show_cut_note(Label3, cut);
+    show_cut_note(Label3, shown->cut);
+}
+
+bool ArchivePanel::selected_printouts(std::vector<std::vector<std::string>>& printouts,
+                                      QString& reason) {
+    printouts.clear();
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : File1->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (row >= 0 && row < File1->count())
+                rows.push_back(row);
+    if (rows.size() < 2)
+        return true;
+    std::sort(rows.begin(), rows.end());
+    // Read on the window's thread, so the reading stops where the print would
+    // be refused anyway.
+    std::uint64_t chars = 0;
+    for (int row : rows) {
+        std::optional<Shown> shown = display_of(row, false);
+        if (!shown) {
+            printouts.clear();
+            reason = QString::fromUtf8(
+                         "Der Ausdruck \u201E%1\u201C kann nicht gelesen werden; "
+                         "es wurde nichts gedruckt.")
+                         .arg(File1->text(row));
+            return false;
+        }
+        for (const std::string& line : shown->lines) chars += line.size() + 1;
+        if (chars > kMaxChosenChars) {
+            printouts.clear();
+            reason = QString::fromUtf8(
+                         "Die %1 gewählten Ausdrucke sind zusammen zu groß für einen Druck. "
+                         "Bitte weniger auf einmal wählen.")
+                         .arg(rows.size());
+            return false;
+        }
+        printouts.push_back(std::move(shown->lines));
+    }
+    return true;
 }
 
 void ArchivePanel::renamebutton_Click() {

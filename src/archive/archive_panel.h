@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ class ArchivePanel : public QGroupBox {
     void select_and_show_first(const std::vector<std::string>& disk_names);
     void File1_Click();
     void show_printout(int index);
+    // Several selected entries, in the list's order, each as the display would
+    // show it; fewer than two leave `printouts` empty. False with the reason
+    // when one cannot be read or all are too many characters to print.
+    bool selected_printouts(std::vector<std::vector<std::string>>& printouts, QString& reason);
     void renamebutton_Click();
     // The on-disk name the entry has afterwards (its old one when it stays).
     std::string rename_printout(int index);
@@ -67,6 +72,17 @@ class ArchivePanel : public QGroupBox {
     ArchiveRecord* record = nullptr;
 
   private:
+    struct Shown {
+        std::vector<std::string> lines;
+        bool scrambled = true;
+        bool cut = false;  // only the file's beginning
+    };
+    // What the display would show of an entry's file; `identify`: its values
+    // are taken as the shown printout's. Nullopt when it cannot be read.
+    std::optional<Shown> display_of(int index, bool identify);
+    // Thousands of pages; below the printing's own limit, whose reason names
+    // the size boxes, not the choice.
+    static constexpr std::uint64_t kMaxChosenChars = std::uint64_t{4} << 20;
     void create_controls();
     // Returns the entries the list had.
     FolderListing apply_listing(FolderListing listing);
@@ -88,7 +104,8 @@ class ArchivePanel : public QGroupBox {
     FileWriter& files_;
     std::function<void(const std::string&)> identify_;
     std::function<std::string(const std::string&, bool)> name_for_;
-    int shown_row_ = -1;  // the `File1` entry that `List1` shows, -1 for none
+    int shown_row_ = -1;     // the `File1` entry that `List1` shows, -1 for none
+    int told_selected_ = 0;  // how many selected the status line was told
     // Set while the program itself changes the selection; it decides the
     // display afterwards.
     bool selecting_ = false;

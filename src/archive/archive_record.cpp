@@ -64,23 +64,50 @@ void ArchiveRecord::set_folder(fs::path folder) {
 void ArchiveRecord::load(std::function<void(bool)> done) {
     loading_ = true;
     while_loading_.clear();
-    auto read = std::make_shared<ReadJournal>();
-    clock_.run_off_thread([read, folder = folder()] { *read = read_journal_state(folder); },
-                          [this, alive = alive_, read, done = std::move(done)] {
-                              if (!*alive)
-                                  return;
-                              state_ = std::move(read->state);
-                              for (const JournalEntry& e : while_loading_) state_.apply(e);
-                              while_loading_.clear();
-                              loading_ = false;
-                              loaded_ = true;
-                              writer_.set_found(read->found);
-                              // An unreadable journal is not begun again beside itself: no
-                              // adoption.
-                              const bool adopt = read->readable && !state_.adoption_done;
-                              if (done)
-                                  done(adopt);
-                          });
+    struct Loaded {
+        ReadJournal journal;
+        Overview overview;
+    };
+    auto loaded = std::make_shared<Loaded>();
+    clock_.run_off_thread(
+        [loaded, folder = folder()] {
+            loaded->journal = read_journal_state(folder);
+            loaded->overview.build(readouts_of(loaded->journal.state));
+        },
+        [this, alive = alive_, loaded, done = std::move(done)] {
+            if (!*alive)
+                return;
+            state_ = std::move(loaded->journal.state);
+            overview_ = std::move(loaded->overview);
+            for (const JournalEntry& e : while_loading_) follow(e);
+            while_loading_.clear();
+            loading_ = false;
+            loaded_ = true;
+            writer_.set_found(loaded->journal.found);
+            // An unreadable journal is not begun again beside itself: no adoption.
+            const bool adopt = loaded->journal.readable && !state_.adoption_done;
+            if (done)
+                done(adopt);
+        });
+}
+
+void ArchiveRecord::follow(const JournalEntry& e) {
+    state_.apply(e);
+    switch (e.event) {
+        case JournalEvent::stored:
+        case JournalEvent::adopted:
+            overview_.add({e.file, e.machine_no, e.hall_no, e.machine_name, e.printout_no,
+                           e.printout_time, e.time, e.source, e.text_sha, false, true});
+            break;
+        case JournalEvent::removed:
+            overview_.removed(e.file);
+            break;
+        case JournalEvent::renamed:
+            overview_.renamed(e.file, e.new_name);
+            break;
+        default:
+            break;
+    }
 }
 
 // Storing puts CR LF after the text, outside the scrambling.
@@ -107,9 +134,11 @@ JournalEntry ArchiveRecord::entry(JournalEvent e) const {
 }
 
 void ArchiveRecord::record(JournalEntry e) {
-    state_.apply(e);
+    // While the journal is read, what happens is kept to be followed again
+    // by the state read.
     if (loading_)
         while_loading_.push_back(e);
+    follow(e);
     if (recorded)
         recorded(e);
     writer_.add(std::move(e));
@@ -149,9 +178,9 @@ void ArchiveRecord::adopted(const std::string& name, const PrintoutFingerprint& 
     e.file = journal_text(name);
     put_fingerprint(e, fp);
     put_identification(e, id);
-    state_.apply(e);
     if (loading_)
         while_loading_.push_back(e);
+    follow(e);
     if (recorded)
         recorded(e);
     writer_.add(std::move(e));  // flushed by adoption_done or the caller's step

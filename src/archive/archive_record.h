@@ -14,6 +14,7 @@
 
 #include "archive/archive_state.h"
 #include "archive/journal_writer.h"
+#include "archive/overview.h"
 #include "archive/printout_origin.h"
 #include "platform/clock.h"
 #include "platform/file_writer.h"
@@ -71,6 +72,9 @@ class ArchiveRecord {
     std::string holder(const std::string& text_sha) const;
     bool knows(const std::string& name) const;
     const ArchiveState& state() const { return state_; }
+    // The overview of the archive, built off the window's thread when the
+    // journal is read and kept up to date with every entry since.
+    Overview& overview() { return overview_; }
 
     JournalWriter& writer() { return writer_; }
 
@@ -80,12 +84,14 @@ class ArchiveRecord {
   private:
     JournalEntry entry(JournalEvent e) const;
     void record(JournalEntry e);
+    void follow(const JournalEntry& e);  // the state and the overview
 
     Clock& clock_;
     const Fingerprints& fingerprints_;
     std::function<std::string()> now_text_;
     JournalWriter writer_;
     ArchiveState state_;
+    Overview overview_;
     int group_depth_ = 0;
     std::string group_time_;
     bool loaded_ = false;

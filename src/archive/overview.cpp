@@ -93,7 +93,6 @@ Readout from_file(const std::string& name, const JournalFile& f, bool deleted) {
     r.stored = f.stored;
     r.source = f.source;
     r.text_sha = f.text_sha;
-    r.file_sha = f.file_sha;
     r.deleted = deleted;
     return r;
 }
@@ -173,6 +172,7 @@ std::size_t Overview::row_for(const Readout& r) {
 void Overview::add_index(std::size_t i) {
     times_.push_back(time_of(readouts_[i]));
     copy_.push_back(0);
+    marks_.push_back(0);
     readout_by_file_[readouts_[i].file] = i;
     rows_[row_for(readouts_[i])].readouts.push_back(i);
 }
@@ -181,6 +181,7 @@ void Overview::build(std::vector<Readout> readouts) {
     readouts_ = std::move(readouts);
     times_.clear();
     copy_.clear();
+    marks_.clear();
     rows_.clear();
     rows_by_key_.clear();
     readout_by_file_.clear();
@@ -201,6 +202,20 @@ void Overview::build(std::vector<Readout> readouts) {
 }
 
 void Overview::add(Readout r) {
+    // A file seen again (identified from itself first, recorded now) is
+    // replaced, not counted twice.
+    if (const auto it = readout_by_file_.find(r.file); it != readout_by_file_.end()) {
+        const std::size_t i = it->second;
+        MachineRow& old = rows_[row_for(readouts_[i])];
+        std::erase(old.readouts, i);
+        readouts_[i] = std::move(r);
+        times_[i] = time_of(readouts_[i]);
+        work_out(old);
+        MachineRow& now = rows_[row_for(readouts_[i])];
+        now.readouts.push_back(i);
+        work_out(now);
+        return;
+    }
     readouts_.push_back(std::move(r));
     const std::size_t i = readouts_.size() - 1;
     add_index(i);
@@ -228,7 +243,7 @@ void Overview::renamed(const std::string& from, const std::string& to) {
 
 void Overview::set_year(int year) {
     year_ = year;
-    for (MachineRow& row : rows_) work_out(row);
+    for (MachineRow& row : rows_) fill_year(row);
 }
 
 // The row from all its read-outs: time order, which are copies, the label,
@@ -258,35 +273,15 @@ void Overview::work_out(MachineRow& row) {
         row.first_month = row.first_month < 0 ? at : std::min(row.first_month, at);
         row.last_month = std::max(row.last_month, at);
     }
-    for (auto& c : row.cells) c.clear();
-    row.counted = row.deleted = row.copies = row.incomplete = row.close = row.gap = {};
-    row.year_total = 0;
-    auto month = [&](std::size_t i) {
-        return times_[i].year == year_ && times_[i].month >= 1 ? times_[i].month - 1 : -1;
-    };
-    for (std::size_t i : row.readouts) {
-        const int m = month(i);
-        if (m < 0)
-            continue;
-        row.cells[m].push_back(i);
-        if (readouts_[i].deleted) {
-            ++row.deleted[m];
-        } else if (copy_[i]) {
-            ++row.copies[m];
-        } else {
-            ++row.counted[m];
-            ++row.year_total;
-        }
-        if (is_incomplete(i))
-            ++row.incomplete[m];
-    }
-
     // Gaps: the numbers of every read-out, deleted ones too (they were there).
+    // The read-out after a gap is marked.
     std::vector<std::pair<long long, std::size_t>> numbers;
-    for (std::size_t i : row.readouts)
+    for (std::size_t i : row.readouts) {
+        marks_[i] = is_incomplete(i) ? kIncomplete : 0;
         if (!copy_[i])
             if (const long long n = printout_number(readouts_[i].printout_no); n >= 0)
                 numbers.emplace_back(n, i);
+    }
     std::sort(numbers.begin(), numbers.end());
     row.missing.clear();
     row.missing_total = 0;
@@ -298,11 +293,10 @@ void Overview::work_out(MachineRow& row) {
         for (long long n = numbers[k - 1].first + 1;
              n < numbers[k].first && row.missing.size() < kListedNumbers; ++n)
             row.missing.push_back(n);
-        if (const int m = month(numbers[k].second); m >= 0)
-            ++row.gap[m];
+        marks_[numbers[k].second] |= kAfterGap;
     }
 
-    // Two read-outs (not copies) less than an hour apart.
+    // Two read-outs (not copies) less than an hour apart: both are marked.
     row.close_total = 0;
     std::size_t last = SIZE_MAX;
     for (std::size_t i : row.readouts) {
@@ -310,11 +304,39 @@ void Overview::work_out(MachineRow& row) {
             continue;
         if (last != SIZE_MAX && times_[i].minute - times_[last].minute < kCloseMinutes) {
             ++row.close_total;
-            for (std::size_t j : {last, i})
-                if (const int m = month(j); m >= 0)
-                    ++row.close[m];
+            marks_[last] |= kClose;
+            marks_[i] |= kClose;
         }
         last = i;
+    }
+    fill_year(row);
+}
+
+// The cells of the shown year, from what work_out marked: a year of another
+// choice costs one pass over the read-outs, no sorting.
+void Overview::fill_year(MachineRow& row) {
+    for (auto& c : row.cells) c.clear();
+    row.counted = row.deleted = row.copies = row.incomplete = row.close = row.gap = {};
+    row.year_total = 0;
+    for (std::size_t i : row.readouts) {
+        if (times_[i].year != year_ || times_[i].month < 1)
+            continue;
+        const auto m = static_cast<std::size_t>(times_[i].month - 1);
+        row.cells[m].push_back(i);
+        if (readouts_[i].deleted) {
+            ++row.deleted[m];
+        } else if (copy_[i]) {
+            ++row.copies[m];
+        } else {
+            ++row.counted[m];
+            ++row.year_total;
+        }
+        if (marks_[i] & kIncomplete)
+            ++row.incomplete[m];
+        if (marks_[i] & kAfterGap)
+            ++row.gap[m];
+        if (marks_[i] & kClose)
+            ++row.close[m];
     }
 }
 

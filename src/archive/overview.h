@@ -22,7 +22,7 @@ struct Readout {
     std::string machine_no, hall_no, machine_name, printout_no;
     std::string printout_time;  // as identified: "yyyymmdd_hhmm"
     std::string stored;         // the journal's time of storing; empty: not known
-    std::string source, text_sha, file_sha;
+    std::string source, text_sha;
     bool deleted = false;  // gone with "Löschen"
     bool known = true;     // false: the journal does not know the file; identified from it
 };
@@ -97,12 +97,19 @@ class Overview {
   private:
     std::size_t row_for(const Readout& r);
     void add_index(std::size_t i);
+    // All of a row from its read-outs: their order, copies, label, gaps,
+    // close ones; then the year's cells.
     void work_out(MachineRow& row);
+    void fill_year(MachineRow& row);
 
     int year_;
     std::vector<Readout> readouts_;
     std::vector<ReadoutTime> times_;
     std::vector<char> copy_;
+    // Per read-out: it follows a gap in the numbers; it is close to another;
+    // its file is marked incomplete.
+    static constexpr char kAfterGap = 1, kClose = 2, kIncomplete = 4;
+    std::vector<char> marks_;
     std::unordered_map<std::string, std::size_t> rows_by_key_;
     std::unordered_map<std::string, std::size_t> readout_by_file_;
     std::vector<MachineRow> rows_;

@@ -64,7 +64,11 @@ class OverviewModel : public QAbstractTableModel {
         beginResetModel();
         endResetModel();
     }
-    void row_changed(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+    // One signal for all: the sorting proxy sorts again once, not per row.
+    void all_changed() {
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(o_.rows().size());
@@ -202,7 +206,8 @@ class HallFilter : public QSortFilterProxyModel {
     std::string hall_;
 };
 
-OverviewWindow::OverviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+OverviewWindow::OverviewWindow(Overview& overview, QWidget* parent)
+    : QWidget(parent, Qt::Window), overview_(overview) {
     setObjectName("Uebersicht");
     setWindowTitle(QString::fromUtf8("VELKO \u2013 Übersicht der Auslesungen"));
     auto* layout = new QVBoxLayout(this);
@@ -293,51 +298,31 @@ OverviewWindow::OverviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 OverviewWindow::~OverviewWindow() = default;
 
-void OverviewWindow::show_readouts(std::vector<Readout> readouts) {
+void OverviewWindow::show_overview() {
     const int year = overview_.year();
-    overview_.build(std::move(readouts));
     const std::vector<int> years = overview_.years();
     if (year == 0 || std::find(years.begin(), years.end(), year) == years.end())
         overview_.set_year(years.empty() ? 0 : years.back());
-    else
-        overview_.set_year(year);
     model_->reset();
     fill_years();
     fill_halls();
 }
 
-void OverviewWindow::add(Readout r) {
-    const std::size_t rows = overview_.rows().size();
-    overview_.add(std::move(r));
-    rows_changed();
-    if (overview_.rows().size() != rows)
-        fill_halls();
-}
-
-void OverviewWindow::removed(const std::string& file) {
-    overview_.removed(file);
-    rows_changed();
-}
-
-void OverviewWindow::renamed(const std::string& from, const std::string& to) {
-    overview_.renamed(from, to);
-    rows_changed();
-}
-
 // A new row needs the model told; a changed one only its cells.
-void OverviewWindow::rows_changed() {
-    if (static_cast<int>(overview_.rows().size()) != model_->rowCount())
+void OverviewWindow::refresh() {
+    if (static_cast<int>(overview_.rows().size()) != model_->rowCount()) {
         model_->reset();
-    else
-        for (int r = 0; r < model_->rowCount(); ++r) model_->row_changed(r);
-    const int shown = uebersicht_jahr->count();
-    if (static_cast<int>(overview_.years().size()) != shown)
+        fill_halls();
+    } else {
+        model_->all_changed();
+    }
+    if (static_cast<int>(overview_.years().size()) != uebersicht_jahr->count())
         fill_years();
 }
 
 void OverviewWindow::set_year(int year) {
     overview_.set_year(year);
-    for (int r = 0; r < model_->rowCount(); ++r) model_->row_changed(r);
+    model_->all_changed();
     const int i = uebersicht_jahr->findData(year);
     if (i >= 0 && i != uebersicht_jahr->currentIndex()) {
         filling_ = true;

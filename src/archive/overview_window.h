@@ -26,15 +26,14 @@ class HallFilter;
 class OverviewWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit OverviewWindow(QWidget* parent = nullptr);
+    // Shows `overview`, which its owner keeps up to date.
+    explicit OverviewWindow(Overview& overview, QWidget* parent = nullptr);
     ~OverviewWindow() override;
 
-    // Shows these read-outs; the year shown stays, or the latest one with read-outs.
-    void show_readouts(std::vector<Readout> readouts);
-    // Changes while the window is open: only the machine's row is worked out again.
-    void add(Readout r);
-    void removed(const std::string& file);
-    void renamed(const std::string& from, const std::string& to);
+    // Shows the overview anew: the year shown stays, or the latest one with read-outs.
+    void show_overview();
+    // The overview changed (a printout stored, renamed, deleted): the cells follow.
+    void refresh();
     void set_year(int year);
 
     const Overview& overview() const { return overview_; }
@@ -69,9 +68,8 @@ class OverviewWindow : public QWidget {
     void fill_parts();
     void fill_years();
     void fill_halls();
-    void rows_changed();
 
-    Overview overview_;
+    Overview& overview_;
     OverviewModel* model_ = nullptr;
     HallFilter* filter_ = nullptr;
     bool filling_ = false;

@@ -31,6 +31,9 @@ class Printers {
     }
     // One print job; false with a reason when it could not be made.
     virtual bool print(const PrintJob& job, QString* error) = 0;
+    // Several jobs' lines as one print job, each from a new sheet: several
+    // printouts chosen together reach the printer as one document.
+    virtual bool print_together(const std::vector<PrintJob>& jobs, QString* error) = 0;
     // How many lines in the job's font and size fit on one sheet of its
     // printer; 0 when that is not known.
     virtual int lines_per_sheet(const PrintJob& job) {

@@ -121,7 +121,13 @@ bool render_print_jobs(QPagedPaintDevice& device, const std::vector<PrintJob>& j
 }
 
 bool QtPrinters::print(const PrintJob& job, QString* error) {
-    const QPrinterInfo info = printer_info(job.printer);
+    return print_together({job}, error);
+}
+
+bool QtPrinters::print_together(const std::vector<PrintJob>& jobs, QString* error) {
+    if (jobs.empty())
+        return true;
+    const QPrinterInfo info = printer_info(jobs.front().printer);
     if (info.isNull()) {
         if (error)
             *error = QStringLiteral("Es ist kein Drucker eingerichtet.");
@@ -129,8 +135,8 @@ bool QtPrinters::print(const PrintJob& job, QString* error) {
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("VELKO"));
-    lay_out(printer, {job});
-    if (!printer.isValid() || !render_print_jobs(printer, {job}) ||
+    lay_out(printer, jobs);
+    if (!printer.isValid() || !render_print_jobs(printer, jobs) ||
         printer.printerState() == QPrinter::Error) {
         if (error)
             *error = QStringLiteral("Der Drucker \"%1\" nimmt den Auftrag nicht an.")

@@ -16,6 +16,7 @@ class QtPrinters : public Printers {
     QStringList font_families() override;
     bool fixed_pitch(const QString& family) override;
     bool print(const PrintJob& job, QString* error) override;
+    bool print_together(const std::vector<PrintJob>& jobs, QString* error) override;
     int lines_per_sheet(const PrintJob& job) override;
     bool preview(const std::vector<PrintJob>& jobs, const std::function<void()>& save_pdf,
                  QString* error) override;

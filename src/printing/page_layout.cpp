@@ -66,6 +66,18 @@ std::vector<PrintPage> multi_column_pages(const std::vector<std::string>& entrie
     return pages;
 }
 
+std::vector<std::string> each_from_a_new_column(
+    const std::vector<std::vector<std::string>>& printouts, int lines) {
+    const auto column = static_cast<std::size_t>(std::max(lines, 1));
+    std::vector<std::string> entries;
+    for (std::size_t i = 0; i < printouts.size(); ++i) {
+        entries.insert(entries.end(), printouts[i].begin(), printouts[i].end());
+        if (i + 1 < printouts.size())
+            entries.resize((entries.size() + column - 1) / column * column);
+    }
+    return entries;
+}
+
 std::uint64_t single_column_size(const std::vector<std::string>& entries, int margin) {
     std::uint64_t size = 0;
     for (const std::string& e : entries) size += std::uint64_t(std::max(margin, 0)) + e.size();

@@ -31,6 +31,12 @@ struct ColumnLayout {
 std::vector<PrintPage> multi_column_pages(const std::vector<std::string>& entries,
                                           const ColumnLayout& layout);
 
+// Several printouts as one run of entries for `multi_column_pages`, each
+// from the top of a new column: the entries of all but the last are padded
+// with empty ones to a whole column of `lines` (fewer than one counts as one).
+std::vector<std::string> each_from_a_new_column(
+    const std::vector<std::vector<std::string>>& printouts, int lines);
+
 // Characters (line ends not counted) the two layouts would produce, so that
 // the caller can refuse an absurd one before building it.
 std::uint64_t single_column_size(const std::vector<std::string>& entries, int margin);

@@ -127,14 +127,26 @@ PrintJob PrintTab::job_settings() const {
 }
 
 // What "Drucken" sends, one entry per print job: the single-column print is
-// one job, the multi-column print one job per page. Values loaded from the
-// settings file pass the same 0 rule as the boxes. False with the reason
-// when the size boxes ask for an absurd amount of paper.
-bool PrintTab::print_jobs(std::vector<PrintJob>& jobs, QString& reason) const {
+// one job, the multi-column print one job per page. Several printouts chosen
+// together print each from a new sheet (single column, all in one job) or
+// from a new column. Values loaded from the settings file pass the same 0
+// rule as the boxes. False with the reason when the size boxes ask for an
+// absurd amount of paper or a chosen printout cannot be read.
+bool PrintTab::print_jobs(std::vector<PrintJob>& jobs, std::size_t& printouts,
+                          QString& reason) const {
     jobs.clear();
-    std::vector<std::string> entries;
-    for (int i = 0; i < List1->count(); ++i) entries.push_back(from_q(List1->item(i)->text()));
-    if (entries.empty())
+    std::vector<std::vector<std::string>> chosen;
+    if (chosen_printouts && !chosen_printouts(chosen, reason))
+        return false;
+    if (chosen.size() < 2) {
+        chosen.assign(1, {});
+        for (int i = 0; i < List1->count(); ++i)
+            chosen[0].push_back(from_q(List1->item(i)->text()));
+        if (chosen[0].empty())
+            chosen.clear();
+    }
+    printouts = chosen.size();
+    if (chosen.empty())
         return true;
 
     const int margin = effective_size(settings_.binding_margin, SizeBox::margin);
@@ -142,8 +154,14 @@ bool PrintTab::print_jobs(std::vector<PrintJob>& jobs, QString& reason) const {
                               effective_size(settings_.print_lines, SizeBox::lines),
                               effective_size(settings_.column_gap, SizeBox::gap), margin};
     const bool multi = ticked(Check9);
-    const std::uint64_t size =
-        multi ? multi_column_size(entries.size(), layout) : single_column_size(entries, margin);
+    std::vector<std::string> entries;
+    std::uint64_t size = 0;
+    if (multi) {
+        entries = each_from_a_new_column(chosen, layout.lines);
+        size = multi_column_size(entries.size(), layout);
+    } else {
+        for (const auto& p : chosen) size += single_column_size(p, margin);
+    }
     if (size > kMaxPrintChars) {
         reason = QString::fromUtf8(
             "Mit diesen Einstellungen würde der Ausdruck viel zu groß. Bitte weniger Spalten, "
@@ -156,7 +174,7 @@ bool PrintTab::print_jobs(std::vector<PrintJob>& jobs, QString& reason) const {
         jobs.back().lines = to_q_lines(page);
     };
     if (!multi) {
-        add_job(single_column_lines(entries, margin));
+        for (const auto& p : chosen) add_job(single_column_lines(p, margin));
         return true;
     }
     for (const PrintPage& page : multi_column_pages(entries, layout)) {
@@ -246,8 +264,9 @@ void PrintTab::say(const QString& text) const {
 
 void PrintTab::Druckbutton_Click() {
     std::vector<PrintJob> jobs;
+    std::size_t printouts = 0;
     QString reason;
-    if (!print_jobs(jobs, reason)) {
+    if (!print_jobs(jobs, printouts, reason)) {
         dialogs_.error("VELKO", reason);
         return;
     }
@@ -255,9 +274,19 @@ void PrintTab::Druckbutton_Click() {
         say(QString::fromUtf8("Nichts gedruckt: es wird kein Ausdruck angezeigt."));
         return;
     }
-    for (const PrintJob& job : jobs) {
+    // Multi-column pages are a job each; single-column printouts chosen
+    // together are one.
+    const bool together = !jobs.front().one_sheet && jobs.size() > 1;
+    std::vector<std::vector<PrintJob>> sends;
+    if (together)
+        sends.push_back(jobs);
+    else
+        for (const PrintJob& job : jobs) sends.push_back({job});
+    for (const std::vector<PrintJob>& send : sends) {
         QString error;
-        if (!printers_.print(job, &error)) {
+        const bool sent = send.size() == 1 ? printers_.print(send.front(), &error)
+                                           : printers_.print_together(send, &error);
+        if (!sent) {
             // The pages after a failed one would fail as well: one message, then stop.
             say(QString::fromUtf8("Drucken fehlgeschlagen: %1").arg(error));
             dialogs_.error(
@@ -268,18 +297,22 @@ void PrintTab::Druckbutton_Click() {
     }
     const QString printer =
         jobs.front().printer.isEmpty() ? printers_.default_printer() : jobs.front().printer;
+    QString text = QString::fromUtf8("An den Drucker \"%1\" geschickt").arg(printer);
+    if (printouts > 1 && together)
+        text += QString::fromUtf8(": %1 Ausdrucke in einem Auftrag").arg(printouts);
+    else if (printouts > 1)
+        text += QString::fromUtf8(": %1 Ausdrucke auf %2 Seiten").arg(printouts).arg(jobs.size());
+    else if (jobs.size() > 1)
+        text += QString::fromUtf8(": %1 Seiten").arg(jobs.size());
     const QString fit = sheet_fit_note(jobs);
-    say((jobs.size() == 1 ? QString::fromUtf8("An den Drucker \"%1\" geschickt").arg(printer)
-                          : QString::fromUtf8("An den Drucker \"%1\" geschickt: %2 Seiten")
-                                .arg(printer)
-                                .arg(jobs.size())) +
-        (fit.isEmpty() ? QString() : QString::fromUtf8(". ") + fit));
+    say(text + (fit.isEmpty() ? QString() : QString::fromUtf8(". ") + fit));
 }
 
 void PrintTab::seitenansicht_Click() {
     std::vector<PrintJob> jobs;
+    std::size_t printouts = 0;
     QString reason;
-    if (!print_jobs(jobs, reason)) {
+    if (!print_jobs(jobs, printouts, reason)) {
         dialogs_.error("VELKO", reason);
         return;
     }

@@ -51,12 +51,18 @@ class PrintTab : public QWidget {
     QPushButton* seitenansicht = nullptr;  // print preview of what "Drucken" prints
     // What printing did or why it failed, in words for the status line.
     std::function<void(const QString& text)> tell;
+    // Several printouts chosen together (in the file list), each as the
+    // display would show it; fewer than two leave `printouts` empty and the
+    // display prints. False with the reason when one cannot be read.
+    std::function<bool(std::vector<std::vector<std::string>>& printouts, QString& reason)>
+        chosen_printouts;
 
   private:
     void create_controls();
     void connect_events();
     PrintJob job_settings() const;
-    bool print_jobs(std::vector<PrintJob>& jobs, QString& reason) const;
+    // `printouts`: how many printouts the jobs hold.
+    bool print_jobs(std::vector<PrintJob>& jobs, std::size_t& printouts, QString& reason) const;
     void say(const QString& text) const;
     // When a multi-column page has more lines than one sheet holds in the
     // chosen size: how it is fitted, in words; empty otherwise.

@@ -102,7 +102,7 @@ QString trimmed_right(QString s) {
     return s;
 }
 
-TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachWithColumnsGapsAndMargin) {
+TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachAndPrintoutsChosenTogetherAsOne) {
     VELKO_NEED_PART(have_pdftotext(), "pdftotext (poppler-utils)");
     VELKO_NEED_PART(QFontDatabase::families().contains(kMono), "the font " << kMono);
     const QString folder = cups_pdf_folder();
@@ -145,12 +145,22 @@ TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachWithColumnsGapsAndMargin) {
     f.Druckbutton()->click();
     ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
 
-    auto jobs = new_jobs(folder, before, cups.first_job(), 3);
+    // Two printouts chosen together, single column: one job, each from a new sheet.
+    f.print()->Check9->setCheckState(Qt::Unchecked);
+    f.settings().binding_margin = 0;
+    f.print()->chosen_printouts = [](std::vector<std::vector<std::string>>& printouts, QString&) {
+        printouts = {{"Erster Ausdruck", "seine zweite Zeile"}, {"Zweiter Ausdruck"}};
+        return true;
+    };
+    f.Druckbutton()->click();
+    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
+
+    auto jobs = new_jobs(folder, before, cups.first_job(), 4);
     if (!folder_existed)
         QDir().rmdir(
             folder);  // only when cups-pdf made it for these jobs and nothing else is in it
     ASSERT_TRUE(jobs) << "the PDF files did not appear in " << folder.toStdString();
-    ASSERT_EQ(jobs->size(), 3u);
+    ASSERT_EQ(jobs->size(), 4u);
     ASSERT_EQ((*jobs)[0].size(), 1u);
     const QStringList reference = (*jobs)[0][0];
     ASSERT_EQ(reference.size(), 2);
@@ -173,6 +183,15 @@ TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachWithColumnsGapsAndMargin) {
         for (const QString& line : expected[page]) want << trimmed_right(line);
         EXPECT_EQ(got, want) << "page " << page + 1;
     }
+    const std::vector<QStringList> together = (*jobs)[3];
+    ASSERT_EQ(together.size(), 2u) << "one job of two sheets";
+    auto text = [&](const QStringList& lines) {
+        QStringList got;
+        for (const QString& line : lines) got << line.mid(sheet_edge);
+        return got;
+    };
+    EXPECT_EQ(text(together[0]), (QStringList{"Erster Ausdruck", "seine zweite Zeile"}));
+    EXPECT_EQ(text(together[1]), (QStringList{"Zweiter Ausdruck"}));
 }
 
 }  // namespace

@@ -101,6 +101,32 @@ TEST(MultiColumnSize, HugeLayoutSaturatesInsteadOfOverflowing) {
     EXPECT_LT(multi_column_size(5000, {3, 75, 5, 5}), kMaxPrintChars);
 }
 
+TEST(EachFromANewColumn, EveryPrintoutButTheLastIsPaddedToAWholeColumn) {
+    const std::vector<std::string> none;
+    struct Case {
+        std::vector<std::vector<std::string>> printouts;
+        int lines;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {{{"a", "b"}, {"c", "d", "e", "f"}, {"g"}},
+         3,
+         {"a", "b", "", "c", "d", "e", "f", "", "", "g"}},
+        // A column filled exactly needs no padding; the last printout none either.
+        {{{"a", "b", "c"}, {"d"}}, 3, {"a", "b", "c", "d"}},
+        // An empty printout takes no column of its own.
+        {{{"a"}, {}, {"b"}}, 2, {"a", "", "b"}},
+        {{{"a"}, {"b"}}, 0, {"a", "b"}},
+        {{}, 3, none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(each_from_a_new_column(c.printouts, c.lines), c.entries) << c.lines;
+    // Laid out, the second printout begins at the top of the second column.
+    const auto pages =
+        multi_column_pages(each_from_a_new_column({{"a", "b", "c"}, {"d"}}, 2), {3, 2, 1, 0});
+    EXPECT_EQ(pages,
+              (std::vector<PrintPage>{{line(0, 1, {"a", "c", "d"}), line(0, 1, {"b", "", ""})}}));
+}
+
 TEST(SingleColumnLines, MarginThenTheWholeEntry) {
     const std::string long_entry(40, 'x');
     EXPECT_EQ(single_column_lines({"a", long_entry, ""}, 5),

@@ -1,6 +1,9 @@
 // The print tab driven through the window, with fake printers behind it.
 #include <QApplication>
 
+#include <filesystem>
+
+#include "archive/printout_file.h"
 #include "platform/qt_text.h"
 #include "qstring_print.h"
 #include "settings/velko_ini.h"
@@ -367,6 +370,86 @@ TEST_F(Printing, PreviewCanKeepThePagesAsAPdfFile) {
     dialogs.save_as.clear();  // cancelled
     f.print()->seitenansicht->click();
     EXPECT_EQ(printers.pdfs.size(), 1u);
+}
+
+// Three stored printouts, the second scrambled as VELKO stores them; all
+// three are selected in the file list, which leaves the display empty.
+class PrintingSeveral : public Printing {
+  protected:
+    Form1& choose_three() {
+        write_file("a.txt", "A1\nA2\nA3\n");
+        write_file("b.txt", stored_printout("B1\nB2", true));
+        write_file("c.txt", "C1\n");
+        Form1& f = start();
+        EXPECT_EQ(f.archive()->File1->count(), 3);
+        for (int row = 0; row < 3; ++row) f.archive()->File1->set_selected(row, true);
+        EXPECT_EQ(f.List1()->count(), 0);
+        return f;
+    }
+};
+
+TEST_F(PrintingSeveral, SingleColumnPrintsEachFromANewSheetInOneJob) {
+    ini.binding_margin = 1;
+    Form1& f = choose_three();
+    EXPECT_TRUE(f.statuszeile()->text().startsWith("3 Ausdrucke gewählt"))
+        << f.statuszeile()->text().toStdString();
+    f.Druckbutton()->click();
+    EXPECT_TRUE(printers.jobs.empty());
+    ASSERT_EQ(printers.documents.size(), 1u);
+    const std::vector<PrintJob>& document = printers.documents[0];
+    ASSERT_EQ(document.size(), 3u);
+    EXPECT_EQ(document[0].lines, (QStringList{" A1", " A2", " A3"}));
+    EXPECT_EQ(document[1].lines, (QStringList{" B1", " B2"}));
+    EXPECT_EQ(document[2].lines, (QStringList{" C1"}));
+    EXPECT_EQ(f.statuszeile()->text(),
+              "An den Drucker \"Keller\" geschickt: 3 Ausdrucke in einem Auftrag");
+
+    // The preview and its PDF file hold the same sheets.
+    f.print()->seitenansicht->click();
+    ASSERT_EQ(printers.previews.size(), 1u);
+    ASSERT_EQ(printers.previews[0].size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(printers.previews[0][i].lines, document[i].lines);
+}
+
+TEST_F(PrintingSeveral, MultiColumnStartsEachOnANewColumn) {
+    ini.print_multicolumn = 1;
+    ini.print_columns = 3;
+    ini.print_lines = 2;
+    ini.column_gap = 1;
+    ini.binding_margin = 0;
+    Form1& f = choose_three();
+    f.Druckbutton()->click();
+    EXPECT_TRUE(printers.documents.empty());
+    ASSERT_EQ(printers.jobs.size(), 2u);
+    auto cell = [](const QString& s) { return s.leftJustified(24, ' ', true); };
+    // a takes two columns, b the third; c begins the next page.
+    EXPECT_EQ(printers.jobs[0].lines,
+              (QStringList{cell("A1") + " " + cell("A3") + " " + cell("B1"),
+                           cell("A2") + " " + cell("") + " " + cell("B2")}));
+    EXPECT_EQ(printers.jobs[1].lines, (QStringList{cell("C1") + " " + cell("") + " " + cell(""),
+                                                   cell("") + " " + cell("") + " " + cell("")}));
+    EXPECT_EQ(f.statuszeile()->text(),
+              "An den Drucker \"Keller\" geschickt: 3 Ausdrucke auf 2 Seiten");
+}
+
+TEST_F(PrintingSeveral, AnUnreadableOneStopsThePrintWithItsName) {
+    Form1& f = choose_three();
+    std::filesystem::remove(folder() / "b.txt");
+    f.Druckbutton()->click();
+    EXPECT_TRUE(printers.documents.empty());
+    EXPECT_TRUE(printers.jobs.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QString::fromUtf8("\u201Eb.txt\u201C")))
+        << dialogs.messages[0].toStdString();
+}
+
+TEST_F(PrintingSeveral, AFailedJobIsSaidOnce) {
+    Form1& f = choose_three();
+    printers.fail = true;
+    f.Druckbutton()->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains("kaputt"));
+    EXPECT_EQ(f.statuszeile()->text(), "Drucken fehlgeschlagen: kaputt");
 }
 
 TEST_F(Printing, PreviewWithNothingShownSaysSo) {

@@ -27,6 +27,15 @@ class FakePrinters : public Printers {
         jobs.push_back(job);
         return true;
     }
+    bool print_together(const std::vector<PrintJob>& together, QString* error) override {
+        if (fail) {
+            if (error)
+                *error = "kaputt";
+            return false;
+        }
+        documents.push_back(together);
+        return true;
+    }
     bool preview(const std::vector<PrintJob>& shown, const std::function<void()>& save_pdf,
                  QString*) override {
         previews.push_back(shown);
@@ -43,6 +52,7 @@ class FakePrinters : public Printers {
     QStringList fonts{"DejaVu Sans Mono", "DejaVu Sans"};
     QStringList fixed_fonts{"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono"};
     std::vector<PrintJob> jobs;
+    std::vector<std::vector<PrintJob>> documents;  // what print_together sent, each one job
     bool fail = false;
     std::vector<std::vector<PrintJob>> previews;
     bool save_from_preview = false;  // the user asks for a PDF file in the preview

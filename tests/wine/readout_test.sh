@@ -80,3 +80,38 @@ if ! cmp "$work/expected.bin" "$stored"; then
     exit 1
 fi
 echo "stored byte-exact: $(basename "$stored") ($(stat -c %s "$stored") bytes)"
+
+# The export of the month the printout names, by the Windows program from the
+# command line: the original unchanged, the list with its fingerprint, every
+# text file with a byte-order mark and CR LF (the bytes themselves are pinned
+# by the core tests, which run under wine as well).
+journal="$work/folder/velko-journal.csv"
+[ -f "$journal" ] || { echo "FAILED: no journal beside the printout"; exit 1; }
+# "Ausdruckzeit" (yyyymmdd_hhmm) is the 15th column of the stored entry.
+printed="$(perl -ne 'my @f = split /;/; print $f[14] if $f[3] eq "gespeichert"' "$journal")"
+period="${printed:0:4}-${printed:4:2}"
+[[ "$period" =~ ^[0-9]{4}-[0-9]{2}$ ]] || { echo "FAILED: no printout time in the journal"; exit 1; }
+name="$(basename "$stored")"
+if ! (cd "$work" && QT_QPA_PLATFORM=offscreen wine "$exe" --export "$period" export \
+    --ordner folder >"$work/export.log" 2>&1); then
+    echo "FAILED: velko.exe --export $period ended with an error"
+    cat "$work/export.log"
+    exit 1
+fi
+WINEPREFIX="$work/prefix" wineserver -k || true
+cmp "$stored" "$work/export/Originale/$name" ||
+    { echo "FAILED: the exported original differs from the stored file"; exit 1; }
+sha="$(sha256sum "$stored" | cut -d' ' -f1)"
+csv="$work/export/ausdrucke.csv"
+header=$'\xEF\xBB\xBFGer\xC3\xA4te-Nr.;Halle-Nr.;Ger\xC3\xA4tename;Ausdruck-Nr.;Datum Uhrzeit;Datei;Gespeichert am;Quelle;SHA-256\r'
+[ "$(head -n1 "$csv")" = "$header" ] || { echo "FAILED: the list's first line"; exit 1; }
+[ "$(grep -c $';Adapter COM 1;'"$sha"$'\r$' "$csv")" -eq 1 ] ||
+    { echo "FAILED: the list has no row for $name with its SHA-256"; cat "$csv"; exit 1; }
+for f in "$csv" "$work/export/Lesbar/$name" "$work/export/velko-export.txt"; do
+    [ "$(head -c3 "$f")" = $'\xEF\xBB\xBF' ] || { echo "FAILED: $f has no byte-order mark"; exit 1; }
+    if perl -ne 'exit 1 if /(?<!\r)\n/' "$f"; then :; else
+        echo "FAILED: $f has a line without CR LF"; exit 1
+    fi
+done
+[ -s "$work/export/uebersicht.pdf" ] || { echo "FAILED: no uebersicht.pdf"; exit 1; }
+echo "exported $period under wine: $name, its list row, its readable text and the PDF"
