@@ -323,7 +323,12 @@ void Form1::bind_record() {
         if (overview_ && overview_->isVisible())
             overview_->refresh();
     });
-    record_.recorded = [this](const JournalEntry&) {
+    record_.recorded = [this](const JournalEntry& e) {
+        // A printout kept after a failed sync follows its file.
+        if (e.event == JournalEvent::renamed)
+            store_.file_renamed(utf8_to_cp1252(e.file), utf8_to_cp1252(e.new_name));
+        else if (e.event == JournalEvent::removed)
+            store_.file_removed(utf8_to_cp1252(e.file));
         if (overview_ && overview_->isVisible())
             overview_refresh_->start();
     };
@@ -669,9 +674,21 @@ void Form1::fill_lists_after_show() {
 bool Form1::end_transfer_before_end(std::function<void()> again) {
     DeviceTransfers& t = tolvaris_->transfers;
     if (t.storing()) {
+        if (t.ending_after_storing())
+            return false;
+        // Staying is the default; a storing that ends while the question is
+        // open closes it, and the answer no longer counts.
         const auto& p = t.storing_progress();
-        if (!t.ending_after_storing() &&
-            platform_.dialogs.ok_cancel("VELKO", to_q(storing_end_question(p.stored, p.total))))
+        bool over = false;
+        t.storing_over = [this, &over] {
+            over = true;
+            platform_.dialogs.close_question();
+        };
+        const bool end =
+            platform_.dialogs.confirm_loss("VELKO", to_q(storing_end_question(p.stored, p.total)));
+        t.storing_over = nullptr;
+        // Over meanwhile: the status line says how it ended, and VELKO stays.
+        if (end && !over)
             t.end_after_storing(std::move(again));
         return false;
     }

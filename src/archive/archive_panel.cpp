@@ -221,7 +221,7 @@ void ArchivePanel::clear_display() {
     shown_row_ = -1;
 }
 
-void ArchivePanel::follow_selection() {
+void ArchivePanel::follow_selection(bool by_user) {
     int only = -1;
     int selected = 0;
     for (const QItemSelectionRange& range : File1->selectionModel()->selection()) {
@@ -235,8 +235,10 @@ void ArchivePanel::follow_selection() {
     } else if (shown_row_ >= 0 || List1->count() > 0) {
         clear_display();
     }
-    // An empty display is no sign that "Drucken" does nothing.
-    if (selected >= 2 && selected != told_selected_ && tell)
+    // An empty display is no sign that "Drucken" does nothing. Said only
+    // for the user's own choice: a stored stream selects its entries and
+    // says what it stored.
+    if (by_user && selected >= 2 && selected != told_selected_ && tell)
         tell(QString::fromUtf8("%1 Ausdrucke gewählt: \u201EDrucken\u201C und die Seitenansicht "
                                "nehmen sie alle.")
                  .arg(selected));
@@ -503,32 +505,62 @@ void ArchivePanel::loeschbutton_Click() {
     int trashed = 0;
     int deleted = 0;
     QStringList failed;
-    for (int i = 0; i < File1->count(); ++i) {
-        if (!File1->is_selected(i))
-            continue;
-        std::error_code ec;
+    // Entries no trash takes, deleted for good only when the user agrees.
+    std::vector<int> no_trash;
+    auto done_with = [&](int i, Removal how, const std::error_code& ec) {
         const std::string& disk_name = File1->disk_name(i);
-        // A file that is gone already is what the user wanted.
-        switch (move_to_trash_or_delete(listed_file_in_folder(start_folder_, disk_name), ec)) {
+        switch (how) {
             case Removal::trashed:
-                ++trashed;
-                if (record)
-                    record->removed(disk_name, Removal::trashed);
-                break;
             case Removal::deleted:
-                ++deleted;
+                ++(how == Removal::trashed ? trashed : deleted);
                 if (record)
-                    record->removed(disk_name, Removal::deleted);
+                    record->removed(disk_name, how);
                 break;
             case Removal::absent:
+                // A file that is gone already is what the user wanted.
                 if (record && record->knows(disk_name))
                     record->removed(disk_name, Removal::absent);
+                break;
+            case Removal::no_trash:
+                no_trash.push_back(i);
                 break;
             case Removal::failed:
                 failed.push_back(File1->text(i) + ": " + from_system_message(ec.message()));
                 break;
         }
+    };
+    for (int i = 0; i < File1->count(); ++i) {
+        if (!File1->is_selected(i))
+            continue;
+        std::error_code ec;
+        const Removal how =
+            move_to_trash(listed_file_in_folder(start_folder_, File1->disk_name(i)), ec);
+        done_with(i, how, ec);
         last = i;
+    }
+    int kept = 0;
+    if (!no_trash.empty()) {
+        const QString which =
+            no_trash.size() == 1
+                ? QString::fromUtf8("\u201E%1\u201C kann").arg(File1->text(no_trash[0]))
+                : QString::fromUtf8("%1 Ausdrucke können").arg(no_trash.size());
+        const bool agreed = dialogs_.confirm_loss(
+            "VELKO", QString::fromUtf8("%1 nicht in den Papierkorb verschoben werden: dieser "
+                                       "Ordner hat keinen.\n\nEndgültig löschen? Das lässt sich "
+                                       "nicht rückgängig machen.")
+                         .arg(which));
+        std::vector<int> asked = std::move(no_trash);
+        no_trash.clear();
+        for (int i : asked) {
+            if (!agreed) {
+                ++kept;
+                continue;
+            }
+            std::error_code ec;
+            done_with(
+                i, delete_for_good(listed_file_in_folder(start_folder_, File1->disk_name(i)), ec),
+                ec);
+        }
     }
     const bool was_selecting = std::exchange(selecting_, true);
     File1_refresh();
@@ -546,6 +578,9 @@ void ArchivePanel::loeschbutton_Click() {
         done.push_back(QString::fromUtf8(
                            "%1 Ausdruck(e) endgültig gelöscht (der Ordner hat keinen Papierkorb)")
                            .arg(deleted));
+    if (kept > 0)
+        done.push_back(
+            QString::fromUtf8("%1 Ausdruck(e) nicht gelöscht: kein Papierkorb").arg(kept));
     if (!failed.isEmpty())
         done.push_back(QString::fromUtf8("%1 Ausdruck(e) nicht gelöscht: %2")
                            .arg(failed.size())
@@ -569,15 +604,15 @@ void ArchivePanel::connect_events() {
     // choosing it: nothing changes.
     connect(File1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!selecting_)
-            follow_selection();
+            follow_selection(true);
     });
     connect(File1, &FileList::current_row_changed, this, [this](int) {
         if (!selecting_)
-            follow_selection();
+            follow_selection(true);
     });
     connect(File1, &FileList::clicked, this, [this](const QModelIndex&) {
         if (!selecting_)
-            follow_selection();
+            follow_selection(true);
     });
     connect(renamebutton, &QPushButton::clicked, this, [this] { renamebutton_Click(); });
     connect(loeschbutton, &QPushButton::clicked, this, [this] { loeschbutton_Click(); });

@@ -92,7 +92,7 @@ class ArchivePanel : public QGroupBox {
     void connect_events();
     // The display shows the one selected printout, or nothing when several or
     // none are selected: what a button acts on is what is on screen.
-    void follow_selection();
+    void follow_selection(bool by_user = false);
     void clear_display();
     // A failed rename is told in the status line only: no message box.
     bool rename_file(const std::string& name, const std::filesystem::path& from,

@@ -128,7 +128,7 @@ std::string PrintoutStore::store(const std::string& wanted_name, std::string_vie
     Written w = write_new(wanted, bytes, naming, pending);
     if (w.name.empty()) {
         const std::string tried = w.tried.empty() ? wanted : w.tried;
-        keep(Kept{next_id_++, tried, std::move(bytes), wanted, naming, origin}, w.error);
+        keep(Kept{next_id_++, tried, std::move(bytes), wanted, naming, origin, {}}, w.error);
         return {};
     }
     // Worked out now, a step at a time, for the record at the batch's end.
@@ -224,23 +224,20 @@ void PrintoutStore::end_batch(std::function<void()> done) {
         });
 }
 
-// The files of a batch whose sync failed may be lost in a power cut: they go,
-// and their printouts are kept, as if the folder had refused them.
+// The files of a batch whose sync failed may be lost in a power cut. They
+// stay where they are (the user may have seen, renamed or opened them
+// already); their printouts are kept, and the retry puts each file on the
+// disk in its place.
 void PrintoutStore::batch_synced(std::vector<Pending> pending, std::vector<std::string> names,
                                  const DurableResult& r, const Again& again,
                                  const std::function<void()>& done) {
     if (!r.ok) {
-        std::set<std::string> gone;
         for (const Pending& p : pending) {
-            std::error_code ec;
-            fs::remove(path_of(p.name), ec);
-            gone.insert(p.name);
             const std::string text = again ? again(p.index) : std::string();
             keep(Kept{next_id_++, p.name, stored_printout(text, store_scrambled), p.wanted_name,
-                      p.naming, p.origin},
+                      p.naming, p.origin, p.name},
                  r.error);
         }
-        std::erase_if(names, [&](const std::string& n) { return gone.count(n) > 0; });
     } else if (record_) {
         record_->begin_group();
         for (const Pending& p : pending)
@@ -268,7 +265,7 @@ void PrintoutStore::retry_unsaved() {
             if (it == unsaved_.end())
                 continue;
             const Kept k = *it;
-            const Written w = write_new(k.wanted_name, k.bytes, k.naming);
+            const Written w = write_kept(k);
             if (w.name.empty()) {
                 // The name shown for it is the one it would now get.
                 if (it = find_kept(id); it != unsaved_.end() && !w.tried.empty())
@@ -284,6 +281,34 @@ void PrintoutStore::retry_unsaved() {
         }
     }
     if (changed)
+        queue_changed();
+}
+
+// A file still holding the kept bytes is written again in its place,
+// crash-safely and synced: a second file would be a copy in the archive.
+// Gone or changed meanwhile, the printout is written anew.
+PrintoutStore::Written PrintoutStore::write_kept(const Kept& k) {
+    if (!k.in_folder.empty()) {
+        const fs::path p = path_of(k.in_folder);
+        if (const auto bytes = read_whole_file(p); bytes && *bytes == k.bytes) {
+            const WriteResult r = files_.replace(p, k.bytes);
+            return {r.ok ? k.in_folder : std::string(), k.in_folder, r.error};
+        }
+    }
+    return write_new(k.wanted_name, k.bytes, k.naming);
+}
+
+void PrintoutStore::file_renamed(const std::string& from, const std::string& to) {
+    for (Kept& k : unsaved_)
+        if (k.in_folder == from) {
+            k.in_folder = to;
+            k.name = to;
+        }
+}
+
+void PrintoutStore::file_removed(const std::string& name) {
+    const auto gone = std::erase_if(unsaved_, [&](const Kept& k) { return k.in_folder == name; });
+    if (gone > 0)
         queue_changed();
 }
 

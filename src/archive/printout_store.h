@@ -46,6 +46,10 @@ class PrintoutStore {
         std::string wanted_name;
         Naming naming = Naming::printout;
         PrintoutOrigin origin;
+        // The file a failed sync left in the folder with these bytes
+        // (Windows-1252); empty: none. The retry makes that file durable
+        // instead of writing a second one.
+        std::string in_folder;
     };
 
     struct Events {
@@ -98,6 +102,11 @@ class PrintoutStore {
     // `done` runs after `batch_stored`, when the batch is on the disk (or kept).
     void end_batch(std::function<void()> done = nullptr);
 
+    // The user renamed or deleted a file of the folder (Windows-1252 names):
+    // a kept printout whose file it is follows it, or is given up with it.
+    void file_renamed(const std::string& from, const std::string& to);
+    void file_removed(const std::string& name);
+
     const std::deque<Kept>& unsaved() const { return unsaved_; }
     // Retries every kept printout, oldest first; the timer does this by
     // itself while something is kept.
@@ -126,6 +135,8 @@ class PrintoutStore {
     };
     Written write_new(const std::string& wanted_name, const std::string& bytes, Naming naming,
                       bool pending = false);
+    // A kept printout written again: in the place of the file it left, else anew.
+    Written write_kept(const Kept& k);
     void batch_synced(std::vector<Pending> pending, std::vector<std::string> names,
                       const DurableResult& r, const Again& again,
                       const std::function<void()>& done);

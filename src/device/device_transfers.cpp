@@ -328,6 +328,8 @@ void DeviceTransfers::on_stream_stored(const StreamStoring::Progress& p) {
     p_.jobs.release();
     if (stream_stored)
         stream_stored();
+    if (storing_over)
+        storing_over();
     if (auto then = std::exchange(after_storing_, nullptr))
         then();
 }

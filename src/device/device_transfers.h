@@ -82,6 +82,8 @@ class DeviceTransfers {
     std::function<void()> download_complete;
     // A stream's printouts are stored (or the storing was cancelled).
     std::function<void()> stream_stored;
+    // The same for the end's question about the storing: it is over.
+    std::function<void()> storing_over;
 
   private:
     void start_stream(const std::string& command, std::function<void()> done);

@@ -14,6 +14,9 @@ class Dialogs {
     // A question whose OK destroys data: "Abbrechen" is the default button,
     // so that Enter keeps what is there.
     virtual bool confirm_loss(const QString& title, const QString& text) = 0;
+    // Closes the question confirm_loss shows now, answered "Abbrechen": what
+    // it asked about is over. Nothing when none is open.
+    virtual void close_question() {}
     // A choice among `choices`, with "Abbrechen" after them as the default
     // button. The index of the choice taken; -1: cancelled.
     virtual int choose(const QString& title, const QString& text, const QStringList& choices) = 0;

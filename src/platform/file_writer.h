@@ -1,7 +1,10 @@
 #pragma once
 // The one seam through which files are written, so tests can put a failing
 // or meddling writer in front of the disk.
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +53,8 @@ class FileWriter {
     }
     // Puts the files made by create_new_pending in `folder` on the disk, with
     // their folder entries. Not ok: any of them may be lost in a power cut.
-    // Runs off the window's thread, beside other calls of this writer.
+    // A file renamed or deleted since it was made does not fail it. Runs off
+    // the window's thread, beside other calls of this writer.
     virtual DurableResult make_durable(const std::filesystem::path& /*folder*/,
                                        const std::vector<std::filesystem::path>& /*files*/) {
         return {};
@@ -79,6 +83,9 @@ class DiskFileWriter final : public FileWriter {
     enum class Move { rename_noreplace, link, claim_then_rename };
 
     explicit DiskFileWriter(Move first = Move::rename_noreplace) : first_(first) {}
+    ~DiskFileWriter() override;
+    DiskFileWriter(const DiskFileWriter&) = delete;
+    DiskFileWriter& operator=(const DiskFileWriter&) = delete;
 
     WriteResult replace(const std::filesystem::path& p, std::string_view bytes) override;
     CreateResult create_new(const std::filesystem::path& p, std::string_view bytes) override;
@@ -93,6 +100,12 @@ class DiskFileWriter final : public FileWriter {
 
   private:
     Move first_;
+    // What pending files hold open until make_durable: on Linux their folder
+    // (syncfs reports the write-back errors since that open, so it is opened
+    // before the first write), on Windows each file's own handle (a flush by
+    // name would fail for a file renamed meanwhile). A descriptor or HANDLE.
+    std::mutex open_mutex_;
+    std::map<std::filesystem::path, std::intptr_t> open_;
 };
 
 }  // namespace velko

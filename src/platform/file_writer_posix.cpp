@@ -191,7 +191,20 @@ CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view byte
 // The name is claimed and written at once: no temporary name to move, as
 // nothing is replaced and the batch's sync comes later anyway. What a crash
 // leaves half-written is a printout still on the card.
+DiskFileWriter::~DiskFileWriter() {
+    for (const auto& [folder, fd] : open_) ::close(static_cast<int>(fd));
+}
+
 CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_view bytes) {
+    {
+        const std::lock_guard<std::mutex> lock(open_mutex_);
+        const fs::path folder = folder_of(p);
+        if (!open_.count(folder)) {
+            const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dir >= 0)
+                open_[folder] = dir;
+        }
+    }
     return create_exclusive(p, bytes);
 }
 
@@ -242,7 +255,18 @@ DurableResult DiskFileWriter::make_durable(const fs::path& folder,
                                            const std::vector<fs::path>& files) {
     if (files.empty())
         return {};
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The folder as the batch's first file opened it; else opened now, which
+    // sees only the errors from here on.
+    int dir = -1;
+    {
+        const std::lock_guard<std::mutex> lock(open_mutex_);
+        if (const auto it = open_.find(folder_of(files.front())); it != open_.end()) {
+            dir = static_cast<int>(it->second);
+            open_.erase(it);
+        }
+    }
+    if (dir < 0)
+        dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return {false, reason(errno)};
     int err = ::syncfs(dir) == 0 ? 0 : errno;
@@ -250,6 +274,8 @@ DurableResult DiskFileWriter::make_durable(const fs::path& folder,
         err = 0;
         for (const fs::path& f : files) {
             const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT)
+                continue;  // renamed or deleted since: its new place is the user's
             if (fd < 0 || ::fdatasync(fd) != 0)
                 err = errno;
             if (fd >= 0)

@@ -232,8 +232,32 @@ CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view byte
 // replaced, and make_durable flushes the stream's files together later, off
 // the window's thread. What a crash leaves half-written is a printout still
 // on the card.
+DiskFileWriter::~DiskFileWriter() {
+    for (const auto& [file, handle] : open_) CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+// The handle stays open for make_durable's flush; others may read, rename and
+// delete the file meanwhile, as they may any other printout.
 CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_view bytes) {
-    return create_exclusive(p, bytes);
+    HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        if (exists_error(err))
+            return {CreateResult::taken, {}};
+        return {CreateResult::failed, reason(err)};
+    }
+    if (!write_all(h, bytes)) {
+        const DWORD err = GetLastError();
+        CloseHandle(h);
+        DeleteFileW(p.c_str());
+        return {CreateResult::failed, reason(err)};
+    }
+    const std::lock_guard<std::mutex> lock(open_mutex_);
+    if (const auto it = open_.find(p); it != open_.end())
+        CloseHandle(reinterpret_cast<HANDLE>(it->second));  // a file of that name gone since
+    open_[p] = reinterpret_cast<std::intptr_t>(h);
+    return {CreateResult::created, {}};
 }
 
 CreateResult DiskFileWriter::create_exclusive(const fs::path& p, std::string_view bytes) {
@@ -256,27 +280,49 @@ CreateResult DiskFileWriter::create_exclusive(const fs::path& p, std::string_vie
 }
 
 // Windows has no syncfs: each file is flushed, one after the other on the
-// worker. On NTFS a file's flush also writes its entry in the folder (the
-// journal holds it), so the folder needs nothing of its own.
+// worker, through the handle that wrote it. On NTFS a file's flush also
+// writes its entry in the folder (the journal holds it), so the folder needs
+// nothing of its own. A file without a handle here is opened by name; one
+// gone since (renamed or deleted by the user) is no failure of the batch.
 DurableResult DiskFileWriter::make_durable(const fs::path& folder,
                                            const std::vector<fs::path>& files) {
     if (files.empty())
         return {};
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        return {false, std::strerror(ENOENT)};
+    DWORD err = 0;
     for (const fs::path& f : files) {
-        HANDLE h = CreateFileW(f.c_str(), GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = INVALID_HANDLE_VALUE;
+        {
+            const std::lock_guard<std::mutex> lock(open_mutex_);
+            if (const auto it = open_.find(f); it != open_.end()) {
+                h = reinterpret_cast<HANDLE>(it->second);
+                open_.erase(it);
+            }
+        }
+        if (h == INVALID_HANDLE_VALUE && err == 0) {
+            h = CreateFileW(f.c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (h == INVALID_HANDLE_VALUE) {
+                const DWORD open_err = GetLastError();
+                if (open_err != ERROR_FILE_NOT_FOUND)
+                    err = open_err;
+                continue;
+            }
+        }
         if (h == INVALID_HANDLE_VALUE)
-            return {false, reason(GetLastError())};
-        const bool flushed = FlushFileBuffers(h);
-        const DWORD err = flushed ? 0 : GetLastError();
+            continue;
+        // After a failure the rest are only closed.
+        if (err == 0 && !FlushFileBuffers(h))
+            err = GetLastError();
         CloseHandle(h);
-        if (!flushed)
-            return {false, reason(err)};
     }
+    if (err == 0) {
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec))
+            return {false, std::strerror(ENOENT)};
+    }
+    if (err)
+        return {false, reason(err)};
     return {};
 }
 

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace velko {
 namespace {
@@ -67,7 +68,15 @@ bool QtDialogs::confirm_loss(const QString& title, const QString& text) {
                     parent_);
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    QMessageBox* const outer = std::exchange(question_, &box);
+    const bool ok = box.exec() == QMessageBox::Ok;
+    question_ = outer;
+    return ok;
+}
+
+void QtDialogs::close_question() {
+    if (question_)
+        question_->button(QMessageBox::Cancel)->click();
 }
 
 int QtDialogs::choose(const QString& title, const QString& text, const QStringList& choices) {

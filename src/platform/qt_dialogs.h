@@ -1,4 +1,5 @@
 #pragma once
+#include <QMessageBox>
 #include <QWidget>
 
 #include "platform/dialogs.h"
@@ -13,6 +14,7 @@ class QtDialogs : public Dialogs {
     void info(const QString& title, const QString& text) override;
     bool ok_cancel(const QString& title, const QString& text) override;
     bool confirm_loss(const QString& title, const QString& text) override;
+    void close_question() override;
     int choose(const QString& title, const QString& text, const QStringList& choices) override;
     void report(const QString& title, const QString& text) override;
     QString choose_folder(const QString& title, const QString& folder) override;
@@ -22,6 +24,7 @@ class QtDialogs : public Dialogs {
 
   private:
     QWidget* parent_;
+    QMessageBox* question_ = nullptr;  // the one confirm_loss shows now
 };
 
 }  // namespace velko

@@ -8,12 +8,19 @@
 namespace velko {
 
 enum class Removal {
-    trashed,  // in the trash, to be restored from there
-    deleted,  // the folder has no usable trash (some network shares): gone for good
-    absent,   // there was no such file
-    failed,   // still there; `error` says why
+    trashed,   // in the trash, to be restored from there
+    deleted,   // gone for good, as the user agreed
+    no_trash,  // still there: no trash takes it (some network shares and drives)
+    absent,    // there was no such file
+    failed,    // still there; `error` says why
 };
 
-Removal move_to_trash_or_delete(const std::filesystem::path& file, std::error_code& error);
+// Into the desktop's trash; where the user's data folder that holds the
+// freedesktop trash is missing, it is made first, as the desktop would.
+// Never deletes: `no_trash` when no trash can take the file.
+Removal move_to_trash(const std::filesystem::path& file, std::error_code& error);
+
+// Deleted for good (after the user agreed): `deleted`, `absent` or `failed`.
+Removal delete_for_good(const std::filesystem::path& file, std::error_code& error);
 
 }  // namespace velko

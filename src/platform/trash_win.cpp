@@ -9,10 +9,6 @@
 namespace velko {
 namespace {
 
-std::error_code last_error() {
-    return std::error_code(static_cast<int>(GetLastError()), std::system_category());
-}
-
 // Whether the drive of `file` keeps a recycle bin; network shares and some
 // removable drives have none, and there the shell would delete for good
 // without saying so.
@@ -30,7 +26,7 @@ bool has_recycle_bin(const std::filesystem::path& file) {
 // SHFileOperationW, not Qt's moveToTrash: Qt goes through IFileOperation,
 // which wine 8 does not carry out, and the printout would be deleted for good
 // there.
-Removal move_to_trash_or_delete(const std::filesystem::path& file, std::error_code& error) {
+Removal move_to_trash(const std::filesystem::path& file, std::error_code& error) {
     error.clear();
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(file, ec);
@@ -54,12 +50,21 @@ Removal move_to_trash_or_delete(const std::filesystem::path& file, std::error_co
             GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES)
             return Removal::trashed;
     }
-    // No recycle bin, or the shell did not take it: deleting is what the
-    // button did before there was a trash; where that fails too, the file
-    // stays and the caller says why.
+    // No recycle bin, or the shell did not take it: the caller asks before
+    // anything is deleted for good.
+    return Removal::no_trash;
+}
+
+Removal delete_for_good(const std::filesystem::path& file, std::error_code& error) {
+    error.clear();
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(file, ec);
     if (DeleteFileW(full.c_str()))
         return Removal::deleted;
-    error = last_error();
+    const DWORD e = GetLastError();
+    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND)
+        return Removal::absent;
+    error = std::error_code(static_cast<int>(e), std::system_category());
     return Removal::failed;
 }
 

@@ -140,7 +140,11 @@ TEST_F(FileList, NamesFromOtherSystemsAreListedShownAndDeleted) {
         f.archive()->File1->set_selected(row_of(f.archive()->File1, c.shown), true);
     f.archive()->loeschbutton_Click();
     EXPECT_TRUE(txt_files().empty());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // The desktop's trash takes no name that is not UTF-8: that one is
+    // deleted for good only once the user agreed.
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.losses[0].contains(QString::fromUtf8("\u201EHalleä.txt\u201C kann nicht")))
+        << dialogs.losses[0].toStdString();
 }
 
 TEST_F(FileList, ClickAndArrowKeysShowTheEntryWithTheFocus) {

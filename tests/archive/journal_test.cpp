@@ -511,8 +511,8 @@ TEST_F(Check, TheTextFingerprintDoesNotDependOnTheStoredForm) {
         EXPECT_EQ(ArchiveRecord::text_of_file(stored_printout("AUTOMAT\r\n", form)), "AUTOMAT\r\n");
 }
 
-// A batch's files are recorded once they are on the disk; a failed sync
-// takes them away and records nothing.
+// A batch's files are recorded once they are on the disk; after a failed
+// sync, once the retry has put them there, each once.
 TEST_F(Check, ABatchIsRecordedOnlyOnceItIsOnTheDisk) {
     const std::vector<std::string> texts = {"KARTE 1 ...................", "KARTE 2 ..........."};
     for (bool fails : {false, true}) {
@@ -527,6 +527,9 @@ TEST_F(Check, ABatchIsRecordedOnlyOnceItIsOnTheDisk) {
         store.end_batch();
         EXPECT_EQ(written_entries().size(), before + (fails ? 0 : 2));
         files.heal();
+        clock.advance_by(PrintoutStore::retry_interval_ms);
+        EXPECT_EQ(written_entries().size(), before + 2);
+        EXPECT_TRUE(store.unsaved().empty());
     }
     EXPECT_TRUE(check().all_well());
 }

@@ -297,6 +297,51 @@ TEST_F(Store, ABatchReportsItsNamesOnceAtTheEnd) {
     EXPECT_EQ(log.back(), "stored M.txt");
 }
 
+// A failed sync leaves the batch's files where they are and keeps their
+// printouts; the retry puts each on the disk in its place, follows a file the
+// user renamed, gives up one the user deleted, and writes anew only where the
+// file is gone or changed behind VELKO's back.
+TEST_F(Store, AFailedSyncLeavesTheFilesAndTheRetryMakesEachDurableInItsPlace) {
+    const Names texts = {kText + "0", kText + "1", kText + "2", kText + "3", kText + "4"};
+    files.fail_durable("Eingabe-/Ausgabefehler");
+    store.begin_batch([&](std::size_t i) { return texts[i]; });
+    for (const std::string& t : texts) store.store("N.txt", t);
+    store.end_batch();
+    const Names written = {"N.txt", "N_01.txt", "N_02.txt", "N_03.txt", "N_04.txt"};
+    EXPECT_EQ(log.back(), "batch N.txt N_01.txt N_02.txt N_03.txt N_04.txt");
+    ASSERT_EQ(store.unsaved().size(), 5u);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(read_file(written[i]), stored(texts[i])) << "left in place";
+        EXPECT_EQ(store.unsaved()[i].in_folder, written[i]);
+    }
+
+    // What the user did meanwhile, and what happened behind VELKO's back.
+    fs::rename(dir / "N_01.txt", dir / "Halle 3.txt");
+    store.file_renamed("N_01.txt", "Halle 3.txt");
+    fs::remove(dir / "N_02.txt");
+    store.file_removed("N_02.txt");
+    EXPECT_EQ(store.unsaved().size(), 4u);
+    fs::remove(dir / "N_03.txt");
+    write_file("N_04.txt", "anders\n");
+
+    files.heal();
+    const int replaced = files.replace_calls;
+    log.clear();
+    clock.advance_by(PrintoutStore::retry_interval_ms);
+    EXPECT_TRUE(store.unsaved().empty());
+    EXPECT_EQ(files.replace_calls - replaced, 2) << "N.txt and Halle 3.txt in their places";
+    EXPECT_EQ(read_file("N.txt"), stored(texts[0]));
+    EXPECT_EQ(read_file("Halle 3.txt"), stored(texts[1]));
+    // Gone behind VELKO's back or changed: written anew under the first free
+    // names of the stem; deleted by the user: not written again.
+    EXPECT_EQ(read_file("N_01.txt"), stored(texts[3]));
+    EXPECT_EQ(read_file("N_02.txt"), stored(texts[4]));
+    EXPECT_FALSE(fs::exists(dir / "N_03.txt"));
+    EXPECT_EQ(read_file("N_04.txt"), "anders\n") << "a changed file is never written over";
+    EXPECT_EQ(log, (Names{"rescued N.txt", "rescued Halle 3.txt", "rescued N_01.txt",
+                          "rescued N_02.txt", "unsaved 0"}));
+}
+
 // A card's printouts all want the same name: in a batch the search goes on
 // after the last name given, and the names are those a search from the start
 // gives.

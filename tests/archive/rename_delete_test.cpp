@@ -224,27 +224,52 @@ TEST_F(Trash, DeletedPrintoutLiesInTheTrashWithItsBytes) {
               QString::fromUtf8("1 Ausdruck(e) in den Papierkorb verschoben"));
 }
 
-// A folder without a usable trash (here: the trash's parent folder is
-// missing, as Qt makes no parents) loses the file as before, without a question.
-TEST_F(Trash, WithoutATrashTheFileIsDeleted) {
-    write_file("20061205_1430_3.txt", kHall3);
+// A new home has no data folder, so no trash yet: it is made where the
+// desktop makes it, and the printout goes there.
+TEST_F(Trash, AHomeWithoutADataFolderGetsItsTrashMade) {
     write_file("20061205_1431_3.txt", kNoFields);
     Form1& f = load();
-    const std::filesystem::path nowhere = data_home() / "fehlt";
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(nowhere.string()));
+    const std::filesystem::path fresh = data_home() / "neu" / "share";
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(fresh.string()));
     f.archive()->File1->set_selected(0, true);
-    f.archive()->File1->set_selected(1, true);
     f.archive()->loeschbutton->click();
     EXPECT_TRUE(txt_files().empty());
-    EXPECT_FALSE(std::filesystem::exists(nowhere));
-    EXPECT_FALSE(std::filesystem::exists(trash_folder()));
+    EXPECT_EQ(read_whole_file(fresh / "Trash" / "files" / "20061205_1431_3.txt"), kNoFields);
     // Qt 6.4 would otherwise have made a "trash" of the archive folder itself.
     EXPECT_FALSE(std::filesystem::exists(folder() / "files"));
-    EXPECT_FALSE(std::filesystem::exists(folder() / "info"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(
-        f.statuszeile()->text(),
-        QString::fromUtf8("2 Ausdruck(e) endgültig gelöscht (der Ordner hat keinen Papierkorb)"));
+    EXPECT_EQ(f.statuszeile()->text(),
+              QString::fromUtf8("1 Ausdruck(e) in den Papierkorb verschoben"));
+}
+
+// Where no trash can take the files (here the data folder cannot be made: a
+// file has its name), nothing is deleted for good unasked; "Abbrechen" keeps them.
+TEST_F(Trash, WithoutATrashDeletingForGoodIsAskedFirst) {
+    write_file("20061205_1430_3.txt", kHall3);
+    write_file("20061205_1431_3.txt", kNoFields);
+    write_file("kein-ordner", "");
+    Form1& f = load();
+    qputenv("XDG_DATA_HOME",
+            QByteArray::fromStdString((folder() / "kein-ordner" / "share").string()));
+    for (bool agreed : {false, true}) {
+        SCOPED_TRACE(agreed ? "agreed" : "cancelled");
+        dialogs.messages.clear();
+        dialogs.answer_ok = agreed;
+        f.archive()->File1->set_selected(0, true);
+        f.archive()->File1->set_selected(1, true);
+        f.archive()->loeschbutton->click();
+        ASSERT_EQ(dialogs.losses.size(), agreed ? 2 : 1);
+        EXPECT_TRUE(dialogs.losses.back().startsWith(QString::fromUtf8(
+            "VELKO: 2 Ausdrucke können nicht in den Papierkorb verschoben werden")))
+            << dialogs.losses.back().toStdString();
+        EXPECT_EQ(txt_files().size(), agreed ? 0u : 2u);
+        EXPECT_EQ(f.statuszeile()->text(),
+                  agreed
+                      ? QString::fromUtf8(
+                            "2 Ausdruck(e) endgültig gelöscht (der Ordner hat keinen Papierkorb)")
+                      : QString::fromUtf8("2 Ausdruck(e) nicht gelöscht: kein Papierkorb"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder() / "files"));
 }
 
 using ReadOnlyFolder = ArchiveTest;
@@ -272,11 +297,13 @@ TEST_F(ReadOnlyFolder, DeleteSaysSoInGermanAndRenameStaysSilent) {
     f.archive()->loeschbutton->click();
     EXPECT_EQ(txt_files(), before);
     EXPECT_EQ(f.archive()->File1->count(), 2);
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].contains(
+    // No trash takes them; asked and agreed, the delete fails with the reason.
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.losses.size(), 1);
+    EXPECT_TRUE(dialogs.messages[1].contains(
         QString::fromUtf8("2 Ausdruck(e) konnten nicht gelöscht werden")))
-        << dialogs.messages[0].toStdString();
-    EXPECT_TRUE(dialogs.messages[0].contains("20061205_143006.txt"));
+        << dialogs.messages[1].toStdString();
+    EXPECT_TRUE(dialogs.messages[1].contains("20061205_143006.txt"));
     ASSERT_TRUE(set_read_only(false));
 }
 

@@ -410,7 +410,7 @@ TEST_F(DeviceTab, EndingWhileACardIsStoredAsksThenEndsWithWhatWasStoredOnTheDisk
             // elsewhere, and the program does not end unasked while they wait.
             EXPECT_EQ(quits, 0);
             EXPECT_EQ(f.store().unsaved().size(), stored);
-            EXPECT_TRUE(txt_files(folder()).empty());
+            EXPECT_EQ(txt_files(folder()).size(), stored) << "the files stay where they are";
             EXPECT_TRUE(dialogs.messages.last().contains(
                 QString::fromUtf8("sind noch nicht gespeichert und gehen beim Beenden verloren")))
                 << dialogs.messages.last().toStdString();
@@ -431,6 +431,35 @@ TEST_F(DeviceTab, EndingWhileACardIsStoredAsksThenEndsWithWhatWasStoredOnTheDisk
         // Only "Beenden" saves the settings.
         EXPECT_EQ(read_file("velko.ini") != ini_before, !c.close_box);
     }
+}
+
+// The question when ending during a storing defaults to staying; when the
+// storing ends while it is open, it closes and its answer does not count.
+TEST_F(DeviceTab, TheEndQuestionClosesWhenTheStoringEndsWhileItIsOpen) {
+    sim::CardStore card;
+    for (int i = 0; i < 300; ++i)
+        card.add("Kasse " + std::to_string(i) + " gesamt 1234,50 EUR\nSpiele 4711\n");
+    write_file("TOLVARI1.TLV", card.card_file());
+    Form1& f = ready();
+    dialogs.open_as = QString::fromStdString((folder() / "TOLVARI1.TLV").string());
+    f.device_controls()->tolvaris_ausdatei_button_Click();
+    const DeviceTransfers& t = f.tolvaris()->transfers;
+    ASSERT_TRUE(clock.run_until([&] { return t.storing_progress().stored > 0; }, 10'000));
+    dialogs.losses.clear();
+    dialogs.answer_ok = true;  // the user would end, but the storing ends first
+    dialogs.while_asking = [&] { clock.run_until([&] { return !t.storing(); }, 60'000); };
+    f.endebutton_Click();
+    dialogs.while_asking = nullptr;
+    ASSERT_EQ(dialogs.losses.size(), 1) << "asked with \"Abbrechen\" as the default";
+    EXPECT_TRUE(dialogs.losses[0].contains("Trotzdem beenden?"));
+    EXPECT_FALSE(t.storing());
+    clock.advance_by(1000);
+    EXPECT_EQ(quits, 0) << "the closed question's answer does not count";
+    EXPECT_EQ(txt_files(folder()).size(), card.printouts().size()) << "every printout stored";
+    // Asked again now, there is nothing to ask about.
+    f.endebutton_Click();
+    EXPECT_EQ(dialogs.losses.size(), 1);
+    EXPECT_EQ(quits, 1);
 }
 
 // velko.ini keeps the card folder as Windows-1252 text: a folder it cannot

@@ -167,20 +167,28 @@ TEST_F(Storing, AFailedSyncOfTheStreamKeepsEveryPrintoutForTheRetry) {
     start(s);
     ASSERT_TRUE(clock.run_until([&] { return result.has_value(); }, 60'000));
 
-    // Files that may not be on the disk are not left as if they were.
-    EXPECT_TRUE(printout_files().empty());
+    // The files stay (the user may have seen them); their printouts wait
+    // for the retry as well, since the disk may not hold them.
+    const auto left = printout_files();
+    ASSERT_EQ(left.size(), 120u);
     ASSERT_EQ(batches.size(), 1u);
-    EXPECT_TRUE(batches[0].empty());
+    EXPECT_EQ(batches[0].size(), 120u);
     ASSERT_EQ(store.unsaved().size(), 120u);
     EXPECT_EQ(kept_errors, std::vector<std::string>(120, "Eingabe-/Ausgabefehler"));
-    for (std::size_t i = 0; i < 120; ++i)
+    for (std::size_t i = 0; i < 120; ++i) {
         ASSERT_EQ(store.unsaved()[i].bytes, stored_printout(s.printouts[i], true)) << i;
+        ASSERT_EQ(store.unsaved()[i].in_folder, store.unsaved()[i].name) << i;
+    }
 
-    // The retry writes them once the disk takes them again.
+    // The retry puts each file on the disk in its place once the disk takes
+    // them again: no second copy.
     files.heal();
+    const int replaced_before = files.replace_calls;
     clock.advance_by(PrintoutStore::retry_interval_ms);
     EXPECT_TRUE(store.unsaved().empty());
+    EXPECT_EQ(files.replace_calls - replaced_before, 120);
     const auto paths = printout_files();
+    EXPECT_EQ(paths, left);
     ASSERT_EQ(paths.size(), 120u);
     std::vector<std::string> texts;
     for (const auto& p : paths) texts.push_back(content(p));

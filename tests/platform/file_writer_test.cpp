@@ -215,6 +215,24 @@ TEST_F(CreatePending, WritesTheBytesUnderTheNameReadableByAll) {
     EXPECT_EQ(read_file("b.txt"), "zwei");
 }
 
+// The user renames or deletes a printout of a stream while the rest are
+// still written: the stream still goes on the disk, the renamed file with it.
+TEST_F(CreatePending, AFileRenamedOrDeletedBeforeTheSyncDoesNotFailIt) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        ASSERT_EQ(files.create_new_pending(dir / name, kBytes).outcome, CreateResult::created);
+    fs::rename(dir / "a.txt", dir / "Halle 3.txt");
+    fs::remove(dir / "b.txt");
+    const DurableResult d = files.make_durable(dir, {dir / "a.txt", dir / "b.txt", dir / "c.txt"});
+    EXPECT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(read_file("Halle 3.txt"), kBytes);
+    EXPECT_EQ(read_file("c.txt"), kBytes);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"Halle 3.txt", "c.txt"}));
+    // Nothing of the batch is held open any more: the folder can go.
+    fs::remove(dir / "Halle 3.txt");
+    fs::remove(dir / "c.txt");
+    EXPECT_TRUE(entries().empty());
+}
+
 TEST_F(CreatePending, NeverReplacesAFileNorWritesThroughADanglingLink) {
     write_file("a.txt", "alt");
     fs::create_symlink(dir / "elsewhere.txt", dir / "b.txt");

@@ -81,7 +81,7 @@ TEST_F(RecycleBin, ADeletedPrintoutGoesThereUnderItsOwnName) {
         const std::filesystem::path file = file_in_folder(folder, c.cp1252_name);
         ASSERT_TRUE(DiskFileWriter().replace(file, "\xFF\r\n").ok);
         std::error_code ec;
-        EXPECT_EQ(move_to_trash_or_delete(file, ec), Removal::trashed) << ec.message();
+        EXPECT_EQ(move_to_trash(file, ec), Removal::trashed) << ec.message();
         EXPECT_FALSE(std::filesystem::exists(file));
         EXPECT_TRUE(in_recycle_bin(c.shown));
     }
@@ -89,7 +89,7 @@ TEST_F(RecycleBin, ADeletedPrintoutGoesThereUnderItsOwnName) {
 
 TEST_F(RecycleBin, AFileThatIsGoneAlreadyIsNoFailure) {
     std::error_code ec;
-    EXPECT_EQ(move_to_trash_or_delete(dir / "20061205_1431_3.txt", ec), Removal::absent);
+    EXPECT_EQ(move_to_trash(dir / "20061205_1431_3.txt", ec), Removal::absent);
     EXPECT_FALSE(ec);
 }
 

@@ -70,9 +70,11 @@ class FailingFileWriter final : public FileWriter {
     DurableResult make_durable(const std::filesystem::path& folder,
                                const std::vector<std::filesystem::path>& files) override {
         ++durable_calls;
+        // The inner writer lets go of what it holds for the files either way.
+        const DurableResult r = inner_.make_durable(folder, files);
         if (durable_reason_)
             return {false, *durable_reason_};
-        return inner_.make_durable(folder, files);
+        return r;
     }
 
     // Fails when the new name lies under the failing prefix.

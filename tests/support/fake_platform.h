@@ -76,7 +76,16 @@ class FakeDialogs : public Dialogs {
     bool confirm_loss(const QString& title, const QString& text) override {
         messages.push_back(title + ": " + text);
         losses.push_back(title + ": " + text);
-        return answer_ok;
+        asking = true;
+        closed = false;
+        if (while_asking)
+            while_asking();
+        asking = false;
+        return !closed && answer_ok;
+    }
+    void close_question() override {
+        if (asking)
+            closed = true;
     }
     int choose(const QString& title, const QString& text, const QStringList& choices) override {
         messages.push_back(title + ": " + text);
@@ -117,6 +126,10 @@ class FakeDialogs : public Dialogs {
     QString save_as;    // empty: the user cancels
     // Runs while a dialog is open, as the event loop of a modal dialog does.
     std::function<void()> while_open;
+    // Runs while confirm_loss waits for the user, as events do under a real box.
+    std::function<void()> while_asking;
+    bool asking = false;
+    bool closed = false;  // close_question closed the open one
 };
 
 }  // namespace velko::test
