@@ -237,6 +237,12 @@ void Form1::bind_engine() {
             status_texts::no_answer(settings_.baudrate, StartSequence::kNoAnswerMs / 1000));
     };
     start_.events.cancelled = [this] { show_message(status_texts::start_cancelled()); };
+    start_.events.send_failed = [this](const std::string& error) {
+        show_message(status_texts::start_send_failed(settings_.comport, error));
+    };
+    receive_.events.send_failed = [this](const std::string& error) {
+        show_message(status_texts::acknowledgement_failed(settings_.comport, error));
+    };
     // Where the port comes back by itself, the reopen's message says so.
     // A port that refused to open has its reason in the status line already.
     watcher_.port_lost = [this] {

@@ -148,20 +148,27 @@ void PortSetup::com_changed() {
 }
 
 void PortSetup::tolvaris_modus_setzen() {
-    if (ticked(readout_.Check8)) {
-        settings_.tolvaris_modus = true;
-        readout_.baudcombo->setEnabled(false);
-        readout_.baudcombo->setEditText(speed_qtext(ProtocolMode::device));
-    } else {
-        settings_.tolvaris_modus = false;
+    const bool device = ticked(readout_.Check8);
+    settings_.tolvaris_modus = device;
+    if (!device) {
         if (device_mode_left)
             device_mode_left();
         if (say_goodbye)
             say_goodbye();
-        readout_.baudcombo->setEnabled(true);
-        readout_.baudcombo->setEditText(speed_qtext(ProtocolMode::frame));
     }
-    com_changed();
+    readout_.baudcombo->setEnabled(!device);
+    // The speed's own change handler would open the port a first time; the
+    // port is applied once, below.
+    const QString speed = speed_qtext(device ? ProtocolMode::device : ProtocolMode::frame);
+    const bool changed = readout_.baudcombo->currentText() != speed;
+    {
+        const QSignalBlocker quiet(readout_.baudcombo);
+        readout_.baudcombo->setEditText(speed);
+    }
+    if (changed)
+        baudcombo_Change();
+    else
+        com_changed();
 }
 
 void PortSetup::Check8_Click() {

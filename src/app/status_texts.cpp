@@ -147,4 +147,30 @@ QString check_done(bool all_well, bool cancelled) {
                     : QString::fromUtf8("Archiv geprüft: Abweichungen gefunden, siehe Bericht.");
 }
 
+namespace {
+
+// The system's words end as a sentence, whatever system said them.
+QString sentence(const std::string& system_words) {
+    QString s = QString::fromLocal8Bit(system_words).trimmed();
+    if (!s.endsWith('.'))
+        s += '.';
+    return s;
+}
+
+}  // namespace
+
+QString start_send_failed(int port, const std::string& error) {
+    return QString::fromUtf8("Senden an COM %1 fehlgeschlagen: %2 Der Start ist beendet.")
+        .arg(port)
+        .arg(sentence(error));
+}
+
+QString acknowledgement_failed(int port, const std::string& error) {
+    return QString::fromUtf8(
+               "Die Bestätigung an COM %1 ging nicht hinaus: %2 Die Übertragung "
+               "endet, wenn nichts mehr ankommt.")
+        .arg(port)
+        .arg(sentence(error));
+}
+
 }  // namespace velko::status_texts

@@ -20,6 +20,10 @@ QString after_start(AfterStart what);
 // No byte came back after the codes went out, at `baudrate`.
 QString no_answer(const std::string& baudrate, int seconds);
 QString start_cancelled();
+// A write to COM `port` failed (`error`: the system's words): during START,
+// which ends then; or an acknowledgement during a transfer.
+QString start_send_failed(int port, const std::string& error);
+QString acknowledgement_failed(int port, const std::string& error);
 
 // `copy_of`: a file of the archive that already held the same printout.
 QString stored(const std::string& cp1252_name, const std::string& copy_of = {});

@@ -321,9 +321,15 @@ void DeviceControls::tolvaris_ausdatei_button_Click() {
                                         "nach dem nächsten Start öffnet sich der Dialog wieder im "
                                         "zuletzt gespeicherten Ordner.")
                           .arg(from_native_path(card_folder_)));
-    const auto bytes = read_whole_file(path_from_q(chosen));
-    if (!bytes)
-        return;  // an unreadable file hands nothing on, as an empty one
+    std::string error;
+    const auto bytes = read_whole_file(path_from_q(chosen), error);
+    if (!bytes) {
+        const QString why = QString::fromUtf8("Die Datei %1 kann nicht gelesen werden: %2")
+                                .arg(QDir::toNativeSeparators(chosen), from_system_message(error));
+        tell(why);
+        dialogs_.error("Ausdrucke vom Kartenleser auslesen", why);
+        return;
+    }
     tolvaris_->transfers.import_card(read_card_file(*bytes), utf8_from_path(path_from_q(chosen)));
 }
 
@@ -361,10 +367,12 @@ void DeviceControls::tolvaris_karte_vorbereiten_Click() {
 
 void DeviceControls::import_before_preparing(const QString& drive) {
     const std::filesystem::path file = card_drive_folder(drive) / std::string(kCardFileName);
-    const auto bytes = read_whole_file(file);
+    std::string error;
+    const auto bytes = read_whole_file(file, error);
     if (!bytes) {
-        const QString why = QString::fromUtf8("Die Datei %1 kann nicht gelesen werden.")
-                                .arg(QString::fromStdString(utf8_from_path(file)));
+        const QString why =
+            QString::fromUtf8("Die Datei %1 kann nicht gelesen werden: %2")
+                .arg(QString::fromStdString(utf8_from_path(file)), from_system_message(error));
         tell(why);
         dialogs_.error(QString::fromUtf8("Speicherkarte vorbereiten für Tolvaris"), why);
         return;
@@ -412,14 +420,27 @@ void DeviceControls::prepare_checked_card(const QString& drive, const CardCheck&
                        QString::fromUtf8(" gespeicherten Ausdrucke werden "
                                          "unwiderruflich gelöscht! Fortsetzen?")))
         return;
-    if (!prepare_card(files_, folder_path(start_folder_), card_drive_folder(drive))) {
-        tell(QString::fromUtf8("Die Speicherkarte in %1 konnte nicht vorbereitet werden.")
-                 .arg(drive));
+    if (const CardPreparation r =
+            prepare_card(files_, folder_path(start_folder_), card_drive_folder(drive));
+        r.outcome != CardPreparation::prepared) {
+        const QString why =
+            r.outcome == CardPreparation::no_template
+                ? QString::fromUtf8(
+                      "Die leere Kartenvorlage %1 im Arbeitsordner kann nicht "
+                      "gelesen werden (%2)")
+                      .arg(to_q(std::string(kCardFileName)), from_system_message(r.error))
+            : r.outcome == CardPreparation::no_drive
+                ? QString::fromUtf8("Kein Laufwerk gewählt")
+                : QString::fromUtf8("%1 auf der Karte kann nicht geschrieben werden (%2)")
+                      .arg(to_q(std::string(kCardFileName)), from_system_message(r.error));
+        tell(QString::fromUtf8("Die Speicherkarte in %1 konnte nicht vorbereitet werden: %2")
+                 .arg(drive, why));
         dialogs_.error(title,
                        QString::fromUtf8("Die Speicherkarte konnte nicht vorbereitet werden. "
                                          "Mögliche Fehler: Die Karte befindet sich nicht im "
                                          "angegebenen Laufwerk oder die Karte ist nicht "
-                                         "formattiert."));
+                                         "formattiert.\n\nGrund: %1")
+                           .arg(why));
         return;
     }
     if (hooks_.cleared)

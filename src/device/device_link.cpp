@@ -28,12 +28,12 @@ void DeviceLink::release_line(ReceivedBytes& next, bool hand_over) {
     }
 }
 
-// A character waits for two ticks after it went out; a failed write waits
-// all the same, as nothing else limits the pace.
+// The link is over either way; a device that did not get the "ß" is reset
+// by the next connection test.
 void DeviceLink::say_goodbye() {
     if (!verbunden)
         return;
-    port_.write(std::string(1, kLinkReset));
+    (void)port_.write(std::string(1, kLinkReset));
     verbunden = false;
 }
 
@@ -53,7 +53,11 @@ void DeviceLink::send_next_character() {
             done();
         return;
     }
-    port_.write(std::string(1, text_[pos_]));
+    // A character waits for two ticks after it went out.
+    if (const PortWrite r = port_.write(std::string(1, text_[pos_])); !r.ok()) {
+        write_failed(r.error);
+        return;
+    }
     taktzaehler = 0;
     takt_aktiv = true;
     Timer6->stop();
@@ -146,6 +150,26 @@ void DeviceLink::after_command() {
         if (Done d = std::exchange(after_command_, nullptr))
             d();
     });
+}
+
+void DeviceLink::write_failed(const std::string& error) {
+    Timer6->stop();
+    takt_aktiv = false;
+    sending_ = false;
+    after_text_ = nullptr;
+    verbunden = false;
+    view_.status_line("Senden an den Tolvaris fehlgeschlagen: " + error);
+    // A connection test ends unconnected, and a command waiting on it says so.
+    if (Done d = std::exchange(after_test_, nullptr)) {
+        d();
+        return;
+    }
+    if (Done d = std::exchange(after_command_, nullptr)) {
+        view_.status_melden(command_.fehlertext);
+        *fehler_ = true;
+        attempt_ = 0;
+        d();
+    }
 }
 
 void DeviceLink::stop() {

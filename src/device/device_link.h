@@ -76,6 +76,9 @@ class DeviceLink : public ReceivedBytes {
 
   private:
     void send_next_character();
+    // The port refused a character: the link is broken, and what waits for an
+    // answer ends now as failed instead of waiting for one that cannot come.
+    void write_failed(const std::string& error);
     void on_pacing_tick();
     void after_connection_test();
     void try_command();

@@ -4,12 +4,18 @@
 
 namespace velko {
 
-bool prepare_card(FileWriter& files, const std::filesystem::path& start_folder,
-                  const std::filesystem::path& drive) {
+CardPreparation prepare_card(FileWriter& files, const std::filesystem::path& start_folder,
+                             const std::filesystem::path& drive) {
     if (drive.empty())
-        return false;
-    const auto template_bytes = read_whole_file(start_folder / kCardFileName);
-    return template_bytes && files.replace(drive / kCardFileName, *template_bytes).ok;
+        return {CardPreparation::no_drive, {}};
+    std::string error;
+    const auto template_bytes = read_whole_file(start_folder / kCardFileName, error);
+    if (!template_bytes)
+        return {CardPreparation::no_template, error};
+    const WriteResult r = files.replace(drive / kCardFileName, *template_bytes);
+    if (!r.ok)
+        return {CardPreparation::not_written, r.error};
+    return {};
 }
 
 }  // namespace velko

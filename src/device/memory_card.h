@@ -15,10 +15,15 @@ namespace velko {
 // copy on a card.
 inline constexpr std::string_view kCardFileName = "TOLVARI1.TLV";
 
+struct CardPreparation {
+    enum Outcome { prepared, no_drive, no_template, not_written } outcome = prepared;
+    std::string error;  // the system's reason, in its own words and code page
+};
+
 // Copies the empty-card template of `start_folder` onto the card in `drive`
-// (a volume's root). False when no drive is chosen, the template cannot be
-// read or the copy cannot be written.
-bool prepare_card(FileWriter& files, const std::filesystem::path& start_folder,
-                  const std::filesystem::path& drive);
+// (a volume's root).
+[[nodiscard]] CardPreparation prepare_card(FileWriter& files,
+                                           const std::filesystem::path& start_folder,
+                                           const std::filesystem::path& drive);
 
 }  // namespace velko

@@ -1,6 +1,8 @@
 #include "platform/file_io.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -24,6 +26,19 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& p) {
     } catch (const std::ios_base::failure&) {
         return std::nullopt;
     }
+}
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& p, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(p, ec)) {
+        error = std::strerror(EISDIR);
+        return std::nullopt;
+    }
+    errno = 0;
+    auto bytes = read_whole_file(p);
+    if (!bytes)
+        error = std::strerror(errno != 0 ? errno : EIO);
+    return bytes;
 }
 
 std::optional<FileTail> read_file_tail(const std::filesystem::path& p, std::size_t max_bytes) {

@@ -12,6 +12,8 @@
 namespace velko {
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& p);
+// The same, with the system's reason in `error` when it cannot be read.
+std::optional<std::string> read_whole_file(const std::filesystem::path& p, std::string& error);
 
 // The last `max_bytes` of a file (all of a smaller one) and the file's length.
 struct FileTail {

@@ -11,24 +11,24 @@
 
 namespace velko {
 
-struct WriteResult {
+struct [[nodiscard]] WriteResult {
     bool ok = false;
     std::string error;  // the system's reason, for a message
 };
 
-struct CreateResult {
+struct [[nodiscard]] CreateResult {
     enum Outcome { created, taken, failed } outcome = failed;
     std::string error;  // the system's reason when failed
 };
 
-struct AppendResult {
+struct [[nodiscard]] AppendResult {
     // `cannot_open`: the file could not be opened for appending, which some
     // network shares refuse for any file that exists; nothing was written.
     enum Outcome { appended, cannot_open, failed } outcome = failed;
     std::string error;  // the system's reason when not appended
 };
 
-struct DurableResult {
+struct [[nodiscard]] DurableResult {
     bool ok = true;
     std::string error;  // the system's reason when not ok
 };

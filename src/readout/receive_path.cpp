@@ -103,10 +103,10 @@ void ReceivePath::data_tick(const std::string& chunk) {
     append_received(chunk);
     if (!settings_.tolvaris_modus) {
         if (syn_seen_)
-            port_.write(std::string(1, SYN));
+            send(std::string(1, SYN));
         if (chunk.find(SOH) != std::string::npos) {
             antwort = soh_reply(settings_.schluesselcode, settings_.codebuchstaben);
-            port_.write(antwort);
+            send(antwort);
         }
     }
     show_count();
@@ -153,8 +153,17 @@ void ReceivePath::end_of_transfer() {
     pausenzaehler = 0;
     Timer2->stop();
     cut_off_ = false;
+    send_failed_said_ = false;
     if (events.transfer_finished)
         events.transfer_finished();
+}
+
+void ReceivePath::send(std::string_view bytes) {
+    const PortWrite r = port_.write(bytes);
+    if (r.ok() || std::exchange(send_failed_said_, true))
+        return;
+    if (events.send_failed)
+        events.send_failed(r.error);
 }
 
 void ReceivePath::route_device_transfer() {
@@ -169,7 +178,7 @@ void ReceivePath::route_device_transfer() {
 }
 
 void ReceivePath::begin_acknowledged() {
-    port_.write("@");
+    send("@");
     acknowledging_ = true;  // the reader stops the tick and hands over each chunk at once
     Timer2->start();
     pausenzaehler = 0;
@@ -181,7 +190,7 @@ void ReceivePath::acknowledged_chunk(const std::string& chunk) {
     if (chunk.empty() || chunk == "@" || !port_.is_open())
         return;
     append_received(chunk);
-    port_.write("@");
+    send("@");
     if (empfang.size() % 52 == 0)
         show_count();
     pausenzaehler = 0;

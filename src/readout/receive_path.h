@@ -38,6 +38,9 @@ class ReceivePath : public ReceivedBytes {
         std::function<void()> after_tick;
         // The acknowledged transfer begins (true) or ends (false).
         std::function<void(bool running)> acknowledging;
+        // An acknowledgement could not be written (the system's reason); once
+        // per transfer. The machine stops sending, and the silence ends it.
+        std::function<void(const std::string& error)> send_failed;
     };
 
     ReceivePath(Clock& clock, CommPort& port, PortReader& reader, const Settings& settings);
@@ -74,6 +77,8 @@ class ReceivePath : public ReceivedBytes {
     std::unique_ptr<Timer> Timer2;  // the silence counter, 500 ms
 
   private:
+    void send(std::string_view bytes);
+    bool send_failed_said_ = false;
     void data_tick(const std::string& chunk);
     void no_data_tick();
     void end_of_transfer();

@@ -108,11 +108,13 @@ void StartSequence::run(Step step) {
             return;
         case Step::adapter_up:
             set_status({TitleStatus::State::sending});
-            port_.write(std::string(1, ENQ));
+            if (!send(std::string(1, ENQ)))
+                return;
             wait(0.5, EarlyEnd::data_comes, Step::enq_answered);
             return;
         case Step::enq_answered:
-            port_.write(command_frame(settings_.schluesselcode, settings_.codebuchstaben));
+            if (!send(command_frame(settings_.schluesselcode, settings_.codebuchstaben)))
+                return;
             port_.set_dtr(true);
             codes_sent_ = true;
             set_status({TitleStatus::State::waiting});
@@ -134,7 +136,8 @@ void StartSequence::run(Step step) {
                 after_protocol();
                 return;
             }
-            port_.write(std::string(1, kDialog4800[dialog_pos_]));
+            if (!send(std::string(1, kDialog4800[dialog_pos_])))
+                return;
             wait(1.0, EarlyEnd::data_comes, Step::echo_awaited);
             return;
         case Step::echo_awaited:
@@ -191,6 +194,22 @@ void StartSequence::cancel() {
     finish();
     if (events.cancelled)
         events.cancelled();
+}
+
+bool StartSequence::send(std::string_view bytes) {
+    const PortWrite r = port_.write(bytes);
+    if (r.ok())
+        return true;
+    waiting_ = false;
+    Timer4->stop();
+    answer_watch_->stop();
+    codes_sent_ = false;
+    sende_aktiv = false;
+    set_status({TitleStatus::State::waiting});
+    finish();
+    if (events.send_failed)
+        events.send_failed(r.error);
+    return false;
 }
 
 void StartSequence::finish() {

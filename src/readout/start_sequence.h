@@ -34,6 +34,9 @@ class StartSequence {
         std::function<void()> no_answer;
         // The user stopped the sequence; the line is left as after a start.
         std::function<void()> cancelled;
+        // A write to the port failed or went out short: the sequence has
+        // ended, as no answer can come. The system's reason.
+        std::function<void(const std::string& error)> send_failed;
     };
     // Long enough for a machine to begin printing, short enough that the
     // user is still watching.
@@ -81,6 +84,8 @@ class StartSequence {
     bool adapter_needs_reset(bool plug_in_started) const;
     void after_protocol();
     void finish();
+    // False when the write failed; the sequence has ended then and said why.
+    bool send(std::string_view bytes);
     bool printout_coming() const;
     void set_status(TitleStatus status);
 

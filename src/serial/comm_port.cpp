@@ -1,5 +1,7 @@
 #include "serial/comm_port.h"
 
+#include <algorithm>
+
 #include "serial/com_mapping.h"
 #include "serial/port_settings.h"
 
@@ -64,12 +66,20 @@ std::string CommPort::read_all() {
     return got;
 }
 
-bool CommPort::write(std::string_view bytes) {
+PortWrite CommPort::write(std::string_view bytes) {
     if (!transport_.is_open())
-        return false;
-    if (traffic_)
-        traffic_->record(TrafficDirection::sent, bytes);
-    return transport_.write(bytes);
+        return {0, "Der Anschluss ist nicht offen."};
+    PortWrite r = transport_.write(bytes);
+    if (r.ok() && r.written < bytes.size())
+        r.error = "Nur " + std::to_string(r.written) + " von " + std::to_string(bytes.size()) +
+                  " Bytes gesendet.";
+    if (traffic_) {
+        traffic_->record(TrafficDirection::sent,
+                         bytes.substr(0, std::min(r.written, bytes.size())));
+        if (!r.ok())
+            traffic_->record_failure(bytes.size(), r.written, r.error);
+    }
+    return r;
 }
 
 }  // namespace velko

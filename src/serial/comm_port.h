@@ -36,8 +36,9 @@ class CommPort {
     bool cd() const { return transport_.is_open() && transport_.cd(); }
 
     std::string read_all();
-    // Nothing is written, and false comes back, while the port is closed.
-    bool write(std::string_view bytes);
+    // Nothing is written while the port is closed. The traffic log shows
+    // what went out, and a short or failed write with its reason.
+    PortWrite write(std::string_view bytes);
     void set_on_readable(std::function<void()> f) { transport_.set_on_readable(std::move(f)); }
     // The port closed itself: its device went away.
     void set_on_lost(std::function<void()> f) { transport_.set_on_lost(std::move(f)); }

@@ -143,16 +143,19 @@ std::string QtSerialPort::read_all() {
     return got.toStdString();
 }
 
-bool QtSerialPort::write(std::string_view bytes) {
+PortWrite QtSerialPort::write(std::string_view bytes) {
     if (!port_.isOpen())
-        return false;
-    qint64 n = port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return {0, "Der Anschluss ist nicht offen."};
+    const qint64 n = port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    PortWrite r{n > 0 ? static_cast<std::size_t>(n) : 0, {}};
     if (n != static_cast<qint64>(bytes.size()) || !port_.flush()) {
+        r.error = port_.errorString().toLocal8Bit().toStdString();
+        if (r.error.empty())
+            r.error = "Schreibfehler";
         if (port_.isOpen() && line_is_gone())
             close_lost();
-        return n == static_cast<qint64>(bytes.size()) && port_.isOpen();
     }
-    return true;
+    return r;
 }
 
 }  // namespace velko

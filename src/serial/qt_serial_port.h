@@ -21,7 +21,7 @@ class QtSerialPort : public SerialPort {
     bool dsr() const override;
     bool cd() const override;
     std::string read_all() override;
-    bool write(std::string_view bytes) override;
+    PortWrite write(std::string_view bytes) override;
     void set_on_readable(std::function<void()> f) override { on_readable_ = std::move(f); }
     void set_on_lost(std::function<void()> f) override { on_lost_ = std::move(f); }
 

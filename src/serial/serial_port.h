@@ -1,6 +1,7 @@
 #pragma once
 // The transport behind the serial component: a real port in the program, a
 // scripted peer in tests. Bytes in, bytes out; no Qt.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,14 @@ struct LineSettings {
     int data_bits = 8;
     int stop_bits = 1;
     bool operator==(const LineSettings&) const = default;
+};
+
+// What a write did: `written` bytes went out; short or failed, `error`
+// says why (the system's words, its code page).
+struct [[nodiscard]] PortWrite {
+    std::size_t written = 0;
+    std::string error;
+    bool ok() const { return error.empty(); }
 };
 
 enum class OpenResult {
@@ -38,7 +47,7 @@ class SerialPort {
     virtual bool cd() const = 0;
     // Everything received so far; empty when nothing came or the port is closed.
     virtual std::string read_all() = 0;
-    virtual bool write(std::string_view bytes) = 0;
+    virtual PortWrite write(std::string_view bytes) = 0;
     // Called from the event loop when bytes have arrived (never from inside a
     // call of this port), so that nobody has to poll an idle line.
     virtual void set_on_readable(std::function<void()> on_readable) = 0;

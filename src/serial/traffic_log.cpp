@@ -11,7 +11,9 @@ std::string traffic_log_header() {
            " (Zeit in UTC; -> von VELKO gesendet, <- empfangen; Anzahl | Hex | Text)";
 }
 
-std::string traffic_line(std::int64_t epoch_ms, TrafficDirection dir, std::string_view bytes) {
+namespace {
+
+std::string stamp_of(std::int64_t epoch_ms) {
     std::int64_t seconds = epoch_ms / 1000;
     std::int64_t ms = epoch_ms % 1000;
     if (ms < 0) {
@@ -25,7 +27,19 @@ std::string traffic_line(std::int64_t epoch_ms, TrafficDirection dir, std::strin
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d", tm.tm_year + 1900,
                   tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
                   static_cast<int>(ms));
-    std::string line = stamp;
+    return stamp;
+}
+
+}  // namespace
+
+std::string traffic_failure_line(std::int64_t epoch_ms, std::size_t wanted, std::size_t written,
+                                 const std::string& error) {
+    return stamp_of(epoch_ms) + " -> FEHLER: " + std::to_string(written) + " von " +
+           std::to_string(wanted) + " Bytes gesendet: " + error;
+}
+
+std::string traffic_line(std::int64_t epoch_ms, TrafficDirection dir, std::string_view bytes) {
+    std::string line = stamp_of(epoch_ms);
     line += dir == TrafficDirection::sent ? " -> " : " <- ";
     line += std::to_string(bytes.size());
     line += " |";
@@ -64,6 +78,14 @@ void TrafficLog::record(TrafficDirection dir, std::string_view bytes) {
     std::string error;
     if (!sink_.append_line(traffic_line(now_(), dir, bytes), &error))
         fail(error);
+}
+
+void TrafficLog::record_failure(std::size_t wanted, std::size_t written, const std::string& error) {
+    if (!active_)
+        return;
+    std::string why;
+    if (!sink_.append_line(traffic_failure_line(now_(), wanted, written, error), &why))
+        fail(why);
 }
 
 void TrafficLog::fail(const std::string& why) {

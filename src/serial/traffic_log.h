@@ -18,6 +18,9 @@ std::string traffic_log_header();
 // "2026-12-13 07:01:57.123 -> 3 | 1B 53 0A | .S." (UTC; "->" sent by VELKO,
 // "<-" received).
 std::string traffic_line(std::int64_t epoch_ms, TrafficDirection dir, std::string_view bytes);
+// "2026-12-13 07:01:57.123 -> FEHLER: 1 von 3 Bytes gesendet: <reason>".
+std::string traffic_failure_line(std::int64_t epoch_ms, std::size_t wanted, std::size_t written,
+                                 const std::string& error);
 
 // Where the lines go; a file in the program.
 class LogSink {
@@ -35,6 +38,8 @@ class TrafficLog {
     // Opens the sink; a failure is reported and leaves the log off.
     void start();
     void record(TrafficDirection dir, std::string_view bytes);
+    // A write that did not send all it had: how much, and why.
+    void record_failure(std::size_t wanted, std::size_t written, const std::string& error);
     bool active() const { return active_; }
 
     // Once, with a German message (Windows-1252), when the log cannot be

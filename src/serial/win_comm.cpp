@@ -31,6 +31,20 @@ BYTE parity_of(char p) {
     }
 }
 
+// The system's words for an error, in its code page, as the other ports give them.
+std::string system_text(DWORD err) {
+    char* text = nullptr;
+    const DWORD n = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, err, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string out = n > 0 && text ? std::string(text, n) : "Fehler " + std::to_string(err);
+    if (text)
+        LocalFree(text);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
 // Waits for an overlapped call, giving up when `stop` is set.
 bool wait_for(HANDLE port, OVERLAPPED& ov, HANDLE stop, DWORD& n) {
     HANDLE both[2] = {ov.hEvent, stop};
@@ -180,25 +194,30 @@ std::string WinComm::take() {
     return std::exchange(received_, {});
 }
 
-bool WinComm::write(std::string_view bytes) {
+PortWrite WinComm::write(std::string_view bytes) {
     if (!handle_)
-        return false;
+        return {0, "Der Anschluss ist nicht offen."};
     HANDLE port = h_of(handle_);
     OVERLAPPED ov{};
     ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    bool ok = true;
-    while (ok && !bytes.empty()) {
+    PortWrite r;
+    DWORD err = 0;
+    while (err == 0 && !bytes.empty()) {
         DWORD n = 0;
-        ok = WriteFile(port, bytes.data(), static_cast<DWORD>(bytes.size()), &n, &ov) != 0;
+        bool ok = WriteFile(port, bytes.data(), static_cast<DWORD>(bytes.size()), &n, &ov) != 0;
         if (!ok && GetLastError() == ERROR_IO_PENDING)
             ok = wait_for(port, ov, nullptr, n);
-        if (ok && n == 0)
-            ok = false;
-        if (ok)
-            bytes.remove_prefix(n);
+        if (!ok)
+            err = GetLastError();
+        else if (n == 0)
+            err = ERROR_WRITE_FAULT;
+        r.written += n;
+        bytes.remove_prefix(n);
     }
     CloseHandle(ov.hEvent);
-    return ok;
+    if (err != 0)
+        r.error = system_text(err);
+    return r;
 }
 
 }  // namespace velko

@@ -35,7 +35,7 @@ class WinComm {
     bool dsr() const;
     bool cd() const;
     std::string take();
-    bool write(std::string_view bytes);
+    PortWrite write(std::string_view bytes);
 
   private:
     void read_loop();

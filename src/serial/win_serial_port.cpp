@@ -45,9 +45,9 @@ std::string WinSerialPort::read_all() {
     return is_open() ? comm_.take() : std::string();
 }
 
-bool WinSerialPort::write(std::string_view bytes) {
+PortWrite WinSerialPort::write(std::string_view bytes) {
     if (!is_open())
-        return false;
+        return {0, "Der Anschluss ist nicht offen."};
     return comm_.write(bytes);
 }
 

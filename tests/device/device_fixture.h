@@ -50,6 +50,7 @@ struct RecordingView : DeviceView {
     void message(const std::string& title, const std::string& text) override {
         messages.push_back(title + ": " + text);
     }
+    void status_line(const std::string& text) override { status_lines.push_back(text); }
 
     std::vector<std::string> log;
     std::string label;
@@ -67,6 +68,7 @@ struct RecordingView : DeviceView {
     std::vector<std::string> time_left_texts;
     std::vector<std::int64_t> time_left_at_ms;  // when each came, if `now` is given
     std::vector<std::string> messages;
+    std::vector<std::string> status_lines;
     std::function<std::int64_t()> now;
 };
 

@@ -79,6 +79,38 @@ TEST_F(LinkTest, AWrongAnswerIsTriedThreeTimesWithW001Between) {
     EXPECT_EQ(view.log, std::vector<std::string>{"kaputt"});
 }
 
+// The port refuses a character: the command ends at once as failed, with
+// the reason, instead of its tries waiting for answers that cannot come.
+TEST_F(LinkTest, AFailedWriteEndsTheCommandAtOnceWithItsReason) {
+    for (bool connected : {true, false}) {
+        SCOPED_TRACE(connected ? "connected" : "connection test first");
+        view.log.clear();
+        view.status_lines.clear();
+        port.fail_writes("");
+        link.verbunden = connected;
+        const std::int64_t t0 = clock.now_ms();
+        port.fail_writes("Eingabe-/Ausgabefehler");
+        bool fehler = false;
+        ASSERT_TRUE(run([&](auto done) {
+            link.befehl_senden({"c", 17, "kaputt", {1, 16}, {1, 16}}, fehler, done);
+        }));
+        EXPECT_EQ(clock.now_ms(), t0) << "nothing waited for";
+        EXPECT_FALSE(link.verbunden);
+        EXPECT_FALSE(link.busy());
+        EXPECT_EQ(view.status_lines,
+                  std::vector<std::string>{
+                      "Senden an den Tolvaris fehlgeschlagen: Eingabe-/Ausgabefehler"});
+        if (connected) {
+            EXPECT_TRUE(fehler);
+            EXPECT_EQ(view.log, std::vector<std::string>{"kaputt"});
+        } else {
+            EXPECT_EQ(view.log, std::vector<std::string>{
+                                    "F E H L E R : Keine Verbindung zum Tolvaris m\xF6glich"});
+        }
+        EXPECT_TRUE(device.commands.empty());
+    }
+}
+
 TEST_F(LinkTest, AnAnswerRightOnTheSecondTryEndsTheTries) {
     device.answers["c"] = "zu kurz";
     port.on_write = [&, inner = port.on_write](const std::string& bytes) {

@@ -3,6 +3,8 @@
 #include <QTest>
 
 #include <QSignalSpy>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "archive/archive_fixture.h"
@@ -431,6 +433,24 @@ TEST_F(DeviceTab, EndingWhileACardIsStoredAsksThenEndsWithWhatWasStoredOnTheDisk
         // Only "Beenden" saves the settings.
         EXPECT_EQ(read_file("velko.ini") != ini_before, !c.close_box);
     }
+}
+
+// A card file that cannot be read is said, with the system's reason, where
+// it once did nothing at all.
+TEST_F(DeviceTab, AnUnreadableCardFileIsSaidWithItsReason) {
+    std::filesystem::create_directories(folder() / "karte" / "TOLVARI1.TLV");
+    Form1& f = ready();
+    dialogs.messages.clear();
+    dialogs.open_as = QString::fromStdString((folder() / "karte" / "TOLVARI1.TLV").string());
+    f.device_controls()->tolvaris_ausdatei_button_Click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString why = QString::fromLocal8Bit(std::strerror(EISDIR));
+    EXPECT_TRUE(dialogs.messages[0].startsWith("Ausdrucke vom Kartenleser auslesen: Die Datei "))
+        << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].endsWith("kann nicht gelesen werden: " + why))
+        << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(f.statuszeile()->text().endsWith(why));
+    EXPECT_FALSE(f.tolvaris()->transfers.storing());
 }
 
 // The question when ending during a storing defaults to staying; when the

@@ -1,6 +1,9 @@
 // Which mounted volumes the card list offers, and making an empty card.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "device/memory_card.h"
 #include "support/failing_file_writer.h"
 #include "support/scratch_folder.h"
@@ -51,21 +54,26 @@ TEST_F(PrepareCard, CopiesTheTemplateByteForByte) {
     const std::string empty_card("\x00\xFFTOLV\r\n\x1A", 9);
     write_file("start/TOLVARI1.TLV", empty_card);
     write_file("card/TOLVARI1.TLV", "old printouts");
-    EXPECT_TRUE(prepare_card(disk, dir / "start", dir / "card"));
+    EXPECT_EQ(prepare_card(disk, dir / "start", dir / "card").outcome, CardPreparation::prepared);
     EXPECT_EQ(read_file("card/TOLVARI1.TLV"), empty_card);
 }
 
-TEST_F(PrepareCard, FailsWithoutDriveTemplateOrWritableCard) {
+// Each failure says which, with the system's reason where the system refused.
+TEST_F(PrepareCard, FailsWithoutDriveTemplateOrWritableCardAndSaysWhy) {
     write_file("start/TOLVARI1.TLV", "leer");
-    EXPECT_FALSE(prepare_card(disk, dir / "start", ""));
+    EXPECT_EQ(prepare_card(disk, dir / "start", "").outcome, CardPreparation::no_drive);
 
     FailingFileWriter refusing(disk);
-    refusing.fail("Das Medium ist schreibgeschützt", dir / "card");
-    EXPECT_FALSE(prepare_card(refusing, dir / "start", dir / "card"));
+    refusing.fail("schreibgesch\xFCtzt", dir / "card");
+    CardPreparation r = prepare_card(refusing, dir / "start", dir / "card");
+    EXPECT_EQ(r.outcome, CardPreparation::not_written);
+    EXPECT_EQ(r.error, "schreibgesch\xFCtzt");
     EXPECT_FALSE(read_file("card/TOLVARI1.TLV"));
 
     std::filesystem::remove(dir / "start/TOLVARI1.TLV");
-    EXPECT_FALSE(prepare_card(disk, dir / "start", dir / "card"));
+    r = prepare_card(disk, dir / "start", dir / "card");
+    EXPECT_EQ(r.outcome, CardPreparation::no_template);
+    EXPECT_EQ(r.error, std::strerror(ENOENT));
     EXPECT_FALSE(read_file("card/TOLVARI1.TLV"));
 }
 

@@ -27,7 +27,7 @@ class DeviceBridgeTest : public ::testing::Test {
     // As the PC's link sends: a character, then 60 ms.
     void type(const std::string& text) {
         for (char c : text) {
-            port.write(std::string(1, c));
+            ASSERT_TRUE(port.write(std::string(1, c)).ok());
             clock.advance_by(60);
         }
     }
@@ -39,7 +39,7 @@ class DeviceBridgeTest : public ::testing::Test {
 TEST_F(DeviceBridgeTest, TheEchoAndAnAnswerAreReadableWhenDue) {
     sim::DeviceMachine machine;
     DevicePeerBridge bridge(clock, port, machine);
-    port.write("\xE4");
+    ASSERT_TRUE(port.write("\xE4").ok());
     EXPECT_EQ(port.read_all(), "") << "nothing before it is due";
     clock.advance_by(20);
     EXPECT_EQ(port.read_all(), "\xE4");

@@ -159,6 +159,39 @@ TEST_F(StartSequence, At110NothingIsSentAndTheStatusStays) {
     EXPECT_TRUE(f.start().sende_aktiv);
 }
 
+// The port refuses the codes (the adapter broke off): the sequence ends at
+// once with the system's reason, not 30 s later as if the machine were silent.
+TEST_F(StartSequence, AFailedWriteEndsTheStartWithItsReason) {
+    struct Case {
+        const char* speed;
+        std::size_t take;  // bytes the port still takes
+    };
+    for (const Case& c : {Case{"9600", 0}, Case{"9600", 1}, Case{"4800", 0}}) {
+        SCOPED_TRACE(std::string(c.speed) + " " + std::to_string(c.take));
+        Form1& f = ready(c.speed);
+        port.fail_writes("Eingabe-/Ausgabefehler", c.take);
+        if (c.take > 0) {
+            // ENQ goes out whole, the frame only in part.
+            port.on_write = [&](const std::string&) {
+                port.fail_writes("Eingabe-/Ausgabefehler", 1);
+            };
+            port.fail_writes("");
+        }
+        ASSERT_TRUE(run_start());
+        EXPECT_EQ(f.statuszeile()->text(),
+                  QString::fromUtf8("Senden an COM 1 fehlgeschlagen: Eingabe-/Ausgabefehler. Der "
+                                    "Start ist beendet."));
+        EXPECT_TRUE(f.readout()->startbutton->isEnabled());
+        EXPECT_FALSE(f.start().sende_aktiv);
+        const QString said = f.statuszeile()->text();
+        clock.advance_by(velko::StartSequence::kNoAnswerMs + 1000);
+        EXPECT_EQ(f.statuszeile()->text(), said) << "no answer is awaited";
+        port.on_write = nullptr;
+        port.fail_writes("");
+        restart();
+    }
+}
+
 TEST_F(StartSequence, AClosedPortSendsNothing) {
     Form1& f = ready();
     port.remove_device("/dev/fake1");

@@ -149,9 +149,9 @@ class RecordingPort : public SerialPort {
     bool dsr() const override { return false; }
     bool cd() const override { return false; }
     std::string read_all() override { return {}; }
-    bool write(std::string_view b) override {
+    PortWrite write(std::string_view b) override {
         sent += b;
-        return true;
+        return {b.size(), {}};
     }
     void set_on_readable(std::function<void()>) override {}
     std::string device, sent;
@@ -204,7 +204,7 @@ TEST(CommPort, TellsAMissingPortFromABusyOneAndWritesNothingWhileClosed) {
     EXPECT_EQ(c.open(), OpenResult::not_found);
     c.set_port_number(2);
     EXPECT_EQ(c.open(), OpenResult::in_use);
-    EXPECT_FALSE(c.write("x"));
+    EXPECT_FALSE(c.write("x").ok());
     EXPECT_EQ(t.sent, "");
 }
 

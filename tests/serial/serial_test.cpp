@@ -106,6 +106,19 @@ TEST_F(SerialSetup, ChoosingTheShownEntryStillReopensThePort) {
     EXPECT_EQ(port.opens(), opens + 1);
 }
 
+// Each switch of device mode opens the port once, in the new speed: the
+// speed box's own change does not open it a second time.
+TEST_F(SerialSetup, SwitchingDeviceModeOpensThePortOnce) {
+    Form1& f = load();
+    for (Qt::CheckState state : {Qt::Checked, Qt::Unchecked, Qt::Checked}) {
+        const int opens = port.opens();
+        f.readout()->Check8->setCheckState(state);
+        EXPECT_EQ(port.opens(), opens + 1) << (state == Qt::Checked ? "on" : "off");
+        EXPECT_TRUE(port.is_open());
+    }
+    EXPECT_EQ(f.settings().baudrate, "115200");
+}
+
 TEST_F(SerialSetup, DeviceModeFixesTheSpeedAndEnablesTheDeviceTab) {
     Form1& f = load();
     f.readout()->baudcombo->setEditText("4800");

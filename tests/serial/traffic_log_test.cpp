@@ -87,19 +87,32 @@ TEST_F(TrafficFileTest, AnExchangeThroughThePortIsLoggedBothWaysInOrder) {
     comm.set_traffic_log(log.get());
     ASSERT_EQ(comm.open(), OpenResult::ok);
 
-    comm.write("\xE4");
+    ASSERT_TRUE(comm.write("\xE4").ok());
     port.send_at(40, "\xE4");
     clock.advance_by(50);
     EXPECT_EQ(comm.read_all(), "\xE4");
     EXPECT_EQ(comm.read_all(), "");  // nothing came: no line
-    comm.write("i\r");
+    ASSERT_TRUE(comm.write("i\r").ok());
+    // The adapter breaks off: the log shows what went out, then why the rest did not.
+    port.fail_writes("Eingabe-/Ausgabefehler", 1);
+    const PortWrite r = comm.write("S00\r");
+    EXPECT_EQ(r.written, 1u);
+    EXPECT_EQ(r.error, "Eingabe-/Ausgabefehler");
+    port.fail_writes("Eingabe-/Ausgabefehler");
+    EXPECT_EQ(comm.write("x").written, 0u);
 
     const auto lines = lines_of(path);
-    ASSERT_EQ(lines.size(), 4u) << read(path);
+    ASSERT_EQ(lines.size(), 7u) << read(path);
     EXPECT_EQ(lines[0], traffic_log_header());
     EXPECT_EQ(lines[1], "2026-12-13 07:01:57.123 -> 1 | E4 | .");
     EXPECT_EQ(lines[2], "2026-12-13 07:01:57.173 <- 1 | E4 | .");
     EXPECT_EQ(lines[3], "2026-12-13 07:01:57.173 -> 2 | 69 0D | i.");
+    EXPECT_EQ(lines[4], "2026-12-13 07:01:57.173 -> 1 | 53 | S");
+    EXPECT_EQ(lines[5],
+              "2026-12-13 07:01:57.173 -> FEHLER: 1 von 4 Bytes gesendet: Eingabe-/Ausgabefehler");
+    EXPECT_EQ(lines[6],
+              "2026-12-13 07:01:57.173 -> FEHLER: 0 von 1 Bytes gesendet: Eingabe-/Ausgabefehler");
+    EXPECT_EQ(port.written(), "\xE4i\rS");
     EXPECT_TRUE(failures.empty());
 }
 
@@ -192,8 +205,8 @@ TEST_F(TrafficFileTest, AFailingLogIsReportedOnceAndSwitchedOff) {
     auto log = log_on(file);
     comm.set_traffic_log(log.get());
     ASSERT_EQ(comm.open(), OpenResult::ok);
-    EXPECT_TRUE(comm.write("abc"));
-    EXPECT_TRUE(comm.write("def"));
+    EXPECT_TRUE(comm.write("abc").ok());
+    EXPECT_TRUE(comm.write("def").ok());
     port.send_now("xyz");
     EXPECT_EQ(comm.read_all(), "xyz");
     EXPECT_EQ(port.written(), "abcdef");

@@ -96,13 +96,20 @@ std::string FakeSerialPort::read_all() {
     return out;
 }
 
-bool FakeSerialPort::write(std::string_view bytes) {
+PortWrite FakeSerialPort::write(std::string_view bytes) {
     if (!open_)
-        return false;
+        return {0, "Der Anschluss ist nicht offen."};
+    PortWrite r{bytes.size(), {}};
+    if (!write_error_.empty()) {
+        r = {std::min(write_take_, bytes.size()), write_error_};
+        bytes = bytes.substr(0, r.written);
+        if (bytes.empty())
+            return r;
+    }
     writes_.push_back({clock_.now_ms(), std::string(bytes), settings_.baud, settings_.data_bits});
     if (on_write)
         on_write(std::string(bytes));
-    return true;
+    return r;
 }
 
 }  // namespace velko::test

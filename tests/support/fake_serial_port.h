@@ -79,7 +79,13 @@ class FakeSerialPort : public SerialPort {
     bool dsr() const override { return open_ && dsr_; }
     bool cd() const override { return open_ && cd_; }
     std::string read_all() override;
-    bool write(std::string_view bytes) override;
+    PortWrite write(std::string_view bytes) override;
+    // From now on writes take only `take` bytes (none: 0) and fail with
+    // `reason`, as a port whose adapter broke off would; empty: they work.
+    void fail_writes(std::string reason, std::size_t take = 0) {
+        write_error_ = std::move(reason);
+        write_take_ = take;
+    }
     void set_on_readable(std::function<void()> f) override { on_readable_ = std::move(f); }
     void set_on_lost(std::function<void()> f) override { on_lost_ = std::move(f); }
 
@@ -98,6 +104,8 @@ class FakeSerialPort : public SerialPort {
     std::map<std::string, Access> devices_;
     std::multimap<std::int64_t, std::string> incoming_;
     std::vector<WriteRecord> writes_;
+    std::string write_error_;
+    std::size_t write_take_ = 0;
     std::vector<LineEvent> events_;
     std::string open_path_;
     LineSettings settings_{};
