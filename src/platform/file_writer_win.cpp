@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/file_writer.h"
+#include "platform/win_error_text.h"
 
 namespace velko {
 namespace {
@@ -32,15 +33,8 @@ std::string reason(DWORD err) {
         default:
             break;
     }
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, err, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string out = n > 0 && text ? std::string(text, n) : "Fehler " + std::to_string(err);
-    if (text)
-        LocalFree(text);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.'))
-        out.pop_back();
+    std::string out = windows_error_text(err);
+    while (!out.empty() && out.back() == '.') out.pop_back();
     return out;
 }
 

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/win_error_text.h"
+
 namespace velko {
 namespace {
 
@@ -29,20 +31,6 @@ BYTE parity_of(char p) {
         default:
             return NOPARITY;
     }
-}
-
-// The system's words for an error, in its code page, as the other ports give them.
-std::string system_text(DWORD err) {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, err, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string out = n > 0 && text ? std::string(text, n) : "Fehler " + std::to_string(err);
-    if (text)
-        LocalFree(text);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' '))
-        out.pop_back();
-    return out;
 }
 
 // Waits for an overlapped call, giving up when `stop` is set.
@@ -216,7 +204,7 @@ PortWrite WinComm::write(std::string_view bytes) {
     }
     CloseHandle(ov.hEvent);
     if (err != 0)
-        r.error = system_text(err);
+        r.error = windows_error_text(err);
     return r;
 }
 
