@@ -152,13 +152,17 @@ struct Row {
     std::function<void(Matrix&)> run;  // the fault, what goes on the line, the repair
     std::string message;               // what the user must be told; empty: nothing
     bool survives = true;              // false: the row kills the program itself
+    bool under_wine = false;           // also run against velko.exe under wine
 };
 
 void Matrix::TearDown() {
+    if (IsSkipped())
+        return;
     const Row& row = GetParam();
     std::string said = run.dialogs();
     std::replace(said.begin(), said.end(), '\n', ' ');
-    std::printf("MATRIX | %s | %s | %s | %s | %s |\n", row.name.c_str(), happened.c_str(),
+    const std::string name = (run.under_wine() ? "wine: " : "") + row.name;
+    std::printf("MATRIX | %s | %s | %s | %s | %s |\n", name.c_str(), happened.c_str(),
                 said.empty() ? "-" : said.c_str(), before.c_str(), listing(run.work()).c_str());
     if (HasFailure())
         std::fprintf(stderr, "program log:\n%s\n", run.program_log().c_str());
@@ -166,6 +170,8 @@ void Matrix::TearDown() {
 
 TEST_P(Matrix, NoCrashNoHangAMessageWhereNeededAndEveryPrintoutKept) {
     const Row& row = GetParam();
+    if (run.under_wine() && !row.under_wine)
+        GTEST_SKIP() << "a row of the Linux program only";
     if (row.prepare)
         if (const std::string missing = row.prepare(*this); !missing.empty())
             VELKO_NEED_PART(false, missing);
@@ -302,7 +308,7 @@ std::vector<Row> rows() {
                          inner.run.wake_line();
                      });
                  },
-                 ""});
+                 "", true, true});
     r.push_back({"adapter pulled mid 4800 acknowledged transfer, plugged in again",
                  [](Matrix& m) {
                      Settings s;
@@ -373,14 +379,14 @@ std::vector<Row> rows() {
                          },
                          [](Matrix& inner) { fs::remove(inner.run.work() / "filler"); });
                  },
-                 "Der Ausdruck konnte nicht als"});
+                 "Der Ausdruck konnte nicht als", true, true});
     r.push_back({"archive folder deleted while the program runs", nullptr,
                  [](Matrix& m) {
                      refused_then_stored(
                          m, [](Matrix& inner) { fs::remove_all(inner.run.work()); },
                          [](Matrix& inner) { fs::create_directory(inner.run.work()); });
                  },
-                 "Der Ausdruck konnte nicht als"});
+                 "Der Ausdruck konnte nicht als", true, true});
     r.push_back({"velko.ini not writable at \"Beenden\" (tmpfs remounted ro)",
                  [](Matrix& m) {
                      if (std::system("command -v xdotool >/dev/null") != 0)
@@ -435,7 +441,7 @@ std::vector<Row> rows() {
                      for (const auto& f : printout_files(m.run.work()))
                          EXPECT_EQ(unscrambled_text(file_bytes(f)), big) << f;
                  },
-                 "", false});
+                 "", false, true});
     r.push_back({"velko.ini of 4 KB random bytes", nullptr,
                  [](Matrix& m) { bad_settings_file(m, "velko.ini", 4096); }, ""});
     r.push_back({"velkos.ini of 4 KB random bytes", nullptr,
@@ -449,7 +455,8 @@ std::vector<Row> rows() {
 
 INSTANTIATE_TEST_SUITE_P(Faults, Matrix, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row>& row) {
-                             return "Row" + std::to_string(row.index);
+                             return "Row" + std::to_string(row.index) +
+                                    (row.param.under_wine ? "_wine" : "");
                          });
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -21,6 +23,14 @@ namespace fs = std::filesystem;
 std::string read_all(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A shell command with the run's prefix, quiet; true when it succeeded.
+bool in_prefix(const fs::path& root, const std::string& command) {
+    const std::string line =
+        "WINEPREFIX='" + (root / "prefix").string() + "' HOME='" + (root / "home").string() +
+        "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " + command + " >/dev/null 2>&1";
+    return std::system(line.c_str()) == 0;
 }
 
 }  // namespace
@@ -38,9 +48,30 @@ ProgramRun::ProgramRun() {
     program_log_ = root_ / "velko.log";
 }
 
+std::string ProgramRun::wine_exe() {
+    const char* exe = std::getenv("VELKO_WINE_EXE");
+    return exe ? exe : "";
+}
+
+bool ProgramRun::prepare_wine() {
+    if (wine_ready_)
+        return true;
+    fs::create_directories(root_ / "home");
+    if (!in_prefix(root_, "wineboot -i") || !in_prefix(root_, "wineserver -w"))
+        return false;
+    // COM1 is the line's link, as wine takes it from the registry.
+    wine_ready_ = in_prefix(root_, "wine reg add 'HKLM\\Software\\Wine\\Ports' /v COM1 /d '" +
+                                       link_.string() + "' /f") &&
+                  in_prefix(root_, "wineserver -w");
+    return wine_ready_;
+}
+
 ProgramRun::~ProgramRun() {
     if (pid_ > 0)
         kill_program();
+    // The run's own prefix only, never the user's.
+    if (wine_ready_)
+        in_prefix(root_, "wineserver -k");
     unplug();
     unmount_work();
     if (x_pid_ > 0) {
@@ -147,6 +178,8 @@ std::optional<int> ProgramRun::exit_code() {
 }
 
 void ProgramRun::start_program() {
+    if (under_wine() && !prepare_wine())
+        throw std::runtime_error("wine: the prefix could not be made");
     pid_ = ::fork();
     if (pid_ != 0)
         return;
@@ -165,6 +198,19 @@ void ProgramRun::start_program() {
     }
     ::setenv("VELKO_COM1", link_.c_str(), 1);
     for (int n = 2; n <= 8; ++n) ::setenv(("VELKO_COM" + std::to_string(n)).c_str(), "", 1);
+    if (under_wine()) {
+        // Z: is the root of the Linux file system in a new prefix.
+        std::string windows_log = "Z:" + dialog_log_.string();
+        std::replace(windows_log.begin(), windows_log.end(), '/', '\\');
+        ::setenv("VELKO_DIALOG_LOG", windows_log.c_str(), 1);
+        ::setenv("WINEPREFIX", (root_ / "prefix").c_str(), 1);
+        ::setenv("HOME", (root_ / "home").c_str(), 1);
+        ::setenv("WINEDEBUG", "-all", 1);
+        ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+        const std::string exe = wine_exe();
+        ::execlp("wine", "wine", exe.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
     ::setenv("VELKO_DIALOG_LOG", dialog_log_.c_str(), 1);
     ::execl(VELKO_EXE, VELKO_EXE, static_cast<char*>(nullptr));
     ::_exit(127);

@@ -43,6 +43,13 @@ class ProgramRun {
     ProgramRun();
     ~ProgramRun();
 
+    // The Windows program under wine instead (VELKO_WINE_EXE names velko.exe;
+    // unset: the Linux one): a wine prefix of the run's own, COM1 on the same
+    // pseudo-terminal, the same working folder (a mount stays a drive of its
+    // own to the program).
+    static std::string wine_exe();
+    bool under_wine() const { return !wine_exe().empty(); }
+
     const std::filesystem::path& work() const { return work_; }
     // A tmpfs over the working folder; false when refused (not root).
     bool mount_work(const std::string& options);
@@ -84,7 +91,10 @@ class ProgramRun {
     static bool wait_until(const std::function<bool()>& done, int timeout_ms);
 
   private:
+    // wineboot and COM1 in the run's prefix; false when wine refused.
+    bool prepare_wine();
     std::filesystem::path root_, work_, link_, dialog_log_, program_log_;
+    bool wine_ready_ = false;
     bool mounted_ = false;
     std::unique_ptr<sim::PtyRunner> runner_;
     std::thread line_;
