@@ -27,7 +27,7 @@ bool make_desktop_data_folder() {
         return false;
     if (QFileInfo(data).isDir())
         return true;
-    // Private to the user, as the base folder of the freedesktop spec says.
+    // Private to the user, as the XDG base-directory rules ask of it.
     if (!QDir().mkpath(data))
         return false;
     QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
