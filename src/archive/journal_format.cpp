@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "platform/decimal.h"
+
 namespace velko {
 namespace {
 
@@ -165,15 +167,6 @@ bool is_sha(std::string_view s) {
     return true;
 }
 
-bool is_digits(std::string_view s) {
-    if (s.empty())
-        return false;
-    for (char c : s)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
 }  // namespace
 
 std::string_view event_word(JournalEvent e) {
@@ -238,7 +231,7 @@ std::optional<JournalEntry> parse_entry(std::string_view line) {
         return std::nullopt;
     auto& f = *fields;
     JournalEntry e;
-    if (!is_digits(f[0]) || f[0].size() > 18)
+    if (!all_digits(f[0]) || f[0].size() > 18)
         return std::nullopt;
     std::from_chars(f[0].data(), f[0].data() + f[0].size(), e.number);
     const auto event = event_from_word(f[3]);
@@ -246,7 +239,7 @@ std::optional<JournalEntry> parse_entry(std::string_view line) {
         return std::nullopt;
     e.event = *event;
     if (!is_sha(f[17]) || (!f[7].empty() && !is_sha(f[7])) || (!f[8].empty() && !is_sha(f[8])) ||
-        (!f[6].empty() && !is_digits(f[6])))
+        (!f[6].empty() && !all_digits(f[6])))
         return std::nullopt;
     e.time = std::move(f[1]);
     e.host = std::move(f[2]);

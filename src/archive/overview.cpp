@@ -1,6 +1,7 @@
 #include "archive/overview.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <set>
 #include <unordered_set>
@@ -9,30 +10,16 @@
 #include "archive/display_rules.h"
 #include "archive/file_names.h"
 #include "platform/cp1252.h"
+#include "platform/decimal.h"
 
 namespace velko {
 namespace {
 
-bool digits(std::string_view s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+namespace chrono = std::chrono;
 
+// A field of a time text; -1, which no time accepts, when it is no number.
 int number_of(std::string_view s) {
-    int n = 0;
-    for (char c : s) n = n * 10 + (c - '0');
-    return n;
-}
-
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar
-// (Howard Hinnant's days_from_civil).
-long long days_from_civil(int y, int m, int d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yoe = y - era * 400;
-    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
+    return decimal_value<int>(s).value_or(-1);
 }
 
 bool valid(int y, int m, int d, int h, int mi) {
@@ -46,14 +33,18 @@ ReadoutTime at(int y, int m, int d, int h, int mi, bool printed) {
         return t;
     t.year = y;
     t.month = m;
-    t.minute = days_from_civil(y, m, d) * 1440 + h * 60 + mi;
+    // A day past the month's end counts on into the next month, as the
+    // calendar types define it.
+    const chrono::sys_days day{chrono::year{y} / chrono::month{static_cast<unsigned>(m)} /
+                               chrono::day{static_cast<unsigned>(d)}};
+    t.minute = day.time_since_epoch().count() * 1440LL + h * 60 + mi;
     t.printed = printed;
     return t;
 }
 
 // "yyyymmdd_hhmm" as identification gives the printed time.
 ReadoutTime printed_time(std::string_view s) {
-    if (s.size() != 13 || s[8] != '_' || !digits(s.substr(0, 8)) || !digits(s.substr(9, 4)))
+    if (s.size() != 13 || s[8] != '_')
         return {};
     return at(number_of(s.substr(0, 4)), number_of(s.substr(4, 2)), number_of(s.substr(6, 2)),
               number_of(s.substr(9, 2)), number_of(s.substr(11, 2)), true);
@@ -61,9 +52,7 @@ ReadoutTime printed_time(std::string_view s) {
 
 // "2026-12-13T14:30:05+01:00" as the journal gives the time of storing.
 ReadoutTime stored_time(std::string_view s) {
-    if (s.size() < 16 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' ||
-        !digits(s.substr(0, 4)) || !digits(s.substr(5, 2)) || !digits(s.substr(8, 2)) ||
-        !digits(s.substr(11, 2)) || !digits(s.substr(14, 2)))
+    if (s.size() < 16 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':')
         return {};
     return at(number_of(s.substr(0, 4)), number_of(s.substr(5, 2)), number_of(s.substr(8, 2)),
               number_of(s.substr(11, 2)), number_of(s.substr(14, 2)), false);
@@ -75,11 +64,7 @@ std::string two(int n) {
 
 // A printout number as a number: its digits, at most 15 of them.
 long long printout_number(const std::string& s) {
-    if (!digits(s) || s.size() > 15)
-        return -1;
-    long long n = 0;
-    for (char c : s) n = n * 10 + (c - '0');
-    return n;
+    return s.size() > 15 ? -1 : decimal_value<long long>(s).value_or(-1);
 }
 
 Readout from_file(const std::string& name, const JournalFile& f, bool deleted) {
@@ -133,19 +118,12 @@ std::string time_text(const ReadoutTime& t) {
     if (t.minute < 0)
         return {};
     // Back from the minute: the day, then the calendar date of it.
-    const long long day = t.minute / 1440;
+    const chrono::year_month_day date{chrono::sys_days{chrono::days{t.minute / 1440}}};
     const int hour = static_cast<int>(t.minute % 1440 / 60),
               minute = static_cast<int>(t.minute % 60);
-    const long long z = day + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const long long y = yoe + era * 400 + (m <= 2);
-    return two(d) + "." + two(m) + "." + std::to_string(y) + " " + two(hour) + ":" + two(minute);
+    return two(static_cast<int>(static_cast<unsigned>(date.day()))) + "." +
+           two(static_cast<int>(static_cast<unsigned>(date.month()))) + "." +
+           std::to_string(static_cast<int>(date.year())) + " " + two(hour) + ":" + two(minute);
 }
 
 bool Overview::is_incomplete(std::size_t readout) const {

@@ -7,6 +7,7 @@
 #include "archive/display_rules.h"
 #include "archive/journal_format.h"
 #include "platform/cp1252.h"
+#include "platform/decimal.h"
 #include "platform/file_io.h"
 
 namespace velko {
@@ -23,17 +24,6 @@ const char* const kMonthWords[12] = {"Januar",    "Februar", "M\xC3\xA4rz", "Apr
                                      "September", "Oktober", "November",    "Dezember"};
 const char* const kMonthShort[12] = {"Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun",
                                      "Jul", "Aug", "Sep",        "Okt", "Nov", "Dez"};
-
-bool all_digits(std::string_view s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int to_int(std::string_view s) {
-    int n = 0;
-    for (char c : s) n = n * 10 + (c - '0');
-    return n;
-}
 
 // Characters, not bytes, of a UTF-8 text: for the table's columns.
 std::size_t width(std::string_view s) {
@@ -90,15 +80,13 @@ std::vector<std::string> earlier_export(const fs::path& target) {
 std::optional<ExportPeriod> parse_period(std::string_view text) {
     ExportPeriod p;
     p.text = std::string(text);
-    if (text.size() < 4 || !all_digits(text.substr(0, 4)))
-        return std::nullopt;
-    p.year = to_int(text.substr(0, 4));
+    p.year = text.size() < 4 ? 0 : decimal_value<int>(text.substr(0, 4)).value_or(0);
     if (p.year < 1970)
         return std::nullopt;
     if (text.size() == 4)
         return p;
     if (text.size() == 7 && text[4] == '-' && all_digits(text.substr(5, 2))) {
-        const int m = to_int(text.substr(5, 2));
+        const int m = *decimal_value<int>(text.substr(5, 2));
         if (m < 1 || m > 12)
             return std::nullopt;
         p.first_month = p.last_month = m;

@@ -1,21 +1,16 @@
 #include "serial/serial_devices.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <string_view>
 #include <system_error>
+
+#include "platform/decimal.h"
 
 namespace velko {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool all_digits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-}
 
 // Serial ttys that no device stands behind.
 bool virtual_serial(std::string_view name) {

@@ -80,6 +80,18 @@ class Binary : public ::testing::Test {
         return false;
     }
     bool still_running() { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
+    // An archive with a journal: three printouts stored by the program's own
+    // store, in a process of their own.
+    void make_archive(const fs::path& archive) {
+        fs::create_directories(archive);
+        pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::execl(VELKO_JOURNAL_WRITER, VELKO_JOURNAL_WRITER, archive.c_str(), "3", "A", nullptr);
+            ::_exit(127);
+        }
+        ASSERT_EQ(exit_code(30), 0) << "the archive is made";
+    }
     fs::path dir;
     pid_t pid = -1;
 };
@@ -169,14 +181,9 @@ TEST_F(Binary, ATrafficLogNeverTakesAForeignFile) {
 // and writes nothing into the folder it checks.
 TEST_F(Binary, ArchivPruefenAnswersByItsExitStatusAndChangesNothing) {
     const fs::path archive = dir / "archiv";
-    fs::create_directories(archive);
-    pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::execl(VELKO_JOURNAL_WRITER, VELKO_JOURNAL_WRITER, archive.c_str(), "3", "A", nullptr);
-        ::_exit(127);
-    }
-    ASSERT_EQ(exit_code(30), 0) << "the archive is made";
+    make_archive(archive);
+    if (HasFatalFailure())
+        return;
     auto listing = [&] {
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& e : fs::directory_iterator(archive))
@@ -231,14 +238,9 @@ TEST_F(Binary, ArchivPruefenAnswersByItsExitStatusAndChangesNothing) {
 // with other files, or a wrong period, is said and non-zero.
 TEST_F(Binary, ExportAnswersByItsExitStatus) {
     const fs::path archive = dir / "archiv";
-    fs::create_directories(archive);
-    pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::execl(VELKO_JOURNAL_WRITER, VELKO_JOURNAL_WRITER, archive.c_str(), "3", "A", nullptr);
-        ::_exit(127);
-    }
-    ASSERT_EQ(exit_code(30), 0);
+    make_archive(archive);
+    if (HasFatalFailure())
+        return;
     const std::string year = std::to_string(1900 + [] {
         const std::time_t t = std::time(nullptr);
         return std::localtime(&t)->tm_year;
