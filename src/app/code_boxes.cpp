@@ -34,6 +34,10 @@ void CodeBoxes::code_bilden_scratch() {
     code_bilden(key, options);
 }
 
+std::pair<std::string, std::string> CodeBoxes::code_shown() const {
+    return {from_q(readout_.Text2->text()), encode_options(readout_.options->ticked())};
+}
+
 void CodeBoxes::code_bilden(std::string& key_code, std::string& options) {
     key_code = from_q(readout_.Text2->text());
     const bool full_speed = readout_boxes_enabled(settings_.baudrate);

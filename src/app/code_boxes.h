@@ -24,6 +24,8 @@ class CodeBoxes : public QObject {
 
     // The key code and the option field the boxes give; shows the code.
     void code_bilden(std::string& key_code, std::string& options);
+    // The key code and option letters as the boxes show them, touching nothing.
+    std::pair<std::string, std::string> code_shown() const;
     void code_bilden_scratch();
     // Ticks the boxes after the option letters of the settings.
     void code_einstellen();

@@ -643,6 +643,7 @@ void Form1::Form_Load() {
     ini_->ini_lesen();
     print_->apply_display_font();
     SSTab1_->setCurrentIndex(ReadoutTab::tab_index);
+    ini_->mark_saved();
     show();
     after_show_->start();
     readout_->Text1->selectAll();
@@ -675,6 +676,8 @@ void Form1::fill_lists_after_show() {
     print_->fill_printer_list();
     print_->fill_font_list();
     port_setup_->fill_port_tips();
+    // The printer the saved one stood for is no change of the user's.
+    ini_->mark_saved();
 }
 
 bool Form1::end_transfer_before_end(std::function<void()> again) {
@@ -750,6 +753,37 @@ bool Form1::journal_before_end(std::function<void()> again) {
     return true;
 }
 
+void Form1::save_settings_at_end() {
+    std::string error;
+    if (!ini_->ini_schreiben(&error)) {
+        platform_.dialogs.error(
+            "VELKO",
+            QString::fromUtf8("Die Einstellungen konnten nicht gespeichert werden:\n%1\n\n"
+                              "Das Programm wird trotzdem beendet; beim nächsten Start gelten "
+                              "die zuletzt gespeicherten Einstellungen.")
+                .arg(from_utf8(error)));
+    }
+}
+
+// The close box saves nothing by itself, as it always did; but what the user
+// changed is not dropped without a word.
+bool Form1::settings_before_close() {
+    if (!ini_->changed_since_saved())
+        return true;
+    switch (platform_.dialogs.yes_no_cancel(
+        "VELKO", QString::fromUtf8("Die Einstellungen oder Suchbegriffe wurden geändert.\n\n"
+                                   "Sollen die Änderungen gespeichert werden?"))) {
+        case Dialogs::Answer::yes:
+            save_settings_at_end();
+            return true;
+        case Dialogs::Answer::no:
+            return true;
+        case Dialogs::Answer::cancel:
+            return false;
+    }
+    return false;
+}
+
 void Form1::endebutton_Click() {
     if (ending_)
         return;
@@ -760,15 +794,7 @@ void Form1::endebutton_Click() {
     if (!journal_before_end([this] { endebutton_Click(); }))
         return;
     ending_ = true;
-    std::string error;
-    if (!ini_->ini_schreiben(&error)) {
-        platform_.dialogs.error(
-            "VELKO",
-            QString::fromUtf8("Die Einstellungen konnten nicht gespeichert werden:\n%1\n\n"
-                              "Das Programm wird trotzdem beendet; beim nächsten Start gelten "
-                              "die zuletzt gespeicherten Einstellungen.")
-                .arg(from_utf8(error)));
-    }
+    save_settings_at_end();
     stop_engine();
     if (MSComm1_.is_open()) {
         tolvaris_->link.say_goodbye();
@@ -800,7 +826,7 @@ void Form1::closeEvent(QCloseEvent* e) {
     // are not given up unasked.
     if (!ending_ &&
         (!end_transfer_before_end([this] { close(); }) || !store_.resolve_before_end(rescue_) ||
-         !journal_before_end([this] { close(); }))) {
+         !journal_before_end([this] { close(); }) || !settings_before_close())) {
         e->ignore();
         return;
     }

@@ -116,6 +116,8 @@ class Form1 : public QWidget, private FormState {
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    void save_settings_at_end();
+    bool settings_before_close();
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     velko::QtDialogs shown_dialogs;
     // A test of the program reads its dialogs from a file (see dialog_log.h).
     const QString dialog_log = qEnvironmentVariable("VELKO_DIALOG_LOG");
-    velko::DialogLog logged_dialogs(dialog_log);
+    velko::DialogLog logged_dialogs(dialog_log, qEnvironmentVariable("VELKO_DIALOG_FILE"));
     velko::Dialogs& dialogs =
         dialog_log.isEmpty() ? static_cast<velko::Dialogs&>(shown_dialogs) : logged_dialogs;
     velko::DiskFileWriter files;
@@ -116,6 +116,10 @@ int main(int argc, char** argv) {
     form.Form_Load();
     if (!folder_notice.isEmpty())
         form.show_message(folder_notice);
+    // A test of the program has nobody to press a button: VELKO_PRESS names
+    // the one pressed once the window is up, only together with the dialog log.
+    if (!dialog_log.isEmpty())
+        velko::press_when_up(form, qEnvironmentVariable("VELKO_PRESS"));
     const int result = app.exec();
     form.MSComm1().set_traffic_log(nullptr);
     return result;

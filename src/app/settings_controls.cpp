@@ -13,6 +13,8 @@
 #include "settings/velko_ini.h"
 #include "settings/velkos_ini.h"
 
+#include <tuple>
+
 namespace velko {
 namespace {
 
@@ -54,13 +56,20 @@ void SettingsControls::ini_s_lesen() {
                  .arg(terms.entries.size()));
 }
 
-bool SettingsControls::ini_s_schreiben(std::string* error) {
+std::string SettingsControls::velkos_ini_bytes() const {
     std::vector<std::string> entries;
     for (int i = 0; i < names_.List2->count(); ++i)
         entries.push_back(from_q(names_.List2->item(i)->text()));
-    auto r = files_.replace(file("velkos.ini"), format_velkos_ini(entries));
+    return format_velkos_ini(entries);
+}
+
+bool SettingsControls::ini_s_schreiben(std::string* error) {
+    const std::string bytes = velkos_ini_bytes();
+    auto r = files_.replace(file("velkos.ini"), bytes);
     if (!r.ok && error)
         *error = "velkos.ini: " + r.error;
+    if (r.ok)
+        saved_velkos_ini_ = bytes;
     return r.ok;
 }
 
@@ -130,12 +139,16 @@ void SettingsControls::apply_settings(const Settings& v) {
     readout_.Text3->setText(to_q(settings_.schluesselcode + settings_.codebuchstaben));
 }
 
-bool SettingsControls::ini_schreiben(std::string* error) {
-    std::string s_error;
-    bool ok = ini_s_schreiben(&s_error);
-    code_.code_bilden(settings_.schluesselcode, settings_.codebuchstaben);
-    settings_.print_multicolumn = ticked(print_.Check9) ? 1 : 0;
+std::string SettingsControls::velko_ini_bytes(bool take_code) {
     Settings v = settings_;
+    if (take_code) {
+        code_.code_bilden(settings_.schluesselcode, settings_.codebuchstaben);
+        settings_.print_multicolumn = ticked(print_.Check9) ? 1 : 0;
+        v = settings_;
+    } else {
+        std::tie(v.schluesselcode, v.codebuchstaben) = code_.code_shown();
+        v.print_multicolumn = ticked(print_.Check9) ? 1 : 0;
+    }
     v.automatenbezeichnung = from_q(readout_.Text1->text());
     v.name_machine_no = ticked(names_.Check12) ? 1 : 0;
     v.name_hall_no = ticked(names_.Check13) ? 1 : 0;
@@ -144,7 +157,16 @@ bool SettingsControls::ini_schreiben(std::string* error) {
     v.tolvaris_modus = ticked(readout_.Check8);
     if (device_.tolvaris_laufwerkauswahl->currentIndex() >= 0)
         v.card_drive = from_q(device_.tolvaris_laufwerkauswahl->currentText());
-    auto r = files_.replace(file("velko.ini"), format_velko_ini(v));
+    return format_velko_ini(v);
+}
+
+bool SettingsControls::ini_schreiben(std::string* error) {
+    std::string s_error;
+    bool ok = ini_s_schreiben(&s_error);
+    const std::string bytes = velko_ini_bytes(true);
+    auto r = files_.replace(file("velko.ini"), bytes);
+    if (r.ok)
+        saved_velko_ini_ = bytes;
     if (error) {
         *error = s_error;
         if (!r.ok)
@@ -178,6 +200,15 @@ void SettingsControls::ini_default_schreiben() {
     ini_schreiben();
     ini_lesen();
     making_defaults_ = false;
+}
+
+void SettingsControls::mark_saved() {
+    saved_velko_ini_ = velko_ini_bytes(false);
+    saved_velkos_ini_ = velkos_ini_bytes();
+}
+
+bool SettingsControls::changed_since_saved() {
+    return velko_ini_bytes(false) != saved_velko_ini_ || velkos_ini_bytes() != saved_velkos_ini_;
 }
 
 }  // namespace velko

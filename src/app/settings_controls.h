@@ -30,6 +30,10 @@ class SettingsControls {
     void ini_s_lesen();
     bool ini_s_schreiben(std::string* error = nullptr);
     void apply_settings(const Settings& v);
+    // What saving would write now is taken as saved (once start-up is over);
+    // whether the user changed the settings or search terms since.
+    void mark_saved();
+    bool changed_since_saved();
     Settings default_settings() const;
 
     // A message in words for the user (the status line).
@@ -37,6 +41,10 @@ class SettingsControls {
 
   private:
     std::filesystem::path file(const std::string& name) const;
+    // What velko.ini would hold now; `take_code`: the code boxes' routine
+    // runs and its values go into the settings, as saving does.
+    std::string velko_ini_bytes(bool take_code);
+    std::string velkos_ini_bytes() const;
 
     Settings& settings_;
     const std::string& start_folder_;
@@ -47,6 +55,7 @@ class SettingsControls {
     DeviceTab& device_;
     CodeBoxes& code_;
     bool making_defaults_ = false;
+    std::string saved_velko_ini_, saved_velkos_ini_;
 };
 
 }  // namespace velko

@@ -1,6 +1,8 @@
 #include "platform/dialog_log.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QTimer>
 
 namespace velko {
 
@@ -31,6 +33,11 @@ bool DialogLog::confirm_loss(const QString& title, const QString& text) {
     return false;
 }
 
+Dialogs::Answer DialogLog::yes_no_cancel(const QString& title, const QString& text) {
+    append("yes_no_cancel", title, text);
+    return Answer::cancel;
+}
+
 int DialogLog::choose(const QString& title, const QString& text, const QStringList& choices) {
     append("choose", title, text + "\n[" + choices.join("|") + "|Abbrechen]");
     return -1;
@@ -53,7 +60,23 @@ QString DialogLog::save_file(const QString& title, const QString& folder, const 
 QString DialogLog::open_file(const QString& title, const QString& folder, const QString& name,
                              const QStringList&, const QString&) {
     append("open_file", title, folder + "/" + name);
-    return {};
+    return file_to_open_;
+}
+
+void press_when_up(QWidget& window, const QString& object_name) {
+    if (object_name.isEmpty())
+        return;
+    // As a user would: once the button can be pressed (a start-up's device
+    // query may hold it for a while).
+    auto* wait = new QTimer(&window);
+    QObject::connect(wait, &QTimer::timeout, &window, [&window, object_name, wait] {
+        auto* button = window.findChild<QAbstractButton*>(object_name);
+        if (!button || !button->isEnabled())
+            return;
+        wait->deleteLater();
+        button->click();
+    });
+    wait->start(100);
 }
 
 }  // namespace velko

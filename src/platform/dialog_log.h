@@ -4,8 +4,10 @@
 // of being shown, and answered as a user who closes it would: a message is
 // taken note of, a question is cancelled, a file dialog gives no file. A
 // program under test has nobody to press its buttons, and Cancel is the
-// answer that never gives anything up.
+// answer that never gives anything up. A test that needs a file opened names
+// it in VELKO_DIALOG_FILE: every open-file dialog then gives that file.
 #include <QString>
+#include <QWidget>
 
 #include "platform/dialogs.h"
 
@@ -13,11 +15,13 @@ namespace velko {
 
 class DialogLog : public Dialogs {
   public:
-    explicit DialogLog(QString path) : path_(std::move(path)) {}
+    DialogLog(QString path, QString file_to_open)
+        : path_(std::move(path)), file_to_open_(std::move(file_to_open)) {}
     void error(const QString& title, const QString& text) override;
     void info(const QString& title, const QString& text) override;
     bool ok_cancel(const QString& title, const QString& text) override;
     bool confirm_loss(const QString& title, const QString& text) override;
+    Answer yes_no_cancel(const QString& title, const QString& text) override;
     int choose(const QString& title, const QString& text, const QStringList& choices) override;
     void report(const QString& title, const QString& text) override;
     QString choose_folder(const QString& title, const QString& folder) override;
@@ -28,6 +32,11 @@ class DialogLog : public Dialogs {
   private:
     void append(const char* kind, const QString& title, const QString& text);
     QString path_;
+    QString file_to_open_;
 };
+
+// Clicks the button of `window` named `object_name` once, as soon as it is
+// enabled; nothing when the name is empty.
+void press_when_up(QWidget& window, const QString& object_name);
 
 }  // namespace velko

@@ -17,6 +17,9 @@ class Dialogs {
     // Closes the question confirm_loss shows now, answered "Abbrechen": what
     // it asked about is over. Nothing when none is open.
     virtual void close_question() {}
+    enum class Answer { yes, no, cancel };
+    // "Ja", "Nein", "Abbrechen"; "Ja" is the default, Esc cancels.
+    virtual Answer yes_no_cancel(const QString& title, const QString& text) = 0;
     // A choice among `choices`, with "Abbrechen" after them as the default
     // button. The index of the choice taken; -1: cancelled.
     virtual int choose(const QString& title, const QString& text, const QStringList& choices) = 0;

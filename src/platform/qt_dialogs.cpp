@@ -79,6 +79,21 @@ void QtDialogs::close_question() {
         question_->button(QMessageBox::Cancel)->click();
 }
 
+Dialogs::Answer QtDialogs::yes_no_cancel(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::yes;
+        case QMessageBox::No:
+            return Answer::no;
+        default:
+            return Answer::cancel;
+    }
+}
+
 int QtDialogs::choose(const QString& title, const QString& text, const QStringList& choices) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
     std::vector<QAbstractButton*> buttons;

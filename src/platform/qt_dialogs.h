@@ -15,6 +15,7 @@ class QtDialogs : public Dialogs {
     bool ok_cancel(const QString& title, const QString& text) override;
     bool confirm_loss(const QString& title, const QString& text) override;
     void close_question() override;
+    Answer yes_no_cancel(const QString& title, const QString& text) override;
     int choose(const QString& title, const QString& text, const QStringList& choices) override;
     void report(const QString& title, const QString& text) override;
     QString choose_folder(const QString& title, const QString& folder) override;

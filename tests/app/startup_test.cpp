@@ -117,21 +117,50 @@ TEST_F(StartUp, ErrorTextsComeFromTheFileBesideTheProgram) {
     EXPECT_EQ(f.state().fehlertexte[1], " ");
 }
 
-TEST_F(StartUp, TheCloseBoxSavesNothingAndSendsNothing) {
-    write_file("velkos.ini", "\"A = B\"\r\n");
-    load();
-    const auto ini = read_file("velko.ini");
-    form().readout()->Text1->setText("Anders");
-    form().names()->Text10->setText("C = D");
-    form().names()->Command10_Click();
-    form().tolvaris()->link.verbunden = true;
-    port.clear_log();
-    form().close();
-    EXPECT_EQ(read_file("velko.ini"), ini);
-    EXPECT_EQ(read_file("velkos.ini"), "\"A = B\"\r\n");
-    EXPECT_EQ(port.written(), "");
-    EXPECT_FALSE(port.is_open());
-    EXPECT_EQ(quits, 1);
+// The close box sends nothing and saves nothing by itself; what the user
+// changed it asks about, "Ja" saving it, "Nein" dropping it, "Abbrechen" staying.
+TEST_F(StartUp, TheCloseBoxAsksOnlyAboutChangesAndSendsNothing) {
+    using Answer = Dialogs::Answer;
+    struct Case {
+        const char* what;
+        bool change;
+        Answer answer;
+        bool asked, saved, ended;
+    };
+    for (const Case& c : {Case{"unchanged", false, Answer::cancel, false, false, true},
+                          Case{"changed, Ja", true, Answer::yes, true, true, true},
+                          Case{"changed, Nein", true, Answer::no, true, false, true},
+                          Case{"changed, Abbrechen", true, Answer::cancel, true, false, false}}) {
+        SCOPED_TRACE(c.what);
+        restart();
+        write_file("velkos.ini", "\"A = B\"\r\n");
+        load();
+        const auto ini = read_file("velko.ini");
+        if (c.change) {
+            form().readout()->Text1->setText("Anders");
+            form().names()->Text10->setText("C = D");
+            form().names()->Command10_Click();
+        }
+        form().tolvaris()->link.verbunden = true;
+        port.clear_log();
+        dialogs.messages.clear();
+        dialogs.answer = c.answer;
+        quits = 0;
+        form().close();
+        EXPECT_EQ(dialogs.messages.size(), c.asked ? 1u : 0u)
+            << dialogs.messages.join("|").toStdString();
+        if (c.saved) {
+            EXPECT_EQ(split_ini_lines(*read_file("velko.ini")).at(11), "Anders");
+            EXPECT_EQ(read_file("velkos.ini"), "\"A = B\"\r\n\"C = D\"\r\n");
+        } else {
+            EXPECT_EQ(read_file("velko.ini"), ini);
+            EXPECT_EQ(read_file("velkos.ini"), "\"A = B\"\r\n");
+        }
+        EXPECT_EQ(port.written(), "");
+        EXPECT_EQ(port.is_open(), !c.ended);
+        EXPECT_EQ(quits, c.ended ? 1 : 0);
+        EXPECT_EQ(form().isVisible(), !c.ended);
+    }
 }
 
 TEST_F(StartUp, BeendenSavesSaysGoodbyeToTheDeviceAndEnds) {

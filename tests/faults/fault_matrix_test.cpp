@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "e2e/e2e_support.h"
 #include "faults/program_run.h"
 #include "settings/velko_ini.h"
 #include "sim/adapter_machine.h"
+#include "sim/device_store.h"
 #include "sim/printout_generator.h"
 #include "support/real_part.h"
 
@@ -56,6 +58,12 @@ std::string listing(const fs::path& folder) {
                         (size_ec ? std::string("?") : std::to_string(size)) + ")");
     }
     std::sort(names.begin(), names.end());
+    // A folder of thousands says how many, with the first and the last few.
+    if (names.size() > 12) {
+        const std::string count = "... " + std::to_string(names.size() - 8) + " more ...";
+        names.erase(names.begin() + 4, names.end() - 4);
+        names.insert(names.begin() + 4, count);
+    }
     std::string out;
     for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
     return out.empty() ? "-" : out;
@@ -77,6 +85,13 @@ class Matrix : public ::testing::TestWithParam<Row> {
         // Loading the settings reopens the port, and what comes meanwhile is
         // lost as into an unplugged cable: the start-up is over when the
         // program has used no CPU for a while.
+        wait_quiet();
+        ASSERT_TRUE(run.connected()) << "COM 1 closed after the start-up";
+        before = listing(run.work());
+    }
+
+    // Until the program has used no CPU for 300 ms (at most 20 s).
+    void wait_quiet() {
         double cpu = -1;
         int quiet = 0;
         ProgramRun::wait_until(
@@ -84,11 +99,9 @@ class Matrix : public ::testing::TestWithParam<Row> {
                 const double now = run.cpu_seconds();
                 quiet = now == cpu ? quiet + 1 : 0;
                 cpu = now;
-                return quiet >= 15;  // 300 ms
+                return quiet >= 15;
             },
             20'000);
-        ASSERT_TRUE(run.connected()) << "COM 1 closed after the start-up";
-        before = listing(run.work());
     }
 
     // Puts bytes on the line at once; they become a printout after 2 s of silence.
@@ -296,6 +309,69 @@ void bad_settings_file(Matrix& m, const std::string& name, std::size_t size) {
     m.happened = buf;
 }
 
+// "Ausdrucke vom Kartenleser auslesen" on a card file of 3,000 printouts,
+// the program killed after the first 30 are stored. The card is untouched,
+// and read again it gives every printout; what the killed run stored stays
+// whole (at most the one file being written at the kill is short, and it is
+// the start of a printout: the card still has that printout).
+void killed_while_storing_a_card(Matrix& m) {
+    sim::CardStore card;
+    for (int i = 0; i < 3000; ++i)
+        card.add(printout_text(1200, 1000 + static_cast<std::uint32_t>(i)));
+    const std::vector<std::string>& texts = card.printouts();  // as the device keeps them
+    const fs::path card_folder = m.run.work().parent_path() / "karte";
+    fs::create_directory(card_folder);
+    const fs::path card_file = card_folder / "TOLVARI1.TLV";
+    const std::string card_bytes = card.card_file();
+    write_bytes(card_file, card_bytes);
+    Settings s;
+    s.tolvaris_modus = true;
+    write_bytes(m.run.work() / "velko.ini", format_velko_ini(s));
+    m.run.answer_open_file(card_file);
+    m.run.press_at_start("tolvaris_ausdatei_button");
+    m.run.plug_in(m.raw);
+    m.run.start_program();
+    std::size_t at_kill = 0;
+    ASSERT_TRUE(ProgramRun::wait_until(
+        [&] { return (at_kill = printout_files(m.run.work()).size()) >= 30; }, 60'000))
+        << "the card's printouts were not stored";
+    m.run.kill_program();
+    at_kill = printout_files(m.run.work()).size();
+
+    // Each file the killed run left is a card printout, or the start of one.
+    int short_files = 0;
+    for (const auto& f : printout_files(m.run.work())) {
+        const std::string text = unscrambled_text(file_bytes(f));
+        if (std::find(texts.begin(), texts.end(), text) != texts.end())
+            continue;
+        ++short_files;
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [&](const std::string& t) { return t.starts_with(text); }))
+            << f << " holds no card printout";
+    }
+    EXPECT_LE(short_files, 1);
+    EXPECT_EQ(file_bytes(card_file), card_bytes) << "the card file changed";
+
+    // Started again and the card read again: every printout is stored (the
+    // ones stored before a second time, as copies).
+    m.run.start_program();
+    ProgramRun::wait_until(
+        [&] { return printout_files(m.run.work()).size() >= at_kill + texts.size(); }, 120'000);
+    m.wait_quiet();  // the journal after the files
+    std::set<std::string> stored;
+    for (const auto& f : printout_files(m.run.work()))
+        stored.insert(unscrambled_text(file_bytes(f)));
+    const auto missing = std::count_if(texts.begin(), texts.end(),
+                                       [&](const std::string& t) { return !stored.contains(t); });
+    EXPECT_EQ(missing, 0) << "printouts of the card not stored after it was read again";
+    m.happened = "killed with " + std::to_string(at_kill) + " of 3000 stored (" +
+                 std::to_string(short_files) +
+                 " short); the card read again: " + std::to_string(missing) +
+                 " printouts missing, " + std::to_string(printout_files(m.run.work()).size()) +
+                 " files in all";
+    EXPECT_TRUE(m.run.end_program()) << "the second run did not end on SIGTERM";
+}
+
 std::vector<Row> rows() {
     std::vector<Row> r;
     r.push_back({"adapter pulled mid 9600 printout, plugged in again", nullptr,
@@ -442,6 +518,9 @@ std::vector<Row> rows() {
                          EXPECT_EQ(unscrambled_text(file_bytes(f)), big) << f;
                  },
                  "", false, true});
+    r.push_back({"killed (SIGKILL) while it stores a card's printouts, the card read again",
+                 nullptr, [](Matrix& m) { killed_while_storing_a_card(m); },
+                 "Ausdrucke vom Kartenleser auslesen", false, true});
     r.push_back({"velko.ini of 4 KB random bytes", nullptr,
                  [](Matrix& m) { bad_settings_file(m, "velko.ini", 4096); }, ""});
     r.push_back({"velkos.ini of 4 KB random bytes", nullptr,

@@ -33,6 +33,14 @@ bool in_prefix(const fs::path& root, const std::string& command) {
     return std::system(line.c_str()) == 0;
 }
 
+// The same file as the program under wine names it: Z: is the root of the
+// Linux file system in a new prefix.
+std::string windows_path(const fs::path& p) {
+    std::string w = "Z:" + p.string();
+    std::replace(w.begin(), w.end(), '/', '\\');
+    return w;
+}
+
 }  // namespace
 
 ProgramRun::ProgramRun() {
@@ -198,11 +206,11 @@ void ProgramRun::start_program() {
     }
     ::setenv("VELKO_COM1", link_.c_str(), 1);
     for (int n = 2; n <= 8; ++n) ::setenv(("VELKO_COM" + std::to_string(n)).c_str(), "", 1);
+    ::setenv("VELKO_PRESS", press_.c_str(), 1);
     if (under_wine()) {
-        // Z: is the root of the Linux file system in a new prefix.
-        std::string windows_log = "Z:" + dialog_log_.string();
-        std::replace(windows_log.begin(), windows_log.end(), '/', '\\');
-        ::setenv("VELKO_DIALOG_LOG", windows_log.c_str(), 1);
+        ::setenv("VELKO_DIALOG_LOG", windows_path(dialog_log_).c_str(), 1);
+        ::setenv("VELKO_DIALOG_FILE",
+                 file_to_open_.empty() ? "" : windows_path(file_to_open_).c_str(), 1);
         ::setenv("WINEPREFIX", (root_ / "prefix").c_str(), 1);
         ::setenv("HOME", (root_ / "home").c_str(), 1);
         ::setenv("WINEDEBUG", "-all", 1);
@@ -212,6 +220,7 @@ void ProgramRun::start_program() {
         ::_exit(127);
     }
     ::setenv("VELKO_DIALOG_LOG", dialog_log_.c_str(), 1);
+    ::setenv("VELKO_DIALOG_FILE", file_to_open_.c_str(), 1);
     ::execl(VELKO_EXE, VELKO_EXE, static_cast<char*>(nullptr));
     ::_exit(127);
 }

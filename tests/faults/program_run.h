@@ -75,6 +75,11 @@ class ProgramRun {
     // Whether the program has ended by itself, and its exit code then.
     std::optional<int> exit_code();
 
+    // For the next start: the file every open-file dialog gives, the button
+    // pressed once the window is up (its object name).
+    void answer_open_file(const std::filesystem::path& file) { file_to_open_ = file; }
+    void press_at_start(const std::string& button) { press_ = button; }
+
     void start_program();
     bool alive();
     // SIGTERM, as the session ends; false when it had to be killed.
@@ -101,6 +106,8 @@ class ProgramRun {
     pid_t pid_ = -1;
     pid_t x_pid_ = -1;
     std::string display_;
+    std::filesystem::path file_to_open_;
+    std::string press_;
 };
 
 }  // namespace velko::test

@@ -87,6 +87,10 @@ class FakeDialogs : public Dialogs {
         if (asking)
             closed = true;
     }
+    Answer yes_no_cancel(const QString& title, const QString& text) override {
+        messages.push_back(title + ": " + text);
+        return answer;
+    }
     int choose(const QString& title, const QString& text, const QStringList& choices) override {
         messages.push_back(title + ": " + text);
         offered.push_back(choices);
@@ -120,6 +124,7 @@ class FakeDialogs : public Dialogs {
     bool answer_ok = true;
     QStringList losses;  // the questions whose OK destroys data
     int choice = -1;     // the answer to choose(): cancelled
+    Answer answer = Answer::yes;
     std::vector<QStringList> offered;
     QStringList reports;
     QString folder_as;  // the folder chose; empty: the user cancels
