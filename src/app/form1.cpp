@@ -132,7 +132,7 @@ void Form1::place_controls() {
     infobutton_->setGeometry((kMargin + right - button_w) / 2, buttons_y, button_w, button_h);
     endebutton_->setGeometry(right - button_w, buttons_y, button_w, button_h);
     const int status_y = buttons_y + button_h + 6;
-    const int status_h = std::max(22, statuszeile_->sizeHint().height());
+    const int status_h = std::max(22, statuszeile_->two_lines_height());
     statuszeile_->setGeometry(kMargin, status_y, tabs.width(), status_h);
 
     const int display_w = std::max(356, receipt_width(*List1_));

@@ -3,6 +3,7 @@
 // went wrong, in words; the title keeps its short status texts beside it.
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 
 namespace velko {
 
@@ -12,10 +13,20 @@ class StatusLine : public QLabel {
     explicit StatusLine(QWidget* parent = nullptr);
     void show_text(const QString& text);
 
+    // Room for two lines of text inside the frame.
+    int two_lines_height() const;
+    // The text as painted: one or two lines; only a text longer than two
+    // lines ends in "…".
+    QStringList shown_lines() const;
+    // The latest messages, newest first, as the tooltip shows them.
+    const QStringList& history() const { return history_; }
+
   protected:
-    // A text longer than the line ends in "…" rather than mid-word; the
-    // tooltip holds it whole.
     void paintEvent(QPaintEvent* e) override;
+
+  private:
+    QRect text_rect() const;
+    QStringList history_;
 };
 
 }  // namespace velko

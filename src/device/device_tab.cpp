@@ -28,6 +28,11 @@ DeviceTab::DeviceTab(QWidget* parent) : QWidget(parent) {
     // How long a reconstruction still takes, right of the full bar (345 pixels).
     restzeit = make<QLabel>(Frame4, "restzeit");
     restzeit->setGeometry(365, 24, 220, 20);
+    // Its place stays when it is hidden: the buttons below must not move
+    // under the pointer when a transfer starts or ends.
+    QSizePolicy keep_place = Frame4->sizePolicy();
+    keep_place.setRetainSizeWhenHidden(true);
+    Frame4->setSizePolicy(keep_place);
     Frame4->hide();
     top->addWidget(Frame4);
 

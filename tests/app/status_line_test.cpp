@@ -55,5 +55,34 @@ TEST_F(StatusLine, APrintoutTheFolderRefusesIsNamedWithTheReasonUntilARetryWrite
     EXPECT_EQ(said(), QString::fromUtf8("Nachträglich gespeichert als 20061205_143005.txt"));
 }
 
+// A message is read whole on two lines; only a longer one is cut, and the
+// tooltip holds the latest messages, a running count once.
+TEST_F(StatusLine, AMessageIsShownWholeOnTwoLinesAndTheTooltipKeepsTheLatest) {
+    Form1& f = load();
+    velko::StatusLine& line = *f.statuszeile();
+    const QString two = QString::fromUtf8(
+        "COM 2 (USB-Seriell-Adapter) ist weg (Adapter abgezogen?). Was bis dahin ankam, ist "
+        "gespeichert; VELKO öffnet den Anschluss von selbst wieder, sobald er zurück ist.");
+    f.show_message(two);
+    const QStringList lines = line.shown_lines();
+    ASSERT_EQ(lines.size(), 2) << lines.join("|").toStdString();
+    EXPECT_EQ(lines.join(" "), two);
+    EXPECT_LE(line.fontMetrics().horizontalAdvance(lines[0]), line.contentsRect().width());
+    EXPECT_GE(line.height(), 2 * line.fontMetrics().lineSpacing());
+
+    f.show_message(two + " " + two + " " + two);
+    ASSERT_EQ(line.shown_lines().size(), 2);
+    EXPECT_TRUE(line.shown_lines()[1].endsWith(QString::fromUtf8("…")));
+
+    f.show_message("Empfange Daten: 578 Zeichen");
+    f.show_message("Empfange Daten: 1.024 Zeichen");
+    f.show_message("Gespeichert als 20061205_143005.txt");
+    ASSERT_GE(line.history().size(), 4);
+    EXPECT_EQ(line.history()[0], "Gespeichert als 20061205_143005.txt");
+    EXPECT_EQ(line.history()[1], "Empfange Daten: 1.024 Zeichen");
+    EXPECT_EQ(line.history()[3], two);
+    EXPECT_TRUE(line.toolTip().startsWith("Gespeichert als 20061205_143005.txt\nEmpfange Daten"));
+}
+
 }  // namespace
 }  // namespace velko::test

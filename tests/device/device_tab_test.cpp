@@ -265,6 +265,28 @@ TEST_F(DeviceTab, ADownloadStoresEachPrintoutReadsTheListOnceAndSelectsTheNew) {
     EXPECT_EQ(f.device()->tolvaris_lesen_d->text(), "Ausdrucke vom Tolvaris auslesen");
 }
 
+// The progress frame keeps its place while hidden: nothing below it moves
+// when a transfer starts.
+TEST_F(DeviceTab, TheButtonsStayWhereTheyAreWhenATransferStarts) {
+    Form1& f = ready();
+    f.SSTab1()->setCurrentIndex(velko::DeviceTab::tab_index);
+    const auto places = [&] {
+        QCoreApplication::processEvents();  // the layouts follow what was shown or hidden
+        std::vector<QPoint> at;
+        for (QAbstractButton* b : f.device()->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(&f) && b != f.device()->balkenbutton)
+                at.push_back(b->mapTo(&f, QPoint(0, 0)));
+        return at;
+    };
+    ASSERT_TRUE(clock.run_until(
+        [&] { return !f.device()->Frame4->isVisible() && !f.tolvaris()->jobs.busy(); }, 60'000));
+    const std::vector<QPoint> before = places();
+    ASSERT_GT(before.size(), 5u);
+    QTest::mouseClick(f.device()->tolvaris_lesen_d, Qt::LeftButton);
+    ASSERT_TRUE(clock.run_until([&] { return f.device()->Frame4->isVisible(); }, 60'000));
+    EXPECT_EQ(places(), before);
+}
+
 // Ending during a download stores what arrived, as the question says, and
 // ends only once that is on the disk: the stream is not dropped half-stored.
 TEST_F(DeviceTab, EndingDuringADownloadStoresWhatArrivedBeforeTheEnd) {
