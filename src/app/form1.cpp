@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QStyle>
 #include <algorithm>
 
 #include "app/fehtolv.h"
@@ -76,6 +77,11 @@ void Form1::create_controls() {
     setObjectName("Form1");
 
     SSTab1_ = make<QTabWidget>(this, "SSTab1");
+    tabs_area_ = make<QScrollArea>(this, "tabs_area");
+    tabs_area_->setFrameShape(QFrame::NoFrame);
+    tabs_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabs_area_->setWidget(SSTab1_);
+    tabs_area_->setFocusPolicy(Qt::NoFocus);  // the Tab key goes to the tabs' controls
     // The display comes first, for the tabs that show into it; it joins the
     // window after them, which keeps its place in the Tab order.
     List1_ = make<QListWidget>(nullptr, "List1");
@@ -120,25 +126,57 @@ void Form1::create_controls() {
 // The window design in pixels (15 twips each). The tabs take at least the
 // room their controls need and the display the width of 24 characters of its
 // font; the window's minimum size holds all of it, so nothing is ever cut off.
+// On a screen lower than that the tabs scroll instead.
+namespace {
+constexpr int kMargin = 8;
+constexpr int kLeastTabsHeight = 240;
+}  // namespace
+
 void Form1::place_controls() {
-    constexpr int kMargin = 8;
     const QSize tabs = QSize(660, 652).expandedTo(SSTab1_->minimumSizeHint());
-    SSTab1_->setGeometry(kMargin, kMargin, tabs.width(), tabs.height());
-    const int buttons_y = SSTab1_->geometry().bottom() + 1 + 12;
+    SSTab1_->resize(tabs);
     const int button_h = std::max(36, Druckbutton_->sizeHint().height());
-    const int right = SSTab1_->geometry().right() + 1;
+    const int status_h = std::max(22, statuszeile_->two_lines_height());
+    const int below = 12 + button_h + 6 + status_h + kMargin;
+    const int design_h = kMargin + tabs.height() + below;
+    const bool scrolls = work_area_.height() > 0 && work_area_.height() < design_h;
+    const int least_h =
+        scrolls ? std::max(work_area_.height(), kMargin + kLeastTabsHeight + below) : design_h;
+    const int bar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    tabs_area_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn
+                                                   : Qt::ScrollBarAlwaysOff);
+    tabs_area_->resize(tabs.width() + bar, tabs_area_->height());
+    const int right = kMargin + tabs.width() + bar;
+    const int display_w = std::max(356, receipt_width(*List1_));
+    const QSize least(right + kMargin + display_w + kMargin, least_h);
+    List1_->setGeometry(right + kMargin, 0, display_w, std::max(height(), least.height()));
+    setMinimumSize(least);
+    place_rows(std::max(height(), least.height()));
+}
+
+// The tabs as tall as the window allows up to their design height; the
+// buttons and the status line right under them.
+void Form1::place_rows(int height) {
+    const int button_h = std::max(36, Druckbutton_->sizeHint().height());
+    const int status_h = std::max(22, statuszeile_->two_lines_height());
+    const int below = 12 + button_h + 6 + status_h + kMargin;
+    const int area_h = std::clamp(height - kMargin - below,
+                                  std::min(kLeastTabsHeight, SSTab1_->height()), SSTab1_->height());
+    tabs_area_->setGeometry(kMargin, kMargin, tabs_area_->width(), area_h);
+    const int buttons_y = kMargin + area_h + 12;
+    const int right = kMargin + SSTab1_->width();
     const int button_w = 150;
     Druckbutton_->setGeometry(kMargin, buttons_y, button_w, button_h);
     infobutton_->setGeometry((kMargin + right - button_w) / 2, buttons_y, button_w, button_h);
     endebutton_->setGeometry(right - button_w, buttons_y, button_w, button_h);
-    const int status_y = buttons_y + button_h + 6;
-    const int status_h = std::max(22, statuszeile_->two_lines_height());
-    statuszeile_->setGeometry(kMargin, status_y, tabs.width(), status_h);
+    statuszeile_->setGeometry(kMargin, buttons_y + button_h + 6, SSTab1_->width(), status_h);
+}
 
-    const int display_w = std::max(356, receipt_width(*List1_));
-    const QSize least(right + kMargin + display_w + kMargin, status_y + status_h + kMargin);
-    List1_->setGeometry(right + kMargin, 0, display_w, std::max(height(), least.height()));
-    setMinimumSize(least);
+void Form1::fit_into(QSize room) {
+    work_area_ = room;
+    place_controls();
+    if (room.height() > 0 && height() > room.height())
+        resize(width(), std::max(minimumHeight(), room.height()));
 }
 
 // The rules that span several tabs. A value set from the program raises the
@@ -644,6 +682,8 @@ void Form1::Form_Load() {
     print_->apply_display_font();
     SSTab1_->setCurrentIndex(ReadoutTab::tab_index);
     ini_->mark_saved();
+    if (platform_.work_area)
+        fit_into(platform_.work_area());
     show();
     after_show_->start();
     readout_->Text1->selectAll();
@@ -811,6 +851,7 @@ void Form1::resizeEvent(QResizeEvent* e) {
         return;
     help_->follow_window(inner, outer);
     List1_->setGeometry(List1_->x(), List1_->y(), List1_->width(), inner.height());
+    place_rows(inner.height());
 }
 
 // A new display font may need a wider display for its 24 characters.

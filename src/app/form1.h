@@ -7,6 +7,7 @@
 // bindings between these objects.
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QWidget>
 #include <filesystem>
@@ -67,6 +68,9 @@ struct Platform {
     std::function<std::string()> local_time_text;  // "yyyymmdd_hhmmss", local time
     // The archive journal's time, "2026-12-13T14:30:05+01:00"; unset: the PC's clock.
     std::function<std::string()> journal_time_text = {};
+    // The room the window's inner area can have on the screen (without the
+    // taskbar and the title bar); unset or empty: as much as the design needs.
+    std::function<QSize()> work_area = {};
 };
 
 class Form1 : public QWidget, private FormState {
@@ -98,6 +102,11 @@ class Form1 : public QWidget, private FormState {
     OverviewWindow* overview() const { return overview_; }
     PortReopener& reopen() { return reopen_; }
     QTabWidget* SSTab1() const { return SSTab1_; }
+    QScrollArea* tabs_area() const { return tabs_area_; }
+    // Lays the window out for a screen whose work area gives the inner area
+    // at most `room`: lower than the design, the tabs scroll and the buttons
+    // and the status line stay in view.
+    void fit_into(QSize room);
     ReadoutTab* readout() const { return readout_; }
     ArchivePanel* archive() const { return archive_; }
     PrintTab* print() const { return print_; }
@@ -126,6 +135,7 @@ class Form1 : public QWidget, private FormState {
     std::filesystem::path file_in_start_folder(const std::string& cp1252_name) const;
     void create_controls();
     void place_controls();
+    void place_rows(int height);
     void bind_controls();
     void bind_device();
     void bind_engine();
@@ -185,6 +195,8 @@ class Form1 : public QWidget, private FormState {
 
     // ---- controls, named as everywhere else
     QTabWidget* SSTab1_ = nullptr;
+    QScrollArea* tabs_area_ = nullptr;  // scrolls the tabs on a screen lower than the design
+    QSize work_area_;
     ReadoutTab* readout_ = nullptr;    // tab 0
     ArchivePanel* archive_ = nullptr;  // on tab 0, beside the adapter settings
     PrintTab* print_ = nullptr;        // tab 1

@@ -1,6 +1,8 @@
 // VELKO: fetches gaming machines' printouts over a serial port, keeps, shows and prints them.
 #include <QApplication>
 #include <QDateTime>
+#include <QScreen>
+#include <QStyle>
 #include <cstdio>
 #include <memory>
 
@@ -92,6 +94,16 @@ int main(int argc, char** argv) {
         files,
         [] { QCoreApplication::exit(0); },
         [] { return QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss").toStdString(); }};
+    // The screen without its taskbar, less a title bar and a frame: before
+    // the window is first shown their true size is not known.
+    platform.work_area = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return QSize();
+        const int title =
+            std::max(32, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
+        return screen->availableGeometry().size() - QSize(16, title + 8);
+    };
     velko::Form1 form(platform);
     shown_dialogs.set_parent(&form);
 

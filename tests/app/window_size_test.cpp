@@ -2,6 +2,7 @@
 // squeezed, and the display as wide as a receipt's 24 characters.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include "support/form_fixture.h"
@@ -75,6 +76,52 @@ TEST_P(WindowSize, AtItsMinimumEveryControlAndTheWholeReceiptLineAreInView) {
     EXPECT_EQ(f.List1()->font().pointSize(), GetParam());
     EXPECT_GE(f.List1()->viewport()->width(), fm.horizontalAdvance(QString(24, u'0')));
     EXPECT_EQ(f.List1()->geometry().bottom(), f.rect().bottom());
+}
+
+// A laptop of 1366 x 768 with a taskbar leaves a work area of 1366 x 728,
+// less the title bar: the tabs scroll, and every control can be scrolled
+// into view; the buttons and the status line are always in view. A screen as
+// large as the design changes nothing.
+class WindowFit : public FormTest {};
+
+TEST_F(WindowFit, OnALaptopEveryControlIsReachableAndTheButtonsStayInView) {
+    Form1& f = load();
+    f.readout()->Check8->setCheckState(Qt::Checked);
+    const QRect design_ende = f.endebutton()->geometry();
+    f.fit_into(QSize(1920, 1040));
+    EXPECT_EQ(f.endebutton()->geometry(), design_ende);
+    EXPECT_FALSE(f.tabs_area()->verticalScrollBar()->isVisibleTo(&f));
+
+    const QSize room(1366 - 16, 728 - 40);
+    f.fit_into(room);
+    EXPECT_LE(f.width(), room.width());
+    EXPECT_LE(f.height(), room.height());
+    for (const QWidget* w :
+         {static_cast<QWidget*>(f.Druckbutton()), static_cast<QWidget*>(f.endebutton()),
+          static_cast<QWidget*>(f.statuszeile())})
+        EXPECT_TRUE(f.rect().contains(QRect(w->mapTo(&f, QPoint(0, 0)), w->size())))
+            << w->objectName().toStdString();
+    QWidget* viewport = f.tabs_area()->viewport();
+    int seen = 0;
+    for (int tab = 0; tab < f.SSTab1()->count(); ++tab) {
+        f.SSTab1()->setCurrentIndex(tab);
+        auto* inner = f.SSTab1()->currentWidget()->findChild<QTabWidget*>();
+        for (int sub = 0; sub < (inner ? inner->count() : 1); ++sub) {
+            if (inner)
+                inner->setCurrentIndex(sub);
+            for (QWidget* w : f.SSTab1()->currentWidget()->findChildren<QWidget*>()) {
+                const QString name = w->objectName();
+                if (name.isEmpty() || name.startsWith("qt_") || !w->isVisibleTo(&f) ||
+                    w->size().isEmpty() || w->height() > viewport->height())
+                    continue;
+                f.tabs_area()->ensureWidgetVisible(w, 0, 0);
+                const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(viewport->rect().contains(at)) << name.toStdString();
+                ++seen;
+            }
+        }
+    }
+    EXPECT_GT(seen, 60);
 }
 
 }  // namespace
