@@ -218,6 +218,7 @@ void Form1::bind_device() {
     hooks.designation = [this] { return readout_->Text1->text(); };
     hooks.reopen_port = [this] { port_setup_->tolvaris_modus_setzen(); };
     hooks.tell = [this](const QString& text) { show_message(text); };
+    hooks.busy_changed = [this] { update_cancel(); };
     hooks.cleared = [this](JournalEvent which, const std::string& where, long long count,
                            const std::vector<std::string>& shas, const std::string& note) {
         record_.cleared(which, where, count, shas, note);
@@ -266,7 +267,7 @@ void Form1::bind_engine() {
     };
     start_.events.finished = [this] {
         readout_->startbutton->setEnabled(true);
-        readout_->start_abbrechen->setEnabled(false);
+        update_cancel();
         update_port_choice_lock();
         tell_after_start();
     };
@@ -568,9 +569,24 @@ void Form1::store_printout(const std::string& text) {
 void Form1::startbutton_Click() {
     code_->code_bilden(settings_.schluesselcode, settings_.codebuchstaben);
     readout_->startbutton->setEnabled(false);
-    readout_->start_abbrechen->setEnabled(true);
     start_.start(watcher_.aufsteck_gestartet);
+    update_cancel();
     update_port_choice_lock();
+}
+
+// The cancel of the read-out tab, and the words under the status line that
+// say what it and Esc stop.
+void Form1::update_cancel() {
+    if (!tolvaris_)
+        return;
+    const bool starting = start_.running();
+    const bool storing = tolvaris_->transfers.storing();
+    readout_->start_abbrechen->setEnabled(starting || storing);
+    statuszeile_->set_stop_hint(
+        starting  ? QString::fromUtf8("Esc oder „Abbrechen“ bricht den Start ab.")
+        : storing ? QString::fromUtf8("Esc oder „Abbrechen“ beendet das Speichern; was "
+                                      "gespeichert ist, bleibt.")
+                  : QString());
 }
 
 void Form1::update_port_choice_lock() {
@@ -595,12 +611,23 @@ void Form1::connect_events() {
     connect(endebutton_, &QPushButton::clicked, this, [this] { endebutton_Click(); });
     connect(infobutton_, &QPushButton::clicked, this, [this] { help_->infobutton_Click(); });
     connect(readout_->startbutton, &QPushButton::clicked, this, [this] { startbutton_Click(); });
-    connect(readout_->start_abbrechen, &QPushButton::clicked, this, [this] { start_.cancel(); });
-    // Esc stops what the user waits for: a start sequence, or a device operation.
+    // "Abbrechen" beside START stops what the read-out tab shows running: the
+    // start sequence, or the storing of a card's or a download's printouts,
+    // which brings this tab to the front.
+    connect(readout_->start_abbrechen, &QPushButton::clicked, this, [this] {
+        if (start_.running())
+            start_.cancel();
+        else if (tolvaris_->transfers.storing())
+            tolvaris_->transfers.cancel_storing();
+    });
+    // Esc stops what the user waits for: a start sequence, a storing, an
+    // archive check, or a device operation.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, [this] {
         if (start_.running())
             start_.cancel();
+        else if (tolvaris_->transfers.storing())
+            tolvaris_->transfers.cancel_storing();
         else if (check_run_.running())
             check_run_.cancel();
         else

@@ -161,6 +161,7 @@ class Form1 : public QWidget, private FormState {
     // Port, speed and device mode stay as they are while a start sequence or
     // an acknowledged transfer uses the port.
     void update_port_choice_lock();
+    void update_cancel();
     void stop_engine();
     // Before the program ends: a transfer that still runs is not dropped
     // unasked; when the user ends anyway, what arrived is stored. False: go on.

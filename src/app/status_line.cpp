@@ -38,6 +38,13 @@ void StatusLine::show_text(const QString& text) {
     setToolTip(history_.join("\n"));
 }
 
+void StatusLine::set_stop_hint(const QString& hint) {
+    if (hint == stop_hint_)
+        return;
+    stop_hint_ = hint;
+    update();
+}
+
 int StatusLine::two_lines_height() const {
     return 2 * fontMetrics().lineSpacing() + 2 * frameWidth() + 4;
 }
@@ -49,6 +56,9 @@ QRect StatusLine::text_rect() const {
 QStringList StatusLine::shown_lines() const {
     const QString all = text();
     const int width = text_rect().width();
+    if (!stop_hint_.isEmpty())
+        return {fontMetrics().elidedText(all.simplified(), Qt::ElideRight, std::max(width, 0)),
+                stop_hint_};
     if (all.isEmpty() || width <= 0)
         return {all};
     QTextLayout layout(all, font());

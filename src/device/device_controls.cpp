@@ -244,6 +244,8 @@ void DeviceControls::update_buttons() {
     // A card is not made empty while its printouts are still being stored.
     tab_.tolvaris_karte_vorbereiten->setEnabled(!t.storing());
     tab_.tolvaris_loeschen_button->setEnabled(free && !t.storing());
+    if (hooks_.busy_changed)
+        hooks_.busy_changed();
 }
 
 void DeviceControls::tolvaris_lesen_d_Click() {

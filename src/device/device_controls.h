@@ -38,6 +38,8 @@ class DeviceControls : public QObject, public DeviceView {
         std::function<void(JournalEvent which, const std::string& where, long long count,
                            const std::vector<std::string>& text_shas, const std::string& note)>
             cleared;
+        // An operation, a transfer or the storing of a stream began or ended.
+        std::function<void()> busy_changed;
     };
 
     // `start_folder` holds the empty-card template; cards are written through `files`.

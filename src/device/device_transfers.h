@@ -61,6 +61,8 @@ class DeviceTransfers {
     // The printouts of a stream are being stored; the card may not be
     // cleared before this is over.
     bool storing() const { return storing_.running(); }
+    // Stops the storing after the printout being stored; what was stored stays.
+    void cancel_storing() { storing_.cancel(); }
     const StreamStoring::Progress& storing_progress() const { return storing_.progress(); }
     // The program is to end while a stream is stored: the storing stops after
     // the printout being stored (or, with `stop` false, stores all it holds),

@@ -365,6 +365,45 @@ TEST_F(DeviceTab, TheCardReaderDialogOpensWhereTheLastImportWasAlsoAfterARestart
     EXPECT_EQ(dialogs.opened.back().folder.toStdString(), folder().string());
 }
 
+// A card's printouts are stored with the read-out tab in front: its
+// "Abbrechen" and Esc stop the storing there, and the status line says so.
+TEST_F(DeviceTab, TheCancelOfTheVisibleTabStopsTheStoringOfACard) {
+    for (const bool by_esc : {false, true}) {
+        SCOPED_TRACE(by_esc ? "Esc" : "Abbrechen");
+        restart();
+        for (const auto& name : txt_files(folder())) std::filesystem::remove(folder() / name);
+        sim::CardStore card;
+        for (int i = 0; i < 1200; ++i)
+            card.add("Kasse " + std::to_string(i) + " gesamt 1234,50 EUR\nSpiele 4711\n");
+        write_file("TOLVARI1.TLV", card.card_file());
+        Form1& f = ready();
+        EXPECT_FALSE(f.readout()->start_abbrechen->isEnabled());
+        dialogs.open_as = QString::fromStdString((folder() / "TOLVARI1.TLV").string());
+        f.device_controls()->tolvaris_ausdatei_button_Click();
+        const DeviceTransfers& t = f.tolvaris()->transfers;
+        ASSERT_TRUE(clock.run_until([&] { return t.storing_progress().stored > 0; }, 10'000));
+        ASSERT_EQ(f.SSTab1()->currentIndex(), ReadoutTab::tab_index);
+        ASSERT_TRUE(f.readout()->start_abbrechen->isEnabled());
+        EXPECT_TRUE(f.statuszeile()->stop_hint().contains("Speichern"))
+            << f.statuszeile()->stop_hint().toStdString();
+        if (by_esc) {
+            f.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            QTest::keyClick(&f, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(f.readout()->start_abbrechen, Qt::LeftButton);
+        }
+        ASSERT_TRUE(clock.run_until([&] { return !t.storing(); }, 60'000));
+        const std::size_t stored = txt_files(folder()).size();
+        EXPECT_GT(stored, 0u);
+        EXPECT_LT(stored, 1200u);
+        EXPECT_TRUE(f.statuszeile()->text().contains("1.200"))
+            << f.statuszeile()->text().toStdString();
+        EXPECT_FALSE(f.readout()->start_abbrechen->isEnabled());
+        EXPECT_EQ(f.statuszeile()->stop_hint(), "");
+    }
+}
+
 // Ending while a card's printouts are stored: the user is asked first; when
 // the user ends anyway, the storing stops after the printout being stored,
 // what was stored is on the disk and listed, and only then the program ends.
