@@ -276,6 +276,10 @@ void Form1::bind_engine() {
             status_texts::no_answer(settings_.baudrate, StartSequence::kNoAnswerMs / 1000));
     };
     start_.events.cancelled = [this] { show_message(status_texts::start_cancelled()); };
+    start_.events.refused = [this](std::size_t n) { show_message(status_texts::refused(n)); };
+    receive_.events.short_transfer = [this](const std::string& text) {
+        start_.on_short_transfer(text);
+    };
     start_.events.send_failed = [this](const std::string& error) {
         show_message(status_texts::start_send_failed(settings_.comport, error));
     };

@@ -55,6 +55,15 @@ QString no_answer(const std::string& baudrate, int seconds) {
         .arg(causes);
 }
 
+QString refused(std::size_t length) {
+    return QString::fromUtf8(
+               "Kein Ausdruck: Der Automat hat auf START geantwortet, aber nur mit %1 Zeichen, "
+               "nicht mit einem Ausdruck. Wahrscheinlich passt der Schlüsselcode nicht zu diesem "
+               "Automaten, oder er kennt eine der gewählten Optionen nicht. START kann erneut "
+               "gedrückt werden.")
+        .arg(length);
+}
+
 QString start_cancelled() {
     return QString::fromUtf8("START abgebrochen; es wird nichts mehr gesendet.");
 }

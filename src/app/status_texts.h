@@ -19,6 +19,8 @@ enum class AfterStart { port_closed, codes_sent, listening, device_reads };
 QString after_start(AfterStart what);
 // No byte came back after the codes went out, at `baudrate`.
 QString no_answer(const std::string& baudrate, int seconds);
+// The machine answered START with a text too short for a printout.
+QString refused(std::size_t length);
 QString start_cancelled();
 // A write to COM `port` failed (`error`: the system's words): during START,
 // which ends then; or an acknowledgement during a transfer.

@@ -140,6 +140,8 @@ void ReceivePath::end_of_transfer() {
         } else {
             route_device_transfer();
         }
+    } else if (!device && !empfang.empty() && events.short_transfer) {
+        events.short_transfer(empfang);
     }
     // In device mode with no command pending the text stays: a device command
     // may still take it. Text handed to a command goes, also after a direct

@@ -32,6 +32,9 @@ class ReceivePath : public ReceivedBytes {
         std::function<void(const std::string& command, std::string& text)> device_transfer;
         // Device mode, after a transfer that was no download: the card check.
         std::function<void(const std::string& command)> card_check;
+        // Adapter mode: a transfer of 20 characters or fewer ended; it is no
+        // printout and is dropped.
+        std::function<void(const std::string& text)> short_transfer;
         // A transfer ended and was handed on (or dropped): the line is free.
         std::function<void()> transfer_finished;
         // After every tick: `daten_kommen` holds what the tick found.

@@ -1,5 +1,7 @@
 #include "readout/start_sequence.h"
 
+#include <algorithm>
+
 #include "readout/read_out_code.h"
 #include "serial/port_settings.h"
 
@@ -85,6 +87,20 @@ void StartSequence::on_receive_tick() {
     if (printout_coming())
         answer_watch_->stop();
     check_wait();
+}
+
+// Handshake bytes alone (SOH, SYN) are the adapter's, not the machine's
+// word; a short text after the codes is the machine turning them down.
+void StartSequence::on_short_transfer(const std::string& text) {
+    if (!awaiting_answer())
+        return;
+    const bool has_text = std::any_of(text.begin(), text.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) > 0x20; });
+    if (!has_text)
+        return;
+    answer_watch_->stop();
+    if (events.refused)
+        events.refused(text.size());
 }
 
 void StartSequence::check_wait() {

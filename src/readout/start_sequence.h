@@ -32,6 +32,9 @@ class StartSequence {
         std::function<void()> finished;  // START may be pressed again
         // Codes went out, and no printout began within kNoAnswerMs.
         std::function<void()> no_answer;
+        // Codes went out, and the machine answered with a text too short for
+        // a printout (`length` characters): it refused them. No no_answer follows.
+        std::function<void(std::size_t length)> refused;
         // The user stopped the sequence; the line is left as after a start.
         std::function<void()> cancelled;
         // A write to the port failed or went out short: the sequence has
@@ -54,6 +57,8 @@ class StartSequence {
     // Bound to the receive path's tick: `daten_kommen` may end a wait early,
     // and answers the codes sent.
     void on_receive_tick();
+    // Bound to the receive path: a transfer too short for a printout ended.
+    void on_short_transfer(const std::string& text);
     // Leaves the sequence where it is (the program ends).
     void stop();
     // The user's cancel: the waits end, DTR is on again, nothing more is sent.

@@ -1,6 +1,8 @@
 // Starting a read-out, in simulated time: what reaches the port and when.
 #include <QTest>
 
+#include <filesystem>
+
 #include "support/form_fixture.h"
 
 namespace velko::test {
@@ -58,6 +60,26 @@ TEST_F(StartSequence, WithoutAnAnswerTheStatusLineSaysSoAfterTheWait) {
     EXPECT_TRUE(said.contains(QString::fromUtf8("falscher Schlüsselcode"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromUtf8("START kann erneut gedrückt werden")));
     EXPECT_TRUE(f.readout()->startbutton->isEnabled());
+}
+
+// A wrong key code: the machine answers with a short refusal, which is no
+// printout. It is said when it ends, with its likely cause, and the 30 s
+// text does not follow.
+TEST_F(StartSequence, AShortRefusalIsSaidWhenItEndsNotThirtySecondsLater) {
+    Form1& f = ready();
+    ASSERT_TRUE(run_start());
+    const std::int64_t sent = clock.now_ms();
+    port.send_now("\r\nCODE FALSCH\r\n");
+    clock.advance_by(2600);  // the silence that ends a transfer
+    const QString said = f.statuszeile()->text();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("nur mit 15 Zeichen"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("Schlüsselcode"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("START kann erneut gedrückt werden")));
+    clock.advance_to(sent + velko::StartSequence::kNoAnswerMs + 1000);
+    EXPECT_EQ(f.statuszeile()->text(), said);
+    EXPECT_TRUE(f.readout()->startbutton->isEnabled());
+    for (const auto& e : std::filesystem::directory_iterator(folder()))
+        EXPECT_NE(e.path().extension(), ".txt") << e.path();
 }
 
 TEST_F(StartSequence, AnAnswerEndsTheWaitWithoutAWord) {
