@@ -654,6 +654,13 @@ std::filesystem::path Form1::file_in_start_folder(const std::string& name) const
 
 void Form1::set_status(const TitleStatus& status) {
     setWindowTitle(to_q(window_title(*this, status.text())));
+    // A device's stream of known size says how far it is.
+    if (status.state == TitleStatus::State::receiving && tolvaris_)
+        if (const std::string share = tolvaris_->transfers.receiving_text(status.received);
+            !share.empty()) {
+            show_message(to_q(share));
+            return;
+        }
     const QString words = status_texts::for_title_status(status);
     if (!words.isEmpty())
         show_message(words);

@@ -350,17 +350,43 @@ void DeviceTransfers::transfer_finished() {
     p_.jobs.release();
 }
 
+double DeviceTransfers::stream_total() const {
+    const std::string& command = p_.receive.geraetebefehl;
+    if (command == "a" || command == "d")
+        return p_.state.dateigroesse;
+    if (command == "s002")
+        return p_.state.speicherplatz;
+    return 0;
+}
+
+// From the pace so far; the first two seconds say too little about it.
+std::string DeviceTransfers::stream_time_left(double received, double total) const {
+    const double elapsed = static_cast<double>(p_.clock.now_ms() - stream_started_ms_);
+    if (received <= 0 || elapsed < 2000 || total <= received)
+        return {};
+    return time_left_text((total - received) * elapsed / received);
+}
+
+std::string DeviceTransfers::receiving_text(std::size_t received) const {
+    const double total = stream_total();
+    if (total <= 0 || p_.receive.geraetebefehl == "a")
+        return {};
+    std::string text = "Empfange Daten: " + german_count(received) + " von " +
+                       german_count(static_cast<std::size_t>(total)) + " Zeichen";
+    const std::string left = stream_time_left(static_cast<double>(received), total);
+    return left.empty() ? text : text + ", " + left;
+}
+
 void DeviceTransfers::on_progress_tick() {
     const std::string& command = p_.receive.geraetebefehl;
     const double received = static_cast<double>(p_.receive.empfang.size());
-    if (command == "a" || command == "d") {
-        p_.status.balken_setzen(received, p_.state.dateigroesse);
-    } else if (command == "s002") {
-        const double total = p_.state.speicherplatz;
+    const double total = stream_total();
+    if (command == "a" || command == "d" || command == "s002")
         p_.status.balken_setzen(received, total);
-        const double elapsed = static_cast<double>(p_.clock.now_ms() - stream_started_ms_);
-        if (received > 0 && elapsed > 0 && total > received)
-            p_.view.time_left(time_left_text((total - received) * elapsed / received));
+    if (command == "d" || command == "s002") {
+        const std::string left = stream_time_left(received, total);
+        if (!left.empty())
+            p_.view.time_left(left);
     }
 }
 

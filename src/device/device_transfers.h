@@ -61,6 +61,10 @@ class DeviceTransfers {
     // The printouts of a stream are being stored; the card may not be
     // cleared before this is over.
     bool storing() const { return storing_.running(); }
+    // While a download or a reconstruction comes, the status line's words:
+    // "Empfange Daten: 157.121 von 2.048.000 Zeichen, noch etwa 2 min 05 s";
+    // empty when the device gave no size for it.
+    std::string receiving_text(std::size_t received) const;
     // Stops the storing after the printout being stored; what was stored stays.
     void cancel_storing() { storing_.cancel(); }
     const StreamStoring::Progress& storing_progress() const { return storing_.progress(); }
@@ -88,6 +92,8 @@ class DeviceTransfers {
     std::function<void()> storing_over;
 
   private:
+    double stream_total() const;  // what the device said the stream holds; 0: unknown
+    std::string stream_time_left(double received, double total) const;
     void start_stream(const std::string& command, std::function<void()> done);
     void route_readout(std::string text, bool from_card);
     void route_stream(const std::string& command, std::string text, bool from_card);

@@ -265,6 +265,29 @@ TEST_F(DeviceTab, ADownloadStoresEachPrintoutReadsTheListOnceAndSelectsTheNew) {
     EXPECT_EQ(f.device()->tolvaris_lesen_d->text(), "Ausdrucke vom Tolvaris auslesen");
 }
 
+// A download whose size the device reported says how far it is and how long
+// it still takes, in the status line and beside the bar.
+TEST_F(DeviceTab, ADownloadSaysItsShareAndTheTimeLeft) {
+    sim::DeviceConfig c;
+    c.paced = true;
+    c.printouts = 60;
+    Form1& f = ready(c);
+    f.SSTab1()->setCurrentIndex(velko::DeviceTab::tab_index);
+    ASSERT_TRUE(idle(f));
+    const auto total = static_cast<std::size_t>(f.tolvaris()->state.dateigroesse);
+    ASSERT_GT(total, 10'000u);
+    QTest::mouseClick(f.device()->tolvaris_lesen_d, Qt::LeftButton);
+    const QString of_total = QString::fromUtf8(" von %1 Zeichen, noch etwa ")
+                                 .arg(QString::fromStdString(german_count(total)));
+    ASSERT_TRUE(clock.run_until([&] { return f.statuszeile()->text().contains(of_total); }, 60'000))
+        << f.statuszeile()->text().toStdString();
+    EXPECT_TRUE(f.statuszeile()->text().startsWith("Empfange Daten: "));
+    EXPECT_TRUE(f.device()->restzeit->text().startsWith("noch etwa "))
+        << f.device()->restzeit->text().toStdString();
+    EXPECT_GT(f.device()->balkenbutton->width(), 0);
+    EXPECT_EQ(f.windowTitle().contains(" von "), false);  // the title keeps its own words
+}
+
 // The progress frame keeps its place while hidden: nothing below it moves
 // when a transfer starts.
 TEST_F(DeviceTab, TheButtonsStayWhereTheyAreWhenATransferStarts) {
