@@ -131,9 +131,16 @@ void SettingsControls::apply_settings(const Settings& v) {
     settings_.kartenordner = v.kartenordner;
     // A drive the list does not offer is kept and written back.
     settings_.card_drive = v.card_drive;
-    const int i = device_.tolvaris_laufwerkauswahl->findText(to_q(v.card_drive));
+    // Shown before the list is first filled (when the tab opens), so the
+    // drive chosen last is there from the start.
+    QComboBox* drives = device_.tolvaris_laufwerkauswahl;
+    int i = drives->findText(to_q(v.card_drive));
+    if (i < 0 && drives->count() == 0 && !v.card_drive.empty()) {
+        drives->addItem(to_q(v.card_drive));
+        i = 0;
+    }
     if (i >= 0)
-        device_.tolvaris_laufwerkauswahl->setCurrentIndex(i);
+        drives->setCurrentIndex(i);
     readout_.Text2->setText(to_q(settings_.schluesselcode));
     code_.code_einstellen();
     readout_.Text3->setText(to_q(settings_.schluesselcode + settings_.codebuchstaben));

@@ -295,12 +295,33 @@ std::string DeviceControls::card_folder() const {
     if (!card_folder_.empty())
         return card_folder_;
     // The settings keep the folder as Windows-1252 text; a folder that text
-    // cannot name, or one that is gone, gives the start folder.
+    // cannot name, or one that is gone, is no folder to open.
     const std::string saved = cp1252_to_utf8(settings_.kartenordner);
     std::error_code ec;
-    if (!saved.empty() && std::filesystem::is_directory(folder_path(saved), ec))
+    const bool saved_there =
+        !saved.empty() && std::filesystem::is_directory(folder_path(saved), ec);
+    // The setting begins as the start folder, which holds VELKO's own empty
+    // card: until the user chose a folder, the card drive chosen on the tab
+    // is where the card is.
+    const bool chosen = saved_there && !std::filesystem::equivalent(folder_path(saved),
+                                                                    folder_path(start_folder_), ec);
+    if (chosen)
         return saved;
-    return start_folder_;
+    const QString drive = tab_.tolvaris_laufwerkauswahl->currentText().isEmpty()
+                              ? to_q(settings_.card_drive)
+                              : tab_.tolvaris_laufwerkauswahl->currentText();
+    if (!drive.isEmpty() && std::filesystem::is_directory(card_drive_folder(drive), ec))
+        return utf8_from_path(card_drive_folder(drive));
+    return saved_there ? saved : start_folder_;
+}
+
+// VELKO's own empty card in the start folder, chosen by mistake: no
+// printouts, and the bytes of the template.
+bool DeviceControls::is_card_template(const std::string& bytes, const CardFile& card) const {
+    if (!card.no_printouts && !card.data.empty())
+        return false;
+    const auto shipped = read_whole_file(file_in_folder(start_folder_, std::string(kCardFileName)));
+    return shipped && *shipped == bytes;
 }
 
 void DeviceControls::tolvaris_ausdatei_button_Click() {
@@ -332,7 +353,18 @@ void DeviceControls::tolvaris_ausdatei_button_Click() {
         dialogs_.error("Ausdrucke vom Kartenleser auslesen", why);
         return;
     }
-    tolvaris_->transfers.import_card(read_card_file(*bytes), utf8_from_path(path_from_q(chosen)));
+    CardFile card = read_card_file(*bytes);
+    if (is_card_template(*bytes, card)) {
+        const QString what = QString::fromUtf8(
+                                 "Das ist die leere Kartenvorlage von VELKO, keine Karte aus dem "
+                                 "Tolvaris (%1). Bitte wählen Sie die Datei TOLVARI1.TLV auf der "
+                                 "Speicherkarte im Kartenleser.")
+                                 .arg(QDir::toNativeSeparators(chosen));
+        tell(what);
+        dialogs_.info("Ausdrucke vom Kartenleser auslesen", what);
+        return;
+    }
+    tolvaris_->transfers.import_card(std::move(card), utf8_from_path(path_from_q(chosen)));
 }
 
 void DeviceControls::fill_drive_list() {

@@ -10,6 +10,7 @@
 
 #include "archive/journal_format.h"
 #include "device/clear_guard.h"
+#include "device/device_streams.h"
 #include "device/device_tab.h"
 #include "device/device_view.h"
 #include "device/tolvaris.h"
@@ -69,6 +70,7 @@ class DeviceControls : public QObject, public DeviceView {
     // The folder the card-file dialog opens in: the last one chosen, kept as
     // the path itself while the program runs.
     std::string card_folder() const;
+    bool is_card_template(const std::string& bytes, const CardFile& card) const;
     // Tab 3 shown: the first visit queries the device.
     void device_tab_shown();
     // Device mode is switched off: what runs or waits on the link ends, and

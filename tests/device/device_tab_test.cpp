@@ -12,6 +12,7 @@
 #include "e2e/device_peer_bridge.h"
 #include "e2e/e2e_support.h"
 #include "platform/file_io.h"
+#include "settings/velko_ini.h"
 #include "sim/device_store.h"
 #include "support/form_fixture.h"
 
@@ -355,6 +356,30 @@ TEST_F(DeviceTab, StartInDeviceModeStoresAndShowsWhatTheMachinePrinted) {
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
     EXPECT_EQ(machine->key_code(), "13572468");
     EXPECT_EQ(machine->commands().back(), "r");  // the card check with "a"
+}
+
+// Until the user chose a card folder, the dialog opens on the card drive
+// chosen on the tab, which the list shows from the start; VELKO's own empty
+// card chosen by mistake is named as such, not read as a card.
+TEST_F(DeviceTab, TheCardReaderDialogOpensOnTheCardDriveAndKnowsTheEmptyTemplate) {
+    const std::filesystem::path drive = folder() / "KARTE";
+    std::filesystem::create_directory(drive);
+    Settings s;
+    s.kartenordner = folder().string();
+    s.card_drive = drive.string();
+    write_file("velko.ini", format_velko_ini(s));
+    write_file("TOLVARI1.TLV", std::string(2048, '\0'));  // the shipped empty card
+    Form1& f = load();
+    EXPECT_EQ(f.device()->tolvaris_laufwerkauswahl->currentText().toStdString(), drive.string());
+    dialogs.open_as = QString::fromStdString((folder() / "TOLVARI1.TLV").string());
+    f.device_controls()->tolvaris_ausdatei_button_Click();
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0].folder.toStdString(), drive.string());
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.back().contains(QString::fromUtf8(
+        "Das ist die leere Kartenvorlage von VELKO, keine Karte aus dem Tolvaris")))
+        << dialogs.messages.back().toStdString();
+    EXPECT_TRUE(f.statuszeile()->text().contains("leere Kartenvorlage"));
 }
 
 TEST_F(DeviceTab, TheCardReaderDialogOpensWhereTheLastImportWasAlsoAfterARestart) {
