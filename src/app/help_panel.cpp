@@ -1,5 +1,7 @@
 #include "app/help_panel.h"
 
+#include <QFileInfo>
+
 #include <QDir>
 #include <QUrl>
 
@@ -36,7 +38,25 @@ void HelpPanel::infobutton_Click() {
 }
 
 void HelpPanel::hilfe_zeigen(const QString& address) {
-    infobrowser->setSource(QUrl(address));
+    const QUrl url(address);
+    // A white page would leave the user guessing: a missing page says where
+    // it was looked for and how the pages come into the working folder.
+    if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile()) {
+        infobrowser->setHtml(
+            QString::fromUtf8(
+                "<h3>Diese Hilfeseite fehlt</h3><p>Gesucht: %1</p><p>Die Hilfeseiten kommen "
+                "mit VELKO und werden beim Start in den Arbeitsordner kopiert. Dieses Mal "
+                "wurden die mitgelieferten Dateien nicht gefunden (zum Beispiel bei einem "
+                "selbst gebauten VELKO, das mit <tt>--ordner</tt> gestartet wurde).</p><p>So "
+                "kommen sie dazu: VELKO installieren (Debian-Paket oder Setup) und von dort "
+                "starten, oder die Dateien <tt>*.htm</tt> aus dem Ordner der Installation "
+                "(<tt>/usr/share/velko</tt> bzw. der Programmordner) in den Arbeitsordner "
+                "kopieren. Die Umgebungsvariable <tt>VELKO_DATEN</tt> kann den Ordner mit den "
+                "mitgelieferten Dateien nennen.</p>")
+                .arg(QDir::toNativeSeparators(url.toLocalFile()).toHtmlEscaped()));
+    } else {
+        infobrowser->setSource(url);
+    }
     show();
     raise();
 }

@@ -529,9 +529,15 @@ void DeviceControls::marquee_from_device(int value) {
 }
 
 void DeviceControls::option_letters_from_device(const std::string& codebuchstaben) {
+    const bool changed = settings_.codebuchstaben != codebuchstaben;
     settings_.codebuchstaben = codebuchstaben;
     if (hooks_.code_einstellen)
         hooks_.code_einstellen();
+    // START reads with them from now on: no surprise for the user.
+    if (changed)
+        tell(QString::fromUtf8("Optionen aus dem Tolvaris übernommen: %1 (die Häkchen der "
+                               "VDAI-Einstellungen zeigen sie; START liest nun mit ihnen aus)")
+                 .arg(to_q(codebuchstaben).trimmed()));
 }
 
 void DeviceControls::show_device_tab() {

@@ -28,12 +28,19 @@ TEST_F(Help, InfoShowsThePageOfTheShownTabOverTheWholeWindow) {
     EXPECT_FALSE(f.help()->isVisible());
 }
 
-TEST_F(Help, AMissingPageDoesNotFail) {
+// A missing page is no white page: it says where it was looked for and how
+// the pages come into the working folder.
+TEST_F(Help, AMissingPageSaysWhereItWasLookedForAndHowToGetIt) {
     Form1& f = load();
     f.SSTab1()->setCurrentIndex(3);
     f.help()->infobutton_Click();
     EXPECT_TRUE(f.help()->isVisible());
-    EXPECT_TRUE(f.help()->infobrowser->source().toString().endsWith("/tolvaris.htm"));
+    const QString shown = f.help()->infobrowser->toPlainText();
+    EXPECT_TRUE(shown.contains("Diese Hilfeseite fehlt")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(
+        QDir::toNativeSeparators(QString::fromStdString((folder() / "tolvaris.htm").string()))))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains("VELKO_DATEN"));
 }
 
 TEST_F(Help, ATallerWindowMakesTheDisplayAsTallAndTheBrowserFollows) {

@@ -67,6 +67,10 @@ TEST_F(DeviceTab, TheOptionLettersOfTheDeviceTickTheReadOutBoxes) {
     EXPECT_TRUE(ticked(f.readout()->Check17));
     EXPECT_TRUE(ticked(f.readout()->Check7));
     EXPECT_TRUE(ticked(f.device()->Check24));
+    // START reads with them from now on: the status line said so.
+    EXPECT_TRUE(f.statuszeile()->history().join("\n").contains(
+        QString::fromUtf8("Optionen aus dem Tolvaris übernommen: LgSLKC")))
+        << f.statuszeile()->history().join("|").toStdString();
 }
 
 TEST_F(DeviceTab, ASilentDeviceIsReportedAndTheTabsStayUsable) {
