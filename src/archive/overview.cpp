@@ -165,8 +165,10 @@ void Overview::build(std::vector<Readout> readouts) {
     readout_by_file_.clear();
     times_.reserve(readouts_.size());
     copy_.reserve(readouts_.size());
+    stale_.clear();
     for (std::size_t i = 0; i < readouts_.size(); ++i) add_index(i);
     for (MachineRow& row : rows_) work_out(row);
+    row_stale_.assign(rows_.size(), 0);
     // Machines by number, then by name, the rest last; the window sorts as the user asks.
     std::sort(rows_.begin(), rows_.end(), [](const MachineRow& a, const MachineRow& b) {
         if (a.kind != b.kind)
@@ -184,20 +186,36 @@ void Overview::add(Readout r) {
     // replaced, not counted twice.
     if (const auto it = readout_by_file_.find(r.file); it != readout_by_file_.end()) {
         const std::size_t i = it->second;
-        MachineRow& old = rows_[row_for(readouts_[i])];
-        std::erase(old.readouts, i);
+        const std::size_t old = row_for(readouts_[i]);
+        std::erase(rows_[old].readouts, i);
         readouts_[i] = std::move(r);
         times_[i] = time_of(readouts_[i]);
-        work_out(old);
-        MachineRow& now = rows_[row_for(readouts_[i])];
-        now.readouts.push_back(i);
-        work_out(now);
+        mark(old);
+        const std::size_t now = row_for(readouts_[i]);
+        rows_[now].readouts.push_back(i);
+        mark(now);
         return;
     }
     readouts_.push_back(std::move(r));
     const std::size_t i = readouts_.size() - 1;
     add_index(i);
-    work_out(rows_[row_for(readouts_[i])]);
+    mark(row_for(readouts_[i]));
+}
+
+void Overview::mark(std::size_t row) {
+    row_stale_.resize(rows_.size(), 0);
+    if (!row_stale_[row]) {
+        row_stale_[row] = 1;
+        stale_.push_back(row);
+    }
+}
+
+void Overview::settle() const {
+    for (std::size_t row : stale_) {
+        work_out(rows_[row]);
+        row_stale_[row] = 0;
+    }
+    stale_.clear();
 }
 
 void Overview::removed(const std::string& file) {
@@ -205,7 +223,7 @@ void Overview::removed(const std::string& file) {
     if (it == readout_by_file_.end())
         return;
     readouts_[it->second].deleted = true;
-    work_out(rows_[row_for(readouts_[it->second])]);
+    mark(row_for(readouts_[it->second]));
 }
 
 void Overview::renamed(const std::string& from, const std::string& to) {
@@ -216,17 +234,18 @@ void Overview::renamed(const std::string& from, const std::string& to) {
     readout_by_file_.erase(it);
     readouts_[i].file = to;
     readout_by_file_[to] = i;
-    work_out(rows_[row_for(readouts_[i])]);
+    mark(row_for(readouts_[i]));
 }
 
 void Overview::set_year(int year) {
     year_ = year;
+    settle();
     for (MachineRow& row : rows_) fill_year(row);
 }
 
 // The row from all its read-outs: time order, which are copies, the label,
 // the cells of the year, the gaps and the read-outs close together.
-void Overview::work_out(MachineRow& row) {
+void Overview::work_out(MachineRow& row) const {
     std::sort(row.readouts.begin(), row.readouts.end(), [&](std::size_t a, std::size_t b) {
         const long long ta = times_[a].minute < 0 ? LLONG_MAX : times_[a].minute;
         const long long tb = times_[b].minute < 0 ? LLONG_MAX : times_[b].minute;
@@ -292,7 +311,7 @@ void Overview::work_out(MachineRow& row) {
 
 // The cells of the shown year, from what work_out marked: a year of another
 // choice costs one pass over the read-outs, no sorting.
-void Overview::fill_year(MachineRow& row) {
+void Overview::fill_year(MachineRow& row) const {
     for (auto& c : row.cells) c.clear();
     row.counted = row.deleted = row.copies = row.incomplete = row.close = row.gap = {};
     row.year_total = 0;
@@ -327,6 +346,7 @@ std::vector<int> Overview::years() const {
 }
 
 std::vector<std::string> Overview::halls() const {
+    settle();
     std::set<std::string> hs;
     for (const MachineRow& r : rows_)
         if (!r.hall_no.empty())

@@ -85,11 +85,17 @@ class Overview {
     void set_year(int year);
 
     int year() const { return year_; }
-    const std::vector<MachineRow>& rows() const { return rows_; }
+    const std::vector<MachineRow>& rows() const {
+        settle();
+        return rows_;
+    }
     const std::vector<Readout>& readouts() const { return readouts_; }
     const ReadoutTime& time(std::size_t readout) const { return times_[readout]; }
     // Whether the read-out counts once more than an earlier one of the same text.
-    bool is_copy(std::size_t readout) const { return copy_[readout]; }
+    bool is_copy(std::size_t readout) const {
+        settle();
+        return copy_[readout];
+    }
     bool is_incomplete(std::size_t readout) const;
     std::vector<int> years() const;          // the years that have read-outs, ascending
     std::vector<std::string> halls() const;  // the halls of the rows, sorted
@@ -97,22 +103,30 @@ class Overview {
   private:
     std::size_t row_for(const Readout& r);
     void add_index(std::size_t i);
+    // A change marks its machine's row, which is worked out again when the
+    // rows are next read: a stream of thousands of printouts into one row
+    // costs one pass when it is shown, not one pass per printout.
+    void mark(std::size_t row);
+    void settle() const;
     // All of a row from its read-outs: their order, copies, label, gaps,
     // close ones; then the year's cells.
-    void work_out(MachineRow& row);
-    void fill_year(MachineRow& row);
+    void work_out(MachineRow& row) const;
+    void fill_year(MachineRow& row) const;
 
     int year_;
     std::vector<Readout> readouts_;
     std::vector<ReadoutTime> times_;
-    std::vector<char> copy_;
+    mutable std::vector<char> copy_;
     // Per read-out: it follows a gap in the numbers; it is close to another;
     // its file is marked incomplete.
     static constexpr char kAfterGap = 1, kClose = 2, kIncomplete = 4;
-    std::vector<char> marks_;
+    mutable std::vector<char> marks_;
     std::unordered_map<std::string, std::size_t> rows_by_key_;
     std::unordered_map<std::string, std::size_t> readout_by_file_;
-    std::vector<MachineRow> rows_;
+    // Worked out from the read-outs above, lazily (settle).
+    mutable std::vector<MachineRow> rows_;
+    mutable std::vector<std::size_t> stale_;  // rows to work out, each once
+    mutable std::vector<char> row_stale_;
 };
 
 // A month of the overview's year without a read-out although the machine
