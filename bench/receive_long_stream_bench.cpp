@@ -51,7 +51,7 @@ struct Line {
         comm.open();
         reader.set_consumer(&receive);
         receive.events.status = [this](const TitleStatus& s) { title = s.text(); };
-        receive.geraetebefehl = "s002";
+        receive.expect(TransferCommand::reconstruction);
     }
     SimClock clock;
     test::FakeSerialPort port{clock};
@@ -103,10 +103,10 @@ void BM_ReceiveWholeCard(benchmark::State& state) {
         Line line;
         std::size_t handed = 0;
         bool whole = false;
-        line.receive.events.device_transfer = [&](const std::string& command,
+        line.receive.events.device_transfer = [&](TransferCommand command,
                                                   const std::string& text) {
             handed = text.size();
-            whole = command == "s002" && text == stream;
+            whole = command == TransferCommand::reconstruction && text == stream;
         };
         const long rss_before = status_kb("VmRSS");
         // Page faults at the start of each minute: a first touch of a page

@@ -229,7 +229,7 @@ int store_child(const char* job_text, const char* input, const char* folder) {
             form->tolvaris()->transfers.import_card(read_card_file(bytes));
             std::string().swap(bytes);
         } else
-            form->tolvaris()->transfers.route("s002", std::move(bytes));
+            form->tolvaris()->transfers.route(TransferCommand::reconstruction, std::move(bytes));
     });
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double seconds = seconds_since(t0);

@@ -57,7 +57,7 @@ void DeviceSettings::read_back() {
         link_.clear_answer();
         status_.balken_setzen(6, 7);
         view_.balken_verbergen();
-        status_.mmc_status_pruefen("", std::exchange(done_, nullptr));
+        status_.mmc_status_pruefen(TransferCommand::none, std::exchange(done_, nullptr));
     });
 }
 
@@ -84,7 +84,7 @@ void DeviceSettings::reset_step(int k) {
     link_.clear_answer();
     status_.balken_setzen(3, 3);
     view_.balken_verbergen();
-    status_.mmc_status_pruefen("", std::exchange(done_, nullptr));
+    status_.mmc_status_pruefen(TransferCommand::none, std::exchange(done_, nullptr));
 }
 
 void DeviceSettings::marquee(int value, Done done) {

@@ -121,14 +121,14 @@ void DeviceStatus::query_done() {
     link_.clear_answer();
     balken_setzen(5, 5);
     view_.balken_verbergen();
-    mmc_status_pruefen("", [this] {
+    mmc_status_pruefen(TransferCommand::none, [this] {
         view_.tabs_enabled(true);
         run(query_done_);
     });
 }
 
-void DeviceStatus::mmc_status_pruefen(std::string modus, Done done) {
-    modus_ = std::move(modus);
+void DeviceStatus::mmc_status_pruefen(TransferCommand modus, Done done) {
+    modus_ = modus;
     check_done_ = std::move(done);
     check_fehler_ = false;
     link_.befehl_senden({"r", 23, kCardError}, check_fehler_, [this] { after_card_check(); });
@@ -160,7 +160,7 @@ void DeviceStatus::after_card_check() {
     }
     link_.befehl_senden({"w001"}, check_fehler_, [this] {
         link_.clear_answer();
-        if (modus_ == "d" || modus_ == "a" || modus_ == "s002")
+        if (modus_ != TransferCommand::none)
             view_.m2_message();
         view_.show_device_tab();
         run(check_done_);

@@ -9,6 +9,7 @@
 #include "device/device_link.h"
 #include "device/device_state.h"
 #include "device/device_view.h"
+#include "readout/transfer_command.h"
 
 namespace velko {
 
@@ -24,9 +25,9 @@ class DeviceStatus {
     // reports about itself, into the log and the figures.
     void status_abfragen(Done done);
     // The card status into the status label. `modus` is the device command
-    // whose transfer just ended ("d", "a", "s002" or empty): after one, a card
+    // whose transfer just ended (none outside a transfer): after one, a card
     // error of class M2 is also told in a message.
-    void mmc_status_pruefen(std::string modus, Done done);
+    void mmc_status_pruefen(TransferCommand modus, Done done);
 
     // The progress bar: nothing for a total of 0 or less.
     void balken_setzen(double schritt, double gesamt);
@@ -49,7 +50,7 @@ class DeviceStatus {
     bool fehler_ = false;
     Done query_done_;
     bool check_fehler_ = false;
-    std::string modus_;
+    TransferCommand modus_ = TransferCommand::none;
     Done check_done_;
 };
 

@@ -47,19 +47,19 @@ void DeviceTransfers::set_reconstruction_running(bool on) {
 
 // The command goes out last; what the device sends after it belongs to the
 // receive path, which holds the line until the stream has ended.
-void DeviceTransfers::start_stream(const std::string& command, std::function<void()> done) {
-    p_.receive.geraetebefehl = command;
-    if (command == "d")
+void DeviceTransfers::start_stream(TransferCommand command, std::function<void()> done) {
+    p_.receive.expect(command);
+    if (command == TransferCommand::download)
         set_download_running(true);
-    else if (command == "s002")
+    else if (command == TransferCommand::reconstruction)
         set_reconstruction_running(true);
     stream_started_ms_ = p_.clock.now_ms();
     Timer5->start();
-    if (command != "a")
+    if (command != TransferCommand::readout)
         p_.view.balken_zeigen();
     p_.jobs.hold();
     p_.jobs.hand_over_at_end();
-    p_.link.befehl_senden({command}, fehler_, std::move(done));
+    p_.link.befehl_senden({wire_text(command)}, fehler_, std::move(done));
 }
 
 void DeviceTransfers::download_click() {
@@ -74,7 +74,7 @@ void DeviceTransfers::download_click() {
             p_.link.befehl_senden({"S"}, fehler_, [this, done] {
                 p_.link.clear_answer();
                 p_.receive.empfang.clear();
-                p_.receive.geraetebefehl.clear();
+                p_.receive.abandon();
                 set_download_running(false);
                 Timer5->stop();
                 p_.view.balken_verbergen();
@@ -82,7 +82,7 @@ void DeviceTransfers::download_click() {
                     "Ausdrucke auslesen abgebrochen, nichts gespeichert, die Ausdrucke bleiben "
                     "im Tolvaris.");
                 p_.jobs.release();
-                p_.status.mmc_status_pruefen("", done);
+                p_.status.mmc_status_pruefen(TransferCommand::none, done);
             });
         });
         return;
@@ -95,7 +95,7 @@ void DeviceTransfers::download_click() {
                 done();
                 return;
             }
-            start_stream("d", done);
+            start_stream(TransferCommand::download, done);
         };
         if (p_.state.dateigroesse == 0)
             p_.status.status_abfragen(go);
@@ -120,7 +120,7 @@ void DeviceTransfers::reconstruction_click() {
         return;
     }
     p_.jobs.enqueue([this](auto done) {
-        auto go = [this, done] { start_stream("s002", done); };
+        auto go = [this, done] { start_stream(TransferCommand::reconstruction, done); };
         if (p_.state.dateigroesse == 0)
             p_.status.status_abfragen(go);
         else
@@ -133,19 +133,20 @@ void DeviceTransfers::direct_readout(
     std::function<void()> started) {
     // An earlier read-out through the device that never got an answer does
     // not block this one.
-    if (p_.jobs.held() && p_.receive.geraetebefehl == "a" && !p_.receive.Timer2->is_active()) {
-        p_.receive.geraetebefehl.clear();
+    if (p_.jobs.held() && p_.receive.pending() == TransferCommand::readout &&
+        !p_.receive.Timer2->is_active()) {
+        p_.receive.abandon();
         Timer5->stop();
         p_.jobs.release();
     }
     p_.jobs.enqueue(
         [this, code_bilden = std::move(code_bilden), started = std::move(started)](auto done) {
             auto send = [this, code_bilden, started, done] {
-                p_.receive.geraetebefehl = "a";
+                p_.receive.expect(TransferCommand::readout);
                 const auto [key, options] =
                     code_bilden ? code_bilden() : std::pair<std::string, std::string>{};
                 p_.settings.write_codes(key, options, [this, started, done] {
-                    start_stream("a", [this, started, done] {
+                    start_stream(TransferCommand::readout, [this, started, done] {
                         // Without the device the user must see why nothing comes.
                         if (!p_.link.verbunden)
                             p_.view.show_device_tab();
@@ -169,7 +170,8 @@ void DeviceTransfers::delete_printouts(std::function<void()> sent) {
                 if (p_.link.verbunden && sent)
                     sent();
                 p_.link.clear_answer();
-                p_.status.mmc_status_pruefen("", [this, done] { p_.status.status_abfragen(done); });
+                p_.status.mmc_status_pruefen(TransferCommand::none,
+                                             [this, done] { p_.status.status_abfragen(done); });
             });
     });
 }
@@ -183,7 +185,8 @@ void DeviceTransfers::import_card(CardFile card, std::string path) {
     }
     if (card.data.empty())
         return;
-    route(card.kind == StreamKind::readout ? "a" : "d", std::move(card.data), true);
+    route(card.kind == StreamKind::readout ? TransferCommand::readout : TransferCommand::download,
+          std::move(card.data), true);
 }
 
 void DeviceTransfers::transfer_ended() {
@@ -192,10 +195,10 @@ void DeviceTransfers::transfer_ended() {
     p_.view.time_left("");
 }
 
-void DeviceTransfers::route(const std::string& command, std::string text, bool from_card) {
-    if (command == "a")
+void DeviceTransfers::route(TransferCommand command, std::string text, bool from_card) {
+    if (command == TransferCommand::readout)
         route_readout(std::move(text), from_card);
-    else if (command == "d" || command == "s002")
+    else if (is_card_stream(command))
         route_stream(command, std::move(text), from_card);
 }
 
@@ -206,7 +209,7 @@ void DeviceTransfers::route_readout(std::string text, bool from_card) {
                     from_card ? card_path_ : std::string());
     if (from_card) {
         p_.view.show_readout_tab();
-        storing_command_ = "a";
+        storing_command_ = TransferCommand::readout;
         storing_from_card_ = true;
         store_stream(std::move(text), StreamKind::readout, p_.local_time_text());
         return;
@@ -236,8 +239,8 @@ int DeviceTransfers::save_pieces(std::string_view text, StreamKind kind,
     return count;
 }
 
-void DeviceTransfers::route_stream(const std::string& command, std::string text, bool from_card) {
-    const bool reconstruction = command == "s002";
+void DeviceTransfers::route_stream(TransferCommand command, std::string text, bool from_card) {
+    const bool reconstruction = command == TransferCommand::reconstruction;
     if (!reconstruction)
         p_.view.show_readout_tab();
     if (text.size() <= kStreamHeader) {
@@ -300,21 +303,20 @@ void DeviceTransfers::on_storing_progress(const StreamStoring::Progress& p) {
         p_.view.status_line(storing_ending_text(p.stored));
     else if (p.total > 0)
         p_.view.status_line(storing_text(std::min(p.stored + 1, p.total), p.total));
-    if (storing_command_ == "s002")
+    if (storing_command_ == TransferCommand::reconstruction)
         p_.status.balken_setzen(static_cast<double>(p.position), static_cast<double>(p.length));
 }
 
 void DeviceTransfers::on_stream_stored(const StreamStoring::Progress& p) {
-    const std::string command = storing_command_;
-    storing_command_.clear();
-    if (command == "s002") {
+    const TransferCommand command = std::exchange(storing_command_, TransferCommand::none);
+    if (command == TransferCommand::reconstruction) {
         p_.view.balken_verbergen();
         p_.view.show_readout_tab();
         set_reconstruction_running(false);
     } else {
         set_download_running(false);
     }
-    const bool from_device = command == "d" && !storing_from_card_;
+    const bool from_device = command == TransferCommand::download && !storing_from_card_;
     if (p.cancelled) {
         p_.view.status_line(storing_cancelled_text(p.stored, p.total));
     } else if (from_device && static_cast<long long>(p.total) != p_.state.ausdruckanzahl) {
@@ -334,14 +336,14 @@ void DeviceTransfers::on_stream_stored(const StreamStoring::Progress& p) {
         then();
 }
 
-void DeviceTransfers::card_check(const std::string& command) {
+void DeviceTransfers::card_check(TransferCommand command) {
     p_.jobs.enqueue([this, command](auto done) { p_.status.mmc_status_pruefen(command, done); });
 }
 
 // The stream is over (or was too short to be one): the line is free for
 // the next operation, and no button offers a cancel of nothing.
 void DeviceTransfers::transfer_finished() {
-    if (!p_.receive.geraetebefehl.empty() || storing_.running())
+    if (p_.receive.pending() != TransferCommand::none || storing_.running())
         return;
     if (download_running_)
         set_download_running(false);
@@ -351,11 +353,15 @@ void DeviceTransfers::transfer_finished() {
 }
 
 double DeviceTransfers::stream_total() const {
-    const std::string& command = p_.receive.geraetebefehl;
-    if (command == "a" || command == "d")
-        return p_.state.dateigroesse;
-    if (command == "s002")
-        return p_.state.speicherplatz;
+    switch (p_.receive.pending()) {
+        case TransferCommand::readout:
+        case TransferCommand::download:
+            return p_.state.dateigroesse;
+        case TransferCommand::reconstruction:
+            return p_.state.speicherplatz;
+        case TransferCommand::none:
+            break;
+    }
     return 0;
 }
 
@@ -369,7 +375,7 @@ std::string DeviceTransfers::stream_time_left(double received, double total) con
 
 std::string DeviceTransfers::receiving_text(std::size_t received) const {
     const double total = stream_total();
-    if (total <= 0 || p_.receive.geraetebefehl == "a")
+    if (total <= 0 || p_.receive.pending() == TransferCommand::readout)
         return {};
     std::string text = "Empfange Daten: " + german_count(received) + " von " +
                        german_count(static_cast<std::size_t>(total)) + " Zeichen";
@@ -378,12 +384,12 @@ std::string DeviceTransfers::receiving_text(std::size_t received) const {
 }
 
 void DeviceTransfers::on_progress_tick() {
-    const std::string& command = p_.receive.geraetebefehl;
+    const TransferCommand command = p_.receive.pending();
     const double received = static_cast<double>(p_.receive.empfang.size());
     const double total = stream_total();
-    if (command == "a" || command == "d" || command == "s002")
+    if (command != TransferCommand::none)
         p_.status.balken_setzen(received, total);
-    if (command == "d" || command == "s002") {
+    if (is_card_stream(command)) {
         const std::string left = stream_time_left(received, total);
         if (!left.empty())
             p_.view.time_left(left);

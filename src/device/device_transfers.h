@@ -79,8 +79,8 @@ class DeviceTransfers {
 
     // Bound to the receive path.
     void transfer_ended();
-    void route(const std::string& command, std::string text, bool from_card = false);
-    void card_check(const std::string& command);
+    void route(TransferCommand command, std::string text, bool from_card = false);
+    void card_check(TransferCommand command);
     void transfer_finished();
 
     std::unique_ptr<Timer> Timer5;  // progress, 500 ms, while a transfer runs
@@ -94,9 +94,9 @@ class DeviceTransfers {
   private:
     double stream_total() const;  // what the device said the stream holds; 0: unknown
     std::string stream_time_left(double received, double total) const;
-    void start_stream(const std::string& command, std::function<void()> done);
+    void start_stream(TransferCommand command, std::function<void()> done);
     void route_readout(std::string text, bool from_card);
-    void route_stream(const std::string& command, std::string text, bool from_card);
+    void route_stream(TransferCommand command, std::string text, bool from_card);
     // Splits and saves; when the line broke off, the last piece is saved as incomplete.
     int save_pieces(std::string_view text, StreamKind kind,
                     const std::function<void(std::string_view)>& save);
@@ -109,8 +109,8 @@ class DeviceTransfers {
 
     Parts p_;
     StreamStoring storing_;
-    std::string storing_command_;  // "d", "s002" or "a" (only from a card)
-    std::string card_path_;        // the card file being imported
+    TransferCommand storing_command_ = TransferCommand::none;  // read-out only from a card
+    std::string card_path_;                                    // the card file being imported
     bool storing_from_card_ = false;
     std::function<void()> after_storing_;
     bool stopping_for_end_ = false;

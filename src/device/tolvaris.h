@@ -35,10 +35,10 @@ struct Tolvaris {
         // An operation takes the line clean: bytes nobody asked for go.
         jobs.before_job = [&receive] { receive.clear_leftovers(); };
         receive.events.device_transfer_ended = [this] { transfers.transfer_ended(); };
-        receive.events.device_transfer = [this](const std::string& command, std::string& text) {
+        receive.events.device_transfer = [this](TransferCommand command, std::string& text) {
             transfers.route(command, std::move(text));
         };
-        receive.events.card_check = [this](const std::string& command) {
+        receive.events.card_check = [this](TransferCommand command) {
             transfers.card_check(command);
         };
         receive.events.transfer_finished = [this] { transfers.transfer_finished(); };

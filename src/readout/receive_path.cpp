@@ -15,7 +15,7 @@ ReceivePath::ReceivePath(Clock& clock, CommPort& port, PortReader& reader, const
       settings_(settings) {}
 
 void ReceivePath::clear_leftovers() {
-    if (!geraetebefehl.empty() || acknowledging_)
+    if (pending_ != TransferCommand::none || acknowledging_)
         return;
     empfang.clear();
     pausenzaehler = 0;
@@ -26,7 +26,7 @@ bool ReceivePath::transfer_open() const {
     if (acknowledging_)
         return true;
     // In device mode with no command pending, bytes wait for a command's answer.
-    const bool handed_on_later = !(settings_.tolvaris_modus && geraetebefehl.empty());
+    const bool handed_on_later = !(settings_.tolvaris_modus && pending_ == TransferCommand::none);
     return (Timer2->is_active() || pausenzaehler > 0) && handed_on_later && !empfang.empty();
 }
 
@@ -129,10 +129,10 @@ void ReceivePath::no_data_tick() {
 
 void ReceivePath::end_of_transfer() {
     const bool device = settings_.tolvaris_modus;
-    const bool command_pending = !geraetebefehl.empty();
+    const bool command_pending = pending_ != TransferCommand::none;
     if (command_pending && device && port_.is_open() && events.device_transfer_ended)
         events.device_transfer_ended();
-    if (empfang.size() > 20 && !(geraetebefehl.empty() && device)) {
+    if (empfang.size() > 20 && !(!command_pending && device)) {
         show_count();
         if (!device) {
             if (events.printout)
@@ -148,7 +148,7 @@ void ReceivePath::end_of_transfer() {
     // read-out, so that it is never taken twice.
     if (command_pending || !device) {
         empfang.clear();
-        geraetebefehl.clear();
+        pending_ = TransferCommand::none;
     }
     if (!(sequence_running && sequence_running()))
         set_status({TitleStatus::State::idle});
@@ -169,14 +169,14 @@ void ReceivePath::send(std::string_view bytes) {
 }
 
 void ReceivePath::route_device_transfer() {
-    const std::string command = geraetebefehl;
+    const TransferCommand command = pending_;
     if (events.device_transfer)
         events.device_transfer(command, empfang);
-    if (command == "d" || command == "s002")
+    if (is_card_stream(command))
         return;
     if (events.card_check)
         events.card_check(command);
-    geraetebefehl.clear();
+    pending_ = TransferCommand::none;
 }
 
 void ReceivePath::begin_acknowledged() {

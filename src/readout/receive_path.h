@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "readout/title_status.h"
+#include "readout/transfer_command.h"
 #include "serial/comm_port.h"
 #include "serial/port_reader.h"
 #include "settings/settings.h"
@@ -27,11 +28,11 @@ class ReceivePath : public ReceivedBytes {
         std::function<void(const std::string& text)> printout;
         // Device mode: the end of a transfer while a command was pending.
         std::function<void()> device_transfer_ended;
-        // Device mode: a transfer that answers `command` ("a", "d", "s002", …).
-        // `text` is the stream; the handler may take it (a whole card is not copied).
-        std::function<void(const std::string& command, std::string& text)> device_transfer;
-        // Device mode, after a transfer that was no download: the card check.
-        std::function<void(const std::string& command)> card_check;
+        // Device mode: a transfer that answers `command`. `text` is the
+        // stream; the handler may take it (a whole card is not copied).
+        std::function<void(TransferCommand command, std::string& text)> device_transfer;
+        // Device mode, after a transfer that was no card stream: the card check.
+        std::function<void(TransferCommand command)> card_check;
         // Adapter mode: a transfer of 20 characters or fewer ended; it is no
         // printout and is dropped.
         std::function<void(const std::string& text)> short_transfer;
@@ -51,6 +52,14 @@ class ReceivePath : public ReceivedBytes {
     Events events;
     // Whether a start sequence runs (`sende_aktiv`): it keeps the title.
     std::function<bool()> sequence_running;
+
+    // Device mode: the answer to `command` comes next; what arrives until the
+    // transfer ends is handed to it.
+    void expect(TransferCommand command) { pending_ = command; }
+    // No answer is awaited any more (the device was stopped, a read-out
+    // through the device never got one).
+    void abandon() { pending_ = TransferCommand::none; }
+    TransferCommand pending() const { return pending_; }
 
     // Device mode was switched off: bytes that no device command will take
     // must not be glued to the front of the next printout.
@@ -76,7 +85,6 @@ class ReceivePath : public ReceivedBytes {
     bool daten_kommen = false;
     std::string antwort;
     bool quittiert = false;
-    std::string geraetebefehl;
     std::unique_ptr<Timer> Timer2;  // the silence counter, 500 ms
 
   private:
@@ -103,6 +111,7 @@ class ReceivePath : public ReceivedBytes {
     bool marker_seen_ = false;
     bool acknowledging_ = false;
     bool cut_off_ = false;
+    TransferCommand pending_ = TransferCommand::none;  // `geraetebefehl` of the original design
 };
 
 }  // namespace velko

@@ -51,8 +51,8 @@ class ClearGuardTest : public DeviceTab {
         clock.advance_by(100);
         return clock.run_until(
             [&] {
-                return f.receive().geraetebefehl.empty() && !f.tolvaris()->jobs.held() &&
-                       !f.tolvaris()->jobs.busy();
+                return f.receive().pending() == TransferCommand::none &&
+                       !f.tolvaris()->jobs.held() && !f.tolvaris()->jobs.busy();
             },
             120'000);
     }

@@ -133,7 +133,8 @@ TEST_F(Operations, TheCardCheckShowsTheClassOfTheCode) {
         device.answers["r"] = r + cs;
         device.commands.clear();
         view.device_tab_shown = 0;
-        ASSERT_TRUE(run([&](auto done) { status.mmc_status_pruefen("d", done); }));
+        ASSERT_TRUE(
+            run([&](auto done) { status.mmc_status_pruefen(TransferCommand::download, done); }));
         EXPECT_EQ(view.label, c.label);
         EXPECT_EQ(view.label_colour, c.colour);
         EXPECT_EQ(view.device_tab_shown, c.device_tab);
@@ -145,7 +146,7 @@ TEST_F(Operations, TheCardCheckShowsTheClassOfTheCode) {
 TEST_F(Operations, AnUnreadableCardStatusIsNotCalledReady) {
     device.answers["r"] = "kaputt";
     link.verbunden = true;
-    ASSERT_TRUE(run([&](auto done) { status.mmc_status_pruefen("", done); }));
+    ASSERT_TRUE(run([&](auto done) { status.mmc_status_pruefen(TransferCommand::none, done); }));
     EXPECT_EQ(view.label, "Kartenstatus nicht lesbar");
     EXPECT_EQ(view.label_colour, kRed);
 }
@@ -154,9 +155,9 @@ TEST_F(Operations, TheMessageForM2ComesOnlyAfterATransfer) {
     device.answers["r"] =
         "3500001280001234000000"
         "1D";
-    ASSERT_TRUE(run([&](auto done) { status.mmc_status_pruefen("", done); }));
+    ASSERT_TRUE(run([&](auto done) { status.mmc_status_pruefen(TransferCommand::none, done); }));
     EXPECT_EQ(view.m2_messages, 0);
-    ASSERT_TRUE(run([&](auto done) { status.mmc_status_pruefen("a", done); }));
+    ASSERT_TRUE(run([&](auto done) { status.mmc_status_pruefen(TransferCommand::readout, done); }));
     EXPECT_EQ(view.m2_messages, 1);
 }
 

@@ -250,8 +250,11 @@ TEST_F(DeviceTab, ADownloadStoresEachPrintoutReadsTheListOnceAndSelectsTheNew) {
     QTest::mouseClick(f.device()->tolvaris_lesen_d, Qt::LeftButton);
     clock.advance_by(100);
     ASSERT_TRUE(idle(f));
-    clock.run_until([&] { return f.receive().geraetebefehl.empty() && !f.tolvaris()->jobs.held(); },
-                    120'000);
+    clock.run_until(
+        [&] {
+            return f.receive().pending() == TransferCommand::none && !f.tolvaris()->jobs.held();
+        },
+        120'000);
     ASSERT_TRUE(idle(f));
     const auto in_folder = txt_files(folder());
     ASSERT_EQ(in_folder.size(), 4u);  // alt.txt and the three of the card

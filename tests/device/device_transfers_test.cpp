@@ -50,7 +50,7 @@ class Transfers : public OpenDeviceLine {
         return clock.run_until(
             [&] {
                 return !device.jobs.busy() && !device.jobs.held() &&
-                       receive.geraetebefehl.empty() && !receive.Timer2->is_active();
+                       receive.pending() == TransferCommand::none && !receive.Timer2->is_active();
             },
             limit_ms);
     }
@@ -134,8 +134,9 @@ TEST_F(Transfers, CancellingADownloadStopsTheDeviceAndDropsWhatCame) {
     clock.run_until([&] { return receive.empfang.size() > 4000; }, 60'000);
     ASSERT_TRUE(device.transfers.download_running());
     device.transfers.download_click();
-    ASSERT_TRUE(settle()) << device.jobs.busy() << device.jobs.held() << receive.geraetebefehl
-                          << receive.Timer2->is_active() << " " << receive.empfang.size();
+    ASSERT_TRUE(settle()) << device.jobs.busy() << device.jobs.held()
+                          << static_cast<int>(receive.pending()) << receive.Timer2->is_active()
+                          << " " << receive.empfang.size();
     EXPECT_GE(machine->streams_stopped(), 1);
     EXPECT_TRUE(saver.saved.empty());
     EXPECT_EQ(receive.empfang, "");

@@ -29,10 +29,13 @@ class Engine : public ::testing::Test {
         receive.events.printout = [this](const std::string& t) {
             printouts.push_back({clock.now_ms(), t});
         };
-        receive.events.device_transfer = [this](const std::string& c, const std::string& t) {
-            device_transfers.push_back(c + ":" + t);
+        // By the command's letters, so a table reads as the line does.
+        receive.events.device_transfer = [this](TransferCommand c, const std::string& t) {
+            device_transfers.push_back(wire_text(c) + ":" + t);
         };
-        receive.events.card_check = [this](const std::string& c) { card_checks.push_back(c); };
+        receive.events.card_check = [this](TransferCommand c) {
+            card_checks.push_back(wire_text(c));
+        };
         receive.events.after_tick = [this] { start.on_receive_tick(); };
         receive.sequence_running = [this] { return start.sende_aktiv; };
         start.events.status = [this](const TitleStatus& s) { statuses.push_back(s.text()); };

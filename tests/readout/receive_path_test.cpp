@@ -25,7 +25,7 @@ TEST_F(ReceivePathTest, BurstsEndAsOnePrintoutTwoToTwoAndAHalfSecondsAfterTheLas
 struct TransferCase {
     const char* what;
     bool device_mode;
-    const char* command;  // the pending device command
+    TransferCommand command;  // the pending device command
     std::string sent;
     std::vector<std::string> printouts;
     std::vector<std::string> device_transfers;
@@ -38,7 +38,7 @@ class TransferEnd : public Engine, public ::testing::WithParamInterface<Transfer
 TEST_P(TransferEnd, IsHandedOnByModeAndCommand) {
     const TransferCase& c = GetParam();
     settings.tolvaris_modus = c.device_mode;
-    receive.geraetebefehl = c.command;
+    receive.expect(c.command);
     port.send_at(100, c.sent);
     clock.advance_by(5000);
     std::vector<std::string> texts;
@@ -55,23 +55,50 @@ const std::string k21 = text_of(21);
 INSTANTIATE_TEST_SUITE_P(
     Cases, TransferEnd,
     ::testing::Values(
-        TransferCase{"21 characters are a printout", false, "", k21, {k21}, {}, {}, ""},
-        TransferCase{"20 are none", false, "", text_of(20), {}, {}, {}, ""},
+        TransferCase{
+            "21 characters are a printout", false, TransferCommand::none, k21, {k21}, {}, {}, ""},
+        TransferCase{"20 are none", false, TransferCommand::none, text_of(20), {}, {}, {}, ""},
         TransferCase{"a NUL at the front drops the chunk",
                      false,
-                     "",
+                     TransferCommand::none,
                      std::string(1, '\0') + k21,
                      {},
                      {},
                      {},
                      ""},
-        TransferCase{
-            "device mode, nothing pending: left for a command", true, "", k21, {}, {}, {}, k21},
-        TransferCase{"a download", true, "d", k21, {}, {"d:" + k21}, {}, ""},
-        TransferCase{"a reconstruction", true, "s002", k21, {}, {"s002:" + k21}, {}, ""},
-        TransferCase{
-            "a direct read-out, then the card check", true, "a", k21, {}, {"a:" + k21}, {"a"}, ""},
-        TransferCase{"too short for the device either", true, "d", text_of(20), {}, {}, {}, ""}),
+        TransferCase{"device mode, nothing pending: left for a command",
+                     true,
+                     TransferCommand::none,
+                     k21,
+                     {},
+                     {},
+                     {},
+                     k21},
+        TransferCase{"a download", true, TransferCommand::download, k21, {}, {"d:" + k21}, {}, ""},
+        TransferCase{"a reconstruction",
+                     true,
+                     TransferCommand::reconstruction,
+                     k21,
+                     {},
+                     {"s002:" + k21},
+                     {},
+                     ""},
+        TransferCase{"a direct read-out, then the card check",
+                     true,
+                     TransferCommand::readout,
+                     k21,
+                     {},
+                     {"a:" + k21},
+                     {"a"},
+                     ""},
+        TransferCase{"too short for the device either",
+                     true,
+                     TransferCommand::download,
+                     text_of(20),
+                     {},
+                     {},
+                     {},
+                     ""}),
     CaseByWhat{});
 
 TEST_F(ReceivePathTest, SohIsAnsweredWithTheCodeAndSynEchoedOnEveryLaterDataTick) {
