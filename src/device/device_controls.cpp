@@ -494,8 +494,11 @@ void DeviceControls::status_line(const std::string& text) {
 void DeviceControls::status_melden(const std::string& line) {
     next_log_row_ = std::clamp(next_log_row_, 0, tab_.List3->count());
     tab_.List3->insertItem(next_log_row_++, to_q(line));
-    if (line.starts_with("F E H L E R"))
-        operation_error_ = line;
+}
+
+void DeviceControls::status_fehler(const std::string& line) {
+    status_melden(line);
+    operation_error_ = line;
 }
 
 void DeviceControls::error_label(const std::string& text, Rgb colour) {

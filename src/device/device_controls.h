@@ -82,6 +82,7 @@ class DeviceControls : public QObject, public DeviceView {
 
     // DeviceView
     void status_melden(const std::string& line) override;
+    void status_fehler(const std::string& line) override;
     void error_label(const std::string& text, Rgb colour) override;
     void balken_zeigen() override;
     void balken_breite(int twips) override;

@@ -110,7 +110,7 @@ void DeviceLink::befehl_senden(DeviceCommand command, bool& fehler, Done done) {
     attempt_ = 0;
     auto go = [this] {
         if (!verbunden) {
-            view_.status_melden(kNoConnection);
+            view_.status_fehler(kNoConnection);
             view_.error_label(kNotFound, kRed);
             attempt_ = 0;
             if (Done d = std::exchange(after_command_, nullptr))
@@ -144,7 +144,7 @@ void DeviceLink::after_command() {
             try_command();
             return;
         }
-        view_.status_melden(command_.fehlertext);
+        view_.status_fehler(command_.fehlertext);
         *fehler_ = true;
         attempt_ = 0;
         if (Done d = std::exchange(after_command_, nullptr))
@@ -165,7 +165,7 @@ void DeviceLink::write_failed(const std::string& error) {
         return;
     }
     if (Done d = std::exchange(after_command_, nullptr)) {
-        view_.status_melden(command_.fehlertext);
+        view_.status_fehler(command_.fehlertext);
         *fehler_ = true;
         attempt_ = 0;
         d();

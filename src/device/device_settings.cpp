@@ -53,7 +53,7 @@ void DeviceSettings::read_back() {
     link_.befehl_senden({"c", 17, kReadBackError, {1, 16}, {1, 16}}, fehler_, [this] {
         const std::string& a = link_.answer();
         if (a.size() < 18 || a.compare(0, 8, key_) != 0 || a.compare(8, 8, options_) != 0)
-            view_.status_melden(kWriteError);
+            view_.status_fehler(kWriteError);
         link_.clear_answer();
         status_.balken_setzen(6, 7);
         view_.balken_verbergen();

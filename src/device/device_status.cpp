@@ -48,7 +48,7 @@ void DeviceStatus::query_settings() {
         const SettingsReport e = read_settings_answer(link_.answer());
         if (!e.ok) {
             fehler_ = true;
-            view_.status_melden(kSettingsError);
+            view_.status_fehler(kSettingsError);
         } else {
             if (e.marquee) {
                 // Shown, not sent back to the device.
