@@ -103,9 +103,8 @@ void DeviceLink::after_connection_test() {
         done();
 }
 
-void DeviceLink::befehl_senden(DeviceCommand command, bool& fehler, Done done) {
+void DeviceLink::befehl_senden(DeviceCommand command, Answered done) {
     command_ = std::move(command);
-    fehler_ = &fehler;
     after_command_ = std::move(done);
     attempt_ = 0;
     auto go = [this] {
@@ -113,11 +112,10 @@ void DeviceLink::befehl_senden(DeviceCommand command, bool& fehler, Done done) {
             view_.status_fehler(kNoConnection);
             view_.error_label(kNotFound, kRed);
             attempt_ = 0;
-            if (Done d = std::exchange(after_command_, nullptr))
-                d();
+            if (Answered d = std::exchange(after_command_, nullptr))
+                d(CommandOutcome::not_connected);
             return;
         }
-        *fehler_ = false;
         try_command();
     };
     if (verbunden)
@@ -135,8 +133,8 @@ void DeviceLink::try_command() {
 void DeviceLink::after_command() {
     if (answer_accepted(buffer_, command_.antwortlaenge, command_.r1, command_.r2)) {
         attempt_ = 0;
-        if (Done d = std::exchange(after_command_, nullptr))
-            d();
+        if (Answered d = std::exchange(after_command_, nullptr))
+            d(CommandOutcome::answered);
         return;
     }
     text_senden(device_frame("w001"), [this] {
@@ -145,10 +143,9 @@ void DeviceLink::after_command() {
             return;
         }
         view_.status_fehler(command_.fehlertext);
-        *fehler_ = true;
         attempt_ = 0;
-        if (Done d = std::exchange(after_command_, nullptr))
-            d();
+        if (Answered d = std::exchange(after_command_, nullptr))
+            d(CommandOutcome::failed);
     });
 }
 
@@ -164,11 +161,10 @@ void DeviceLink::write_failed(const std::string& error) {
         d();
         return;
     }
-    if (Done d = std::exchange(after_command_, nullptr)) {
+    if (Answered d = std::exchange(after_command_, nullptr)) {
         view_.status_fehler(command_.fehlertext);
-        *fehler_ = true;
         attempt_ = 0;
-        d();
+        d(CommandOutcome::failed);
     }
 }
 

@@ -33,11 +33,23 @@ struct DeviceCommand {
     ExcludedRange r1, r2;
 };
 
+// How a command ended: answered as asked, every try failed, or no
+// connection could be made (nothing went out).
+enum class CommandOutcome { answered, failed, not_connected };
+
+// The original design's flag `fehler` after a command: false once a command
+// went out and was answered, true when every try failed, unchanged when
+// there was no connection.
+inline bool fehler_after(bool fehler, CommandOutcome outcome) {
+    return outcome == CommandOutcome::not_connected ? fehler : outcome == CommandOutcome::failed;
+}
+
 class DeviceLink : public ReceivedBytes {
   public:
     DeviceLink(Clock& clock, CommPort& port, PortReader& reader, DeviceView& view);
 
     using Done = std::function<void()>;
+    using Answered = std::function<void(CommandOutcome)>;
 
     // The line is the link's from here: every byte the port gives is answer.
     void take_line();
@@ -50,10 +62,9 @@ class DeviceLink : public ReceivedBytes {
     // that the link is over.
     void say_goodbye();
     void verbindung_pruefen(Done done);
-    // Sends one command. `fehler` is set false when the command goes out and
-    // true when every try failed; without a connection it keeps its value.
-    // The answer is in answer() when `done` runs.
-    void befehl_senden(DeviceCommand command, bool& fehler, Done done);
+    // Sends one command; `done` learns how it ended, and the answer is in
+    // answer() then.
+    void befehl_senden(DeviceCommand command, Answered done);
     // Ends what runs, without calling its `done` (the program ends, or the
     // port went away under a download).
     void stop();
@@ -95,9 +106,8 @@ class DeviceLink : public ReceivedBytes {
     Done after_text_;
     // The command being tried.
     DeviceCommand command_;
-    bool* fehler_ = nullptr;
     int attempt_ = 0;
-    Done after_command_;
+    Answered after_command_;
     Done after_test_;
     bool second_test_ = false;
 };

@@ -42,7 +42,7 @@ void DeviceSettings::write_next(std::size_t k) {
         read_back();
         return;
     }
-    link_.befehl_senden({commands[k]}, fehler_, [this, k] {
+    link_.befehl_senden({commands[k]}, [this, k](CommandOutcome) {
         link_.clear_answer();
         status_.balken_setzen(static_cast<double>(k + 1), 7);
         write_next(k + 1);
@@ -50,7 +50,7 @@ void DeviceSettings::write_next(std::size_t k) {
 }
 
 void DeviceSettings::read_back() {
-    link_.befehl_senden({"c", 17, kReadBackError, {1, 16}, {1, 16}}, fehler_, [this] {
+    link_.befehl_senden({"c", 17, kReadBackError, {1, 16}, {1, 16}}, [this](CommandOutcome) {
         const std::string& a = link_.answer();
         if (a.size() < 18 || a.compare(0, 8, key_) != 0 || a.compare(8, 8, options_) != 0)
             view_.status_fehler(kWriteError);
@@ -71,7 +71,7 @@ void DeviceSettings::reset_base_settings(Done done) {
 void DeviceSettings::reset_step(int k) {
     static const char* const commands[] = {"A07E", "B030", "C090"};
     if (k < 3) {
-        link_.befehl_senden({commands[k]}, fehler_, [this, k] {
+        link_.befehl_senden({commands[k]}, [this, k](CommandOutcome) {
             if (k < 2)
                 status_.balken_setzen(k + 1, 3);
             reset_step(k + 1);
@@ -93,7 +93,7 @@ void DeviceSettings::marquee(int value, Done done) {
         return;
     }
     done_ = std::move(done);
-    link_.befehl_senden({marquee_command(value)}, fehler_, [this] {
+    link_.befehl_senden({marquee_command(value)}, [this](CommandOutcome) {
         link_.clear_answer();
         if (Done d = std::exchange(done_, nullptr))
             d();
@@ -103,7 +103,7 @@ void DeviceSettings::marquee(int value, Done done) {
 void DeviceSettings::test_command(std::string text, std::function<void(const std::string&)> shown,
                                   Done done) {
     done_ = std::move(done);
-    link_.befehl_senden({std::move(text)}, fehler_, [this, shown = std::move(shown)] {
+    link_.befehl_senden({std::move(text)}, [this, shown = std::move(shown)](CommandOutcome) {
         shown(link_.answer());
         link_.clear_answer();
         if (Done d = std::exchange(done_, nullptr))

@@ -38,7 +38,6 @@ class DeviceSettings {
     DeviceView& view_;
     DeviceState& state_;
     DeviceStatus& status_;
-    bool fehler_ = false;
     std::string key_, options_;
     Done done_;
 };

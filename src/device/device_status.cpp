@@ -33,7 +33,8 @@ void DeviceStatus::status_abfragen(Done done) {
     view_.balken_zeigen();
     view_.balken_breite(0);
     view_.status_melden(" ");
-    link_.befehl_senden({"i"}, fehler_, [this] {
+    link_.befehl_senden({"i"}, [this](CommandOutcome o) {
+        fehler_ = fehler_after(fehler_, o);
         if (auto line = version_line(link_.answer()))
             view_.status_melden(*line);
         link_.clear_answer();
@@ -44,7 +45,8 @@ void DeviceStatus::status_abfragen(Done done) {
 }
 
 void DeviceStatus::query_settings() {
-    link_.befehl_senden({"e", 0, kSettingsError}, fehler_, [this] {
+    link_.befehl_senden({"e", 0, kSettingsError}, [this](CommandOutcome o) {
+        fehler_ = fehler_after(fehler_, o);
         const SettingsReport e = read_settings_answer(link_.answer());
         if (!e.ok) {
             fehler_ = true;
@@ -66,7 +68,8 @@ void DeviceStatus::query_settings() {
 }
 
 void DeviceStatus::query_error_fields() {
-    link_.befehl_senden({"x"}, fehler_, [this] {
+    link_.befehl_senden({"x"}, [this](CommandOutcome o) {
+        fehler_ = fehler_after(fehler_, o);
         if (!fehler_)
             for (const std::string& line : error_field_lines(link_.answer()))
                 view_.status_melden(line);
@@ -78,7 +81,8 @@ void DeviceStatus::query_error_fields() {
 }
 
 void DeviceStatus::query_codes() {
-    link_.befehl_senden({"c", 17, kCodesError, {1, 16}, {1, 16}}, fehler_, [this] {
+    link_.befehl_senden({"c", 17, kCodesError, {1, 16}, {1, 16}}, [this](CommandOutcome o) {
+        fehler_ = fehler_after(fehler_, o);
         if (!fehler_) {
             const CodesReport c = read_codes_answer(link_.answer());
             view_.status_melden(c.line);
@@ -92,7 +96,8 @@ void DeviceStatus::query_codes() {
 }
 
 void DeviceStatus::query_card() {
-    link_.befehl_senden({"r", 23, kCardError}, fehler_, [this] {
+    link_.befehl_senden({"r", 23, kCardError}, [this](CommandOutcome o) {
+        fehler_ = fehler_after(fehler_, o);
         if (!fehler_) {
             const CardReport r = read_card_answer(link_.answer());
             state_.ausdruckanzahl = r.ausdruckanzahl;
@@ -106,7 +111,8 @@ void DeviceStatus::query_card() {
 }
 
 void DeviceStatus::query_card_info() {
-    link_.befehl_senden({"m", 73, kCardInfoError, {1, 24}, {1, 24}}, fehler_, [this] {
+    link_.befehl_senden({"m", 73, kCardInfoError, {1, 24}, {1, 24}}, [this](CommandOutcome o) {
+        fehler_ = fehler_after(fehler_, o);
         if (!fehler_) {
             const CardInfoReport m = read_card_info_answer(link_.answer());
             state_.dateigroesse = m.dateigroesse;
@@ -131,7 +137,10 @@ void DeviceStatus::mmc_status_pruefen(TransferCommand modus, Done done) {
     modus_ = modus;
     check_done_ = std::move(done);
     check_fehler_ = false;
-    link_.befehl_senden({"r", 23, kCardError}, check_fehler_, [this] { after_card_check(); });
+    link_.befehl_senden({"r", 23, kCardError}, [this](CommandOutcome o) {
+        check_fehler_ = fehler_after(check_fehler_, o);
+        after_card_check();
+    });
 }
 
 void DeviceStatus::after_card_check() {
@@ -158,7 +167,8 @@ void DeviceStatus::after_card_check() {
         run(check_done_);
         return;
     }
-    link_.befehl_senden({"w001"}, check_fehler_, [this] {
+    link_.befehl_senden({"w001"}, [this](CommandOutcome o) {
+        check_fehler_ = fehler_after(check_fehler_, o);
         link_.clear_answer();
         if (modus_ != TransferCommand::none)
             view_.m2_message();

@@ -59,7 +59,8 @@ void DeviceTransfers::start_stream(TransferCommand command, std::function<void()
         p_.view.balken_zeigen();
     p_.jobs.hold();
     p_.jobs.hand_over_at_end();
-    p_.link.befehl_senden({wire_text(command)}, fehler_, std::move(done));
+    p_.link.befehl_senden({wire_text(command)},
+                          [done = std::move(done)](CommandOutcome) { done(); });
 }
 
 void DeviceTransfers::download_click() {
@@ -71,7 +72,7 @@ void DeviceTransfers::download_click() {
         // "S" stops the device; what came so far is dropped, the printouts
         // are still on the card.
         p_.jobs.enqueue_first([this](auto done) {
-            p_.link.befehl_senden({"S"}, fehler_, [this, done] {
+            p_.link.befehl_senden({"S"}, [this, done](CommandOutcome) {
                 p_.link.clear_answer();
                 p_.receive.empfang.clear();
                 p_.receive.abandon();
@@ -166,7 +167,7 @@ void DeviceTransfers::direct_readout(
 void DeviceTransfers::delete_printouts(std::function<void()> sent) {
     p_.jobs.enqueue([this, sent = std::move(sent)](auto done) {
         p_.link.befehl_senden(
-            {"l001", 0, "F E H L E R  beim L\xF6schen (l001)"}, fehler_, [this, done, sent] {
+            {"l001", 0, "F E H L E R  beim L\xF6schen (l001)"}, [this, done, sent](CommandOutcome) {
                 if (p_.link.verbunden && sent)
                     sent();
                 p_.link.clear_answer();

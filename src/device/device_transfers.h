@@ -117,7 +117,6 @@ class DeviceTransfers {
     bool download_running_ = false;
     bool reconstruction_running_ = false;
     std::int64_t stream_started_ms_ = 0;
-    bool fehler_ = false;
 };
 
 }  // namespace velko

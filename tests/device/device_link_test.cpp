@@ -51,10 +51,17 @@ TEST_F(LinkTest, TheConnectionTest) {
 
 TEST_F(LinkTest, WithoutAConnectionNothingIsSentAndTheFlagStaysAsGiven) {
     device.echoes = false;
-    bool fehler = true;
-    ASSERT_TRUE(run([&](auto done) { link.befehl_senden({"e", 0, "egal"}, fehler, done); }));
+    CommandOutcome outcome = CommandOutcome::answered;
+    ASSERT_TRUE(run([&](auto done) {
+        link.befehl_senden({"e", 0, "egal"}, [&, done](CommandOutcome o) {
+            outcome = o;
+            done();
+        });
+    }));
     EXPECT_EQ(port.written(), "\xE4\xDF\xE4");
-    EXPECT_TRUE(fehler);
+    EXPECT_EQ(outcome, CommandOutcome::not_connected);
+    EXPECT_TRUE(fehler_after(true, outcome));
+    EXPECT_FALSE(fehler_after(false, outcome));
     EXPECT_EQ(view.log,
               std::vector<std::string>{"F E H L E R : Keine Verbindung zum Tolvaris m\xF6glich"});
     EXPECT_EQ(view.label, "Tolvaris nicht gefunden");
@@ -63,7 +70,12 @@ TEST_F(LinkTest, WithoutAConnectionNothingIsSentAndTheFlagStaysAsGiven) {
 
 TEST_F(LinkTest, AnUnverifiedCommandGoesOnceEvenWithoutAnAnswer) {
     bool fehler = true;
-    ASSERT_TRUE(run([&](auto done) { link.befehl_senden({"l001"}, fehler, done); }));
+    ASSERT_TRUE(run([&](auto done) {
+        link.befehl_senden({"l001"}, [&, done](CommandOutcome o) {
+            fehler = fehler_after(fehler, o);
+            done();
+        });
+    }));
     EXPECT_EQ(device.commands, std::vector<std::string>{"l001"});
     EXPECT_FALSE(fehler);
 }
@@ -72,7 +84,10 @@ TEST_F(LinkTest, AWrongAnswerIsTriedThreeTimesWithW001Between) {
     device.answers["c"] = "13572468lES     01";  // the checksum must read 0
     bool fehler = false;
     ASSERT_TRUE(run([&](auto done) {
-        link.befehl_senden({"c", 17, "kaputt", {1, 16}, {1, 16}}, fehler, done);
+        link.befehl_senden({"c", 17, "kaputt", {1, 16}, {1, 16}}, [&, done](CommandOutcome o) {
+            fehler = fehler_after(fehler, o);
+            done();
+        });
     }));
     EXPECT_EQ(device.commands, (std::vector<std::string>{"c", "w001", "c", "w001", "c", "w001"}));
     EXPECT_TRUE(fehler);
@@ -92,7 +107,10 @@ TEST_F(LinkTest, AFailedWriteEndsTheCommandAtOnceWithItsReason) {
         port.fail_writes("Eingabe-/Ausgabefehler");
         bool fehler = false;
         ASSERT_TRUE(run([&](auto done) {
-            link.befehl_senden({"c", 17, "kaputt", {1, 16}, {1, 16}}, fehler, done);
+            link.befehl_senden({"c", 17, "kaputt", {1, 16}, {1, 16}}, [&, done](CommandOutcome o) {
+                fehler = fehler_after(fehler, o);
+                done();
+            });
         }));
         EXPECT_EQ(clock.now_ms(), t0) << "nothing waited for";
         EXPECT_FALSE(link.verbunden);
@@ -121,7 +139,8 @@ TEST_F(LinkTest, AnAnswerRightOnTheSecondTryEndsTheTries) {
     bool fehler = true;
     std::string answer;
     ASSERT_TRUE(run([&](auto done) {
-        link.befehl_senden({"c", 17, "kaputt", {1, 16}, {1, 16}}, fehler, [&, done] {
+        link.befehl_senden({"c", 17, "kaputt", {1, 16}, {1, 16}}, [&, done](CommandOutcome o) {
+            fehler = fehler_after(fehler, o);
             answer = link.answer();
             done();
         });
