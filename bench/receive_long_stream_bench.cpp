@@ -123,8 +123,8 @@ void BM_ReceiveWholeCard(benchmark::State& state) {
             tick_s[i] = std::chrono::duration<double>(Steady::now() - t0).count();
         }
         faults.push_back(minor_faults());
-        const std::size_t held = line.receive.empfang.size();
-        const std::size_t capacity = line.receive.empfang.capacity();
+        const std::size_t held = line.receive.received().size();
+        const std::size_t capacity = line.receive.received().capacity();
         const long hwm = status_kb("VmHWM");
         line.clock.advance_by(3000);
         if (held != stream.size() || handed != stream.size() || !whole) {

@@ -74,7 +74,7 @@ void DeviceTransfers::download_click() {
         p_.jobs.enqueue_first([this](auto done) {
             p_.link.befehl_senden({"S"}, [this, done](CommandOutcome) {
                 p_.link.clear_answer();
-                p_.receive.empfang.clear();
+                p_.receive.drop_received();
                 p_.receive.abandon();
                 set_download_running(false);
                 Timer5->stop();
@@ -386,7 +386,7 @@ std::string DeviceTransfers::receiving_text(std::size_t received) const {
 
 void DeviceTransfers::on_progress_tick() {
     const TransferCommand command = p_.receive.pending();
-    const double received = static_cast<double>(p_.receive.empfang.size());
+    const double received = static_cast<double>(p_.receive.received().size());
     const double total = stream_total();
     if (command != TransferCommand::none)
         p_.status.balken_setzen(received, total);

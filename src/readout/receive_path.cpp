@@ -17,7 +17,7 @@ ReceivePath::ReceivePath(Clock& clock, CommPort& port, PortReader& reader, const
 void ReceivePath::clear_leftovers() {
     if (pending_ != TransferCommand::none || acknowledging_)
         return;
-    empfang.clear();
+    empfang_.clear();
     pausenzaehler = 0;
     Timer2->stop();
 }
@@ -27,7 +27,7 @@ bool ReceivePath::transfer_open() const {
         return true;
     // In device mode with no command pending, bytes wait for a command's answer.
     const bool handed_on_later = !(settings_.tolvaris_modus && pending_ == TransferCommand::none);
-    return (Timer2->is_active() || pausenzaehler > 0) && handed_on_later && !empfang.empty();
+    return (Timer2->is_active() || pausenzaehler > 0) && handed_on_later && !empfang_.empty();
 }
 
 void ReceivePath::line_lost() {
@@ -75,25 +75,25 @@ void ReceivePath::set_status(TitleStatus status) {
 }
 
 void ReceivePath::show_count() {
-    set_status({TitleStatus::State::receiving, empfang.size()});
+    set_status({TitleStatus::State::receiving, empfang_.size()});
 }
 
 // Keeps track of what the buffer holds, so that each tick looks only at the
 // new bytes: a long printout costs linear time.
 void ReceivePath::append_received(const std::string& chunk) {
-    if (empfang.size() < scanned_size_) {
+    if (empfang_.size() < scanned_size_) {
         syn_seen_ = false;
         marker_seen_ = false;
         scanned_size_ = 0;
     }
-    empfang += chunk;
-    if (!syn_seen_ && empfang.find(SYN, scanned_size_) != std::string::npos)
+    empfang_ += chunk;
+    if (!syn_seen_ && empfang_.find(SYN, scanned_size_) != std::string::npos)
         syn_seen_ = true;
     const std::size_t overlap = kDialogEndMarker.size() - 1;
     const std::size_t from = scanned_size_ > overlap ? scanned_size_ - overlap : 0;
-    if (!marker_seen_ && empfang.find(kDialogEndMarker, from) != std::string::npos)
+    if (!marker_seen_ && empfang_.find(kDialogEndMarker, from) != std::string::npos)
         marker_seen_ = true;
-    scanned_size_ = empfang.size();
+    scanned_size_ = empfang_.size();
 }
 
 void ReceivePath::data_tick(const std::string& chunk) {
@@ -112,7 +112,7 @@ void ReceivePath::data_tick(const std::string& chunk) {
     show_count();
     if (protocol_mode(settings_.baudrate) == ProtocolMode::dialog) {
         if (!quittiert && marker_seen_) {
-            empfang.clear();
+            empfang_.clear();
             quittiert = true;
         }
         if (quittiert)
@@ -132,22 +132,22 @@ void ReceivePath::end_of_transfer() {
     const bool command_pending = pending_ != TransferCommand::none;
     if (command_pending && device && port_.is_open() && events.device_transfer_ended)
         events.device_transfer_ended();
-    if (empfang.size() > 20 && !(!command_pending && device)) {
+    if (empfang_.size() > 20 && !(!command_pending && device)) {
         show_count();
         if (!device) {
             if (events.printout)
-                events.printout(empfang);
+                events.printout(empfang_);
         } else {
             route_device_transfer();
         }
-    } else if (!device && !empfang.empty() && events.short_transfer) {
-        events.short_transfer(empfang);
+    } else if (!device && !empfang_.empty() && events.short_transfer) {
+        events.short_transfer(empfang_);
     }
     // In device mode with no command pending the text stays: a device command
     // may still take it. Text handed to a command goes, also after a direct
     // read-out, so that it is never taken twice.
     if (command_pending || !device) {
-        empfang.clear();
+        empfang_.clear();
         pending_ = TransferCommand::none;
     }
     if (!(sequence_running && sequence_running()))
@@ -171,7 +171,7 @@ void ReceivePath::send(std::string_view bytes) {
 void ReceivePath::route_device_transfer() {
     const TransferCommand command = pending_;
     if (events.device_transfer)
-        events.device_transfer(command, empfang);
+        events.device_transfer(command, empfang_);
     if (is_card_stream(command))
         return;
     if (events.card_check)
@@ -193,7 +193,7 @@ void ReceivePath::acknowledged_chunk(const std::string& chunk) {
         return;
     append_received(chunk);
     send("@");
-    if (empfang.size() % 52 == 0)
+    if (empfang_.size() % 52 == 0)
         show_count();
     pausenzaehler = 0;
 }

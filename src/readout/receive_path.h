@@ -60,6 +60,11 @@ class ReceivePath : public ReceivedBytes {
     // through the device never got one).
     void abandon() { pending_ = TransferCommand::none; }
     TransferCommand pending() const { return pending_; }
+    // What the transfer that is open has brought so far (`empfang`).
+    const std::string& received() const { return empfang_; }
+    // The device was stopped in mid-stream: what came is dropped, the
+    // printouts are still on the card.
+    void drop_received() { empfang_.clear(); }
 
     // Device mode was switched off: bytes that no device command will take
     // must not be glued to the front of the next printout.
@@ -80,7 +85,6 @@ class ReceivePath : public ReceivedBytes {
     bool wants_ticks() const override;
     bool wants_each_chunk() const override { return acknowledging_; }
 
-    std::string empfang;
     double pausenzaehler = 0;
     bool daten_kommen = false;
     std::string antwort;
@@ -112,6 +116,7 @@ class ReceivePath : public ReceivedBytes {
     bool acknowledging_ = false;
     bool cut_off_ = false;
     TransferCommand pending_ = TransferCommand::none;  // `geraetebefehl` of the original design
+    std::string empfang_;                              // the receive buffer
 };
 
 }  // namespace velko

@@ -80,7 +80,7 @@ void StartSequence::wait(double threshold, EarlyEnd early, Step next) {
 
 // A handshake byte from the adapter is no answer; a printout is longer.
 bool StartSequence::printout_coming() const {
-    return receive_.empfang.size() > 20;
+    return receive_.received().size() > 20;
 }
 
 void StartSequence::on_receive_tick() {

@@ -327,7 +327,7 @@ TEST_F(DeviceTab, EndingDuringADownloadStoresWhatArrivedBeforeTheEnd) {
     Form1& f = ready(config);
     QTest::mouseClick(f.device()->tolvaris_lesen_d, Qt::LeftButton);
     ASSERT_TRUE(
-        clock.run_until([&] { return f.receive().empfang.size() > 2048 + 20'000; }, 60'000));
+        clock.run_until([&] { return f.receive().received().size() > 2048 + 20'000; }, 60'000));
     ASSERT_TRUE(f.receive().transfer_open());
     dialogs.answer_ok = true;
     f.endebutton_Click();

@@ -131,15 +131,15 @@ TEST_F(Transfers, CancellingADownloadStopsTheDeviceAndDropsWhatCame) {
     c.printouts = 40;
     with(c);
     device.transfers.download_click();
-    clock.run_until([&] { return receive.empfang.size() > 4000; }, 60'000);
+    clock.run_until([&] { return receive.received().size() > 4000; }, 60'000);
     ASSERT_TRUE(device.transfers.download_running());
     device.transfers.download_click();
     ASSERT_TRUE(settle()) << device.jobs.busy() << device.jobs.held()
                           << static_cast<int>(receive.pending()) << receive.Timer2->is_active()
-                          << " " << receive.empfang.size();
+                          << " " << receive.received().size();
     EXPECT_GE(machine->streams_stopped(), 1);
     EXPECT_TRUE(saver.saved.empty());
-    EXPECT_EQ(receive.empfang, "");
+    EXPECT_EQ(receive.received(), "");
     EXPECT_FALSE(device.transfers.download_running());
     EXPECT_FALSE(device.jobs.held());
 }
@@ -167,7 +167,7 @@ TEST_F(Transfers, ACancelledReconstructionKeepsAndSavesWhatCame) {
     c.printouts = 30;
     with(c);
     device.transfers.reconstruction_click();
-    clock.run_until([&] { return receive.empfang.size() > 2048 + 6000; }, 60'000);
+    clock.run_until([&] { return receive.received().size() > 2048 + 6000; }, 60'000);
     device.transfers.reconstruction_click();
     EXPECT_FALSE(device.transfers.reconstruction_running());
     ASSERT_TRUE(settle());

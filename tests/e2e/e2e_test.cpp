@@ -210,7 +210,7 @@ TEST_F(RealTimeWindow, UnplugClosesThePortAndLeavesTheProgramIdle) {
     ASSERT_TRUE(run_event_loop_until([&] { return runner_->pc_connected(); }, 2000));
     runner_->request_printout();
     // Part of the printout is on its way when the cable comes off.
-    ASSERT_TRUE(run_event_loop_until([&] { return form.receive().empfang.size() > 300; }, 5000));
+    ASSERT_TRUE(run_event_loop_until([&] { return form.receive().received().size() > 300; }, 5000));
     stop_sim();
     runner_->close();
 

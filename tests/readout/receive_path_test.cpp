@@ -17,7 +17,7 @@ TEST_F(ReceivePathTest, BurstsEndAsOnePrintoutTwoToTwoAndAHalfSecondsAfterTheLas
     const std::int64_t last_burst = 1000 + 300 * 4;
     EXPECT_GT(printouts[0].at_ms - last_burst, 2000);
     EXPECT_LE(printouts[0].at_ms - last_burst, 2550);
-    EXPECT_EQ(receive.empfang, "");
+    EXPECT_EQ(receive.received(), "");
     EXPECT_EQ(statuses.back(), " - Status: Warten ");
 }
 
@@ -46,7 +46,7 @@ TEST_P(TransferEnd, IsHandedOnByModeAndCommand) {
     EXPECT_EQ(texts, c.printouts);
     EXPECT_EQ(device_transfers, c.device_transfers);
     EXPECT_EQ(card_checks, c.card_checks);
-    EXPECT_EQ(receive.empfang, c.left_in_buffer);
+    EXPECT_EQ(receive.received(), c.left_in_buffer);
     EXPECT_FALSE(receive.Timer2->is_active());
 }
 
@@ -187,7 +187,7 @@ TEST_F(ReceivePathTest, LeavingDeviceModeDropsWhatNoCommandWillTake) {
     settings.tolvaris_modus = true;
     port.send_now(text_of(40));
     clock.advance_by(5000);
-    ASSERT_EQ(receive.empfang, text_of(40));
+    ASSERT_EQ(receive.received(), text_of(40));
     settings.tolvaris_modus = false;
     receive.clear_leftovers();
     port.send_now(k21);

@@ -57,7 +57,7 @@ TEST_F(ReceivePath, BurstsAreStoredAsOneScrambledFileAfterTheSilence) {
         EXPECT_EQ(static_cast<unsigned char>(bytes[i]),
                   static_cast<unsigned char>(text[i - 1]) ^ (i % 255));
     EXPECT_EQ(bytes.substr(101), "\r\n");
-    EXPECT_EQ(f.receive().empfang, "");
+    EXPECT_EQ(f.receive().received(), "");
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
 }
 
@@ -76,7 +76,7 @@ TEST_F(ReceivePath, TwentyCharactersAreNoPrintout) {
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: EMPFANGE DATEN: 20");
     EXPECT_EQ(run_until_file(5000), -1);
     EXPECT_EQ(f.windowTitle(), "VELKO Version 28.02.05 Freeware - Status: Warten ");
-    EXPECT_EQ(f.receive().empfang, "");
+    EXPECT_EQ(f.receive().received(), "");
 }
 
 TEST_F(ReceivePath, AChunkThatStartsWithNulIsDropped) {
@@ -86,7 +86,7 @@ TEST_F(ReceivePath, AChunkThatStartsWithNulIsDropped) {
                     "abcdefghijklmnopqrstuvwxyz",
                     27));
     clock.advance_by(100);
-    EXPECT_EQ(f.receive().empfang, "");
+    EXPECT_EQ(f.receive().received(), "");
     EXPECT_FALSE(f.receive().Timer2->is_active());
 }
 
@@ -126,7 +126,7 @@ TEST_F(ReceivePath, At4800TheDialogIsDroppedAndEveryChunkAcknowledged) {
     // The receive tick is back: what comes next is received.
     port.send_now("weiter");
     clock.advance_by(100);
-    EXPECT_EQ(f.receive().empfang, "weiter");
+    EXPECT_EQ(f.receive().received(), "weiter");
 }
 
 TEST_F(ReceivePath, InDeviceModeWithoutACommandTheTextStaysInTheBuffer) {
@@ -134,7 +134,7 @@ TEST_F(ReceivePath, InDeviceModeWithoutACommandTheTextStaysInTheBuffer) {
     f.readout()->Check8->setCheckState(Qt::Checked);
     port.send_now(text_of(40));
     clock.advance_by(5000);
-    EXPECT_EQ(f.receive().empfang, text_of(40));
+    EXPECT_EQ(f.receive().received(), text_of(40));
     EXPECT_TRUE(printout_files().empty());
 }
 
@@ -207,7 +207,7 @@ TEST_F(ReceivePath, At4800APrintoutCutShortByAnUnplugIsStillStored) {
     };
     ASSERT_NE(run_until_file(8000), -1);
     EXPECT_EQ(read_file(printout_files()[0]), stored_printout(part, true));
-    EXPECT_EQ(f.receive().empfang, "");
+    EXPECT_EQ(f.receive().received(), "");
 }
 
 // An unplug in the middle of a printout: what came is stored, and the name,
@@ -255,7 +255,7 @@ TEST_F(ReceivePath, ClosingDuringATransferAsksAndStoresWhatArrived) {
     EXPECT_TRUE(dialogs.messages[0].contains(QString::fromUtf8("Eine Übertragung läuft noch")));
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(printout_files().empty());
-    EXPECT_EQ(f.receive().empfang, part);  // the transfer goes on
+    EXPECT_EQ(f.receive().received(), part);  // the transfer goes on
 
     port.send_now("weiter");
     clock.advance_by(100);
@@ -306,7 +306,7 @@ TEST_F(ReceivePath, APrintoutArrivingWhileTheDialogIsOpenIsReceivedAndKept) {
             return;
         port.send_now(text_of(60));
         clock.advance_by(3000);
-        received_while_open = f.store().unsaved().size() == 2 && f.receive().empfang.empty();
+        received_while_open = f.store().unsaved().size() == 2 && f.receive().received().empty();
     };
     port.send_now(text_of(50));
     clock.advance_by(3000);
@@ -331,7 +331,7 @@ TEST_F(ReceivePath, LeavingDeviceModeDropsWhatNoDeviceCommandTook) {
     f.readout()->Check8->setCheckState(Qt::Checked);
     port.send_now(text_of(40));
     clock.advance_by(5000);
-    ASSERT_EQ(f.receive().empfang, text_of(40));
+    ASSERT_EQ(f.receive().received(), text_of(40));
     f.readout()->Check8->setCheckState(Qt::Unchecked);
     port.send_now("Der naechste Automat druckt");
     ASSERT_NE(run_until_file(5000), -1);

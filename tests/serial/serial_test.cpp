@@ -158,7 +158,7 @@ TEST_F(SerialSetup, AnUnpluggedPortIsClosedAndTheNextChangeOpensItAgain) {
     port.remove_device("/dev/fake1");
     EXPECT_FALSE(f.MSComm1().is_open());
     clock.advance_by(1000);  // ticks on a closed port read nothing and do not fail
-    EXPECT_EQ(f.receive().empfang, "");
+    EXPECT_EQ(f.receive().received(), "");
     // The user is told what happened and what comes next.
     EXPECT_TRUE(f.statuszeile()->text().startsWith(QString::fromUtf8("COM 1")) &&
                 f.statuszeile()->text().contains(QString::fromUtf8("ist weg")))
