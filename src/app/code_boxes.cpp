@@ -57,13 +57,13 @@ void CodeBoxes::code_bilden(std::string& key_code, std::string& options) {
         set_enabled({readout_.Check3, readout_.Check17, device_.Check24, device_.Check18}, false);
     } else {
         set_enabled({readout_.Check3, readout_.Check17, device_.Check24, device_.Check18}, true);
-        set_vb_value(readout_.Check16, 0);
+        set_tick_state(readout_.Check16, 0);
     }
     if (ticked(readout_.Check3)) {
         set_enabled({readout_.Check2, readout_.Check16, device_.Check25, device_.Check19}, false);
     } else {
         set_enabled({readout_.Check2, readout_.Check16, device_.Check25, device_.Check19}, true);
-        set_vb_value(readout_.Check17, 0);
+        set_tick_state(readout_.Check17, 0);
     }
     options = encode_options(readout_.options->ticked());
     readout_.Text3->setText(to_q("S" + key_code + options));
@@ -72,12 +72,12 @@ void CodeBoxes::code_bilden(std::string& key_code, std::string& options) {
 void CodeBoxes::code_einstellen() {
     for (QCheckBox* b : {readout_.Check1, readout_.Check2, readout_.Check3, readout_.Check4,
                          readout_.Check5, readout_.Check6, readout_.Check7})
-        set_vb_value(b, 0);
+        set_tick_state(b, 0);
     const CodeOptions o = decode_options(settings_.codebuchstaben);
     // Only ticks: a short form is cleared by its section's box.
     for (std::size_t i = 0; i < OptionBoxes::count; ++i)
         if (o.*kOptionBoxOrder[i])
-            set_vb_value(readout_.options->at(i), 1);
+            set_tick_state(readout_.options->at(i), 1);
     readout_.Text3->setText(to_q(settings_.schluesselcode + settings_.codebuchstaben));
 }
 
@@ -92,7 +92,7 @@ QCheckBox* CodeBoxes::twin_of(QCheckBox* box) const {
 
 void CodeBoxes::option_box_Click(QCheckBox* box) {
     if (QCheckBox* twin = twin_of(box))
-        set_vb_value(twin, vb_value(box));
+        set_tick_state(twin, tick_state(box));
     code_bilden_scratch();
 }
 

@@ -2,7 +2,7 @@
 
 namespace velko {
 
-int vb_value(const QCheckBox* box) {
+int tick_state(const QCheckBox* box) {
     switch (box->checkState()) {
         case Qt::Checked:
             return 1;
@@ -13,7 +13,7 @@ int vb_value(const QCheckBox* box) {
     }
 }
 
-void set_vb_value(QCheckBox* box, int value) {
+void set_tick_state(QCheckBox* box, int value) {
     box->setCheckState(value == 1   ? Qt::Checked
                        : value == 2 ? Qt::PartiallyChecked
                                     : Qt::Unchecked);

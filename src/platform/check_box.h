@@ -5,10 +5,10 @@
 
 namespace velko {
 
-int vb_value(const QCheckBox* box);
-void set_vb_value(QCheckBox* box, int value);
+int tick_state(const QCheckBox* box);
+void set_tick_state(QCheckBox* box, int value);
 inline bool ticked(const QCheckBox* box) {
-    return vb_value(box) == 1;
+    return tick_state(box) == 1;
 }
 
 }  // namespace velko

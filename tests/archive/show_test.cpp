@@ -87,7 +87,7 @@ TEST_F(ShowPrintout, OptionBoxesChangeOnlyThePreview) {
         {&NameTab::Check12, 1, "20061205_1430_3_0815_1234_Automat1.txt"},
     };
     for (const Step& s : steps) {
-        set_vb_value(f.names()->*s.box, s.value);
+        set_tick_state(f.names()->*s.box, s.value);
         EXPECT_EQ(f.names()->Text9->text().toStdString(), s.preview);
     }
     f.readout()->Text1->setText("Theke/1");  // own text that holds a path separator
