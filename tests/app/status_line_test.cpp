@@ -60,9 +60,18 @@ TEST_F(StatusLine, APrintoutTheFolderRefusesIsNamedWithTheReasonUntilARetryWrite
 TEST_F(StatusLine, AMessageIsShownWholeOnTwoLinesAndTheTooltipKeepsTheLatest) {
     Form1& f = load();
     velko::StatusLine& line = *f.statuszeile();
-    const QString two = QString::fromUtf8(
+    // About one and a half lines of the line's own font, whatever the system's fonts are.
+    const QString sentence = QString::fromUtf8(
         "COM 2 (USB-Seriell-Adapter) ist weg (Adapter abgezogen?). Was bis dahin ankam, ist "
         "gespeichert; VELKO öffnet den Anschluss von selbst wieder, sobald er zurück ist.");
+    QString two;
+    for (const QString& word : sentence.split(' ')) {
+        const QString longer = two.isEmpty() ? word : two + " " + word;
+        if (line.fontMetrics().horizontalAdvance(longer) > line.contentsRect().width() * 3 / 2)
+            break;
+        two = longer;
+    }
+    ASSERT_GT(line.fontMetrics().horizontalAdvance(two), line.contentsRect().width());
     f.show_message(two);
     const QStringList lines = line.shown_lines();
     ASSERT_EQ(lines.size(), 2) << lines.join("|").toStdString();

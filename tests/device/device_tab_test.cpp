@@ -2,6 +2,7 @@
 // technician sees and what the device holds afterwards.
 #include <QTest>
 
+#include <QDir>
 #include <QSignalSpy>
 #include <cerrno>
 #include <cstring>
@@ -381,7 +382,11 @@ TEST_F(DeviceTab, TheCardReaderDialogOpensOnTheCardDriveAndKnowsTheEmptyTemplate
     dialogs.open_as = QString::fromStdString((folder() / "TOLVARI1.TLV").string());
     f.device_controls()->tolvaris_ausdatei_button_Click();
     ASSERT_EQ(dialogs.opened.size(), 1u);
-    EXPECT_EQ(dialogs.opened[0].folder.toStdString(), drive.string());
+    // The same folder; Windows writes a drive's folder with a closing backslash.
+    const auto clean = [](const QString& p) {
+        return QDir::cleanPath(QDir::fromNativeSeparators(p));
+    };
+    EXPECT_EQ(clean(dialogs.opened[0].folder), clean(QString::fromStdString(drive.string())));
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_TRUE(dialogs.messages.back().contains(QString::fromUtf8(
         "Das ist die leere Kartenvorlage von VELKO, keine Karte aus dem Tolvaris")))
