@@ -133,32 +133,32 @@ if(VELKO_WITH_QT)
     # And names on disk that are bytes of another code page, not UTF-8: only
     # a Linux file system holds them.
     set(w ${t}/app)
-    velko_windows_window_test(app_window_test ${w}/startup_test.cpp ${w}/controls_test.cpp
-                              ${w}/help_test.cpp ${w}/german_dialogs_test.cpp
-                              ${w}/window_size_test.cpp ${w}/status_line_test.cpp
-                              ${w}/command_line_test.cpp)
-    velko_windows_window_test(settings_window_test ${t}/settings/settings_test.cpp)
-    velko_windows_window_test(serial_window_test ${t}/serial/port_messages_test.cpp
-                              ${t}/serial/serial_test.cpp)
-    velko_windows_window_test(platform_window_test ${t}/platform/caret_rest_test.cpp)
+    velko_windows_window_test(app_window_test ${w}/startup_window_test.cpp ${w}/controls_window_test.cpp
+                              ${w}/help_window_test.cpp ${w}/german_dialogs_window_test.cpp
+                              ${w}/window_size_window_test.cpp ${w}/status_line_window_test.cpp
+                              ${w}/command_line_window_test.cpp)
+    velko_windows_window_test(settings_window_test ${t}/settings/settings_window_test.cpp)
+    velko_windows_window_test(serial_window_test ${t}/serial/port_messages_window_test.cpp
+                              ${t}/serial/serial_window_test.cpp)
+    velko_windows_window_test(platform_window_test ${t}/platform/caret_rest_window_test.cpp)
     set(w ${t}/readout)
-    velko_windows_window_test(readout_window_test ${w}/code_test.cpp
+    velko_windows_window_test(readout_window_test ${w}/code_window_test.cpp
                               ${w}/start_sequence_window_test.cpp
                               ${w}/receive_path_window_test.cpp)
-    velko_windows_window_test(device_window_test ${t}/device/device_tab_test.cpp
-                              ${t}/device/clear_guard_test.cpp)
+    velko_windows_window_test(device_window_test ${t}/device/device_tab_window_test.cpp
+                              ${t}/device/clear_guard_window_test.cpp)
     target_link_libraries(device_window_test PRIVATE velko_device_bridge)
     velko_windows_window_test(card_drive_test ${t}/device/card_drive_win_test.cpp CARD_DRIVE)
     set(w ${t}/archive)
-    velko_windows_window_test(archive_window_test ${w}/file_list_test.cpp ${w}/show_test.cpp
-                              ${w}/rename_delete_test.cpp ${w}/store_test.cpp
+    velko_windows_window_test(archive_window_test ${w}/file_list_window_test.cpp ${w}/show_window_test.cpp
+                              ${w}/rename_delete_window_test.cpp ${w}/store_window_test.cpp
                               ${w}/journal_window_test.cpp ${w}/overview_window_test.cpp
                               FILTER "-StorePrintout.AReadOnlyFolder*:StorePrintout.AFullDisk*:ReadOnlyFolder.*:Trash.*:FileList.ListsTheTxtFilesOfTheFolderSortedByName:FileList.NamesFromOtherSystemsAreListedShownAndDeleted")
-    velko_windows_window_test(printing_window_test ${t}/printing/print_tab_test.cpp)
-    velko_windows_window_test(work_folder_test ${t}/install/work_folder_test.cpp
+    velko_windows_window_test(printing_window_test ${t}/printing/print_tab_window_test.cpp)
+    velko_windows_window_test(work_folder_test ${t}/install/work_folder_window_test.cpp
                               FILTER "-WorkFolder.TheUsersFolderLiesInTheDocumentsFolderTheDesktopNames:WorkFolder.TheShippedFilesAreFoundWhereTheInstallationPutThem")
-    velko_windows_window_test(sim_bridge_test ${t}/e2e/sim_bridge_test.cpp)
+    velko_windows_window_test(sim_bridge_test ${t}/e2e/sim_bridge_window_test.cpp)
     target_link_libraries(sim_bridge_test PRIVATE velko_sim_bridge)
-    velko_windows_window_test(soak_test ${t}/e2e/soak_test.cpp)
+    velko_windows_window_test(soak_test ${t}/e2e/soak_window_test.cpp)
     target_link_libraries(soak_test PRIVATE velko_sim_bridge)
 endif()
