@@ -132,12 +132,19 @@ constexpr int kMargin = 8;
 constexpr int kLeastTabsHeight = 240;
 }  // namespace
 
+// The rows under the tabs: the buttons, then the status line.
+Form1::Rows Form1::rows_below_tabs() const {
+    Rows r;
+    r.button_h = std::max(36, Druckbutton_->sizeHint().height());
+    r.status_h = std::max(22, statuszeile_->two_lines_height());
+    r.height = 12 + r.button_h + 6 + r.status_h + kMargin;
+    return r;
+}
+
 void Form1::place_controls() {
     const QSize tabs = QSize(660, 652).expandedTo(SSTab1_->minimumSizeHint());
     SSTab1_->resize(tabs);
-    const int button_h = std::max(36, Druckbutton_->sizeHint().height());
-    const int status_h = std::max(22, statuszeile_->two_lines_height());
-    const int below = 12 + button_h + 6 + status_h + kMargin;
+    const int below = rows_below_tabs().height;
     const int design_h = kMargin + tabs.height() + below;
     const bool scrolls = work_area_.height() > 0 && work_area_.height() < design_h;
     const int least_h =
@@ -157,9 +164,7 @@ void Form1::place_controls() {
 // The tabs as tall as the window allows up to their design height; the
 // buttons and the status line right under them.
 void Form1::place_rows(int height) {
-    const int button_h = std::max(36, Druckbutton_->sizeHint().height());
-    const int status_h = std::max(22, statuszeile_->two_lines_height());
-    const int below = 12 + button_h + 6 + status_h + kMargin;
+    const auto [button_h, status_h, below] = rows_below_tabs();
     const int area_h = std::clamp(height - kMargin - below,
                                   std::min(kLeastTabsHeight, SSTab1_->height()), SSTab1_->height());
     tabs_area_->setGeometry(kMargin, kMargin, tabs_area_->width(), area_h);

@@ -136,6 +136,10 @@ class Form1 : public QWidget, private FormState {
     void create_controls();
     void place_controls();
     void place_rows(int height);
+    struct Rows {
+        int button_h = 0, status_h = 0, height = 0;
+    };
+    Rows rows_below_tabs() const;
     void bind_controls();
     void bind_device();
     void bind_engine();

@@ -146,16 +146,10 @@ void SettingsControls::apply_settings(const Settings& v) {
     readout_.Text3->setText(to_q(settings_.schluesselcode + settings_.codebuchstaben));
 }
 
-std::string SettingsControls::velko_ini_bytes(bool take_code) {
+std::string SettingsControls::velko_ini_bytes() const {
     Settings v = settings_;
-    if (take_code) {
-        code_.code_bilden(settings_.schluesselcode, settings_.codebuchstaben);
-        settings_.print_multicolumn = ticked(print_.Check9) ? 1 : 0;
-        v = settings_;
-    } else {
-        std::tie(v.schluesselcode, v.codebuchstaben) = code_.code_shown();
-        v.print_multicolumn = ticked(print_.Check9) ? 1 : 0;
-    }
+    std::tie(v.schluesselcode, v.codebuchstaben) = code_.code_shown();
+    v.print_multicolumn = ticked(print_.Check9) ? 1 : 0;
     v.automatenbezeichnung = from_q(readout_.Text1->text());
     v.name_machine_no = ticked(names_.Check12) ? 1 : 0;
     v.name_hall_no = ticked(names_.Check13) ? 1 : 0;
@@ -170,7 +164,10 @@ std::string SettingsControls::velko_ini_bytes(bool take_code) {
 bool SettingsControls::ini_schreiben(std::string* error) {
     std::string s_error;
     bool ok = ini_s_schreiben(&s_error);
-    const std::string bytes = velko_ini_bytes(true);
+    // Saving takes the code and the print box into the settings too.
+    code_.code_bilden(settings_.schluesselcode, settings_.codebuchstaben);
+    settings_.print_multicolumn = ticked(print_.Check9) ? 1 : 0;
+    const std::string bytes = velko_ini_bytes();
     auto r = files_.replace(file("velko.ini"), bytes);
     if (r.ok)
         saved_velko_ini_ = bytes;
@@ -210,12 +207,12 @@ void SettingsControls::ini_default_schreiben() {
 }
 
 void SettingsControls::mark_saved() {
-    saved_velko_ini_ = velko_ini_bytes(false);
+    saved_velko_ini_ = velko_ini_bytes();
     saved_velkos_ini_ = velkos_ini_bytes();
 }
 
-bool SettingsControls::changed_since_saved() {
-    return velko_ini_bytes(false) != saved_velko_ini_ || velkos_ini_bytes() != saved_velkos_ini_;
+bool SettingsControls::changed_since_saved() const {
+    return velko_ini_bytes() != saved_velko_ini_ || velkos_ini_bytes() != saved_velkos_ini_;
 }
 
 }  // namespace velko

@@ -33,7 +33,7 @@ class SettingsControls {
     // What saving would write now is taken as saved (once start-up is over);
     // whether the user changed the settings or search terms since.
     void mark_saved();
-    bool changed_since_saved();
+    bool changed_since_saved() const;
     Settings default_settings() const;
 
     // A message in words for the user (the status line).
@@ -41,9 +41,8 @@ class SettingsControls {
 
   private:
     std::filesystem::path file(const std::string& name) const;
-    // What velko.ini would hold now; `take_code`: the code boxes' routine
-    // runs and its values go into the settings, as saving does.
-    std::string velko_ini_bytes(bool take_code);
+    // What velko.ini would hold now, the code as the boxes show it.
+    std::string velko_ini_bytes() const;
     std::string velkos_ini_bytes() const;
 
     Settings& settings_;
