@@ -14,10 +14,15 @@ void ArchiveSaver::origin(const std::string& source, const std::string& note) {
 
 void ArchiveSaver::begin_stream(std::function<std::string(std::size_t i)> again) {
     last_.clear();
+    last_named_.clear();
+    in_stream_ = true;
     store_.begin_batch(std::move(again));
 }
 
 void ArchiveSaver::end_stream(bool select_only_last, std::function<void()> stored) {
+    in_stream_ = false;
+    if (!last_named_.empty())
+        show_last();
     store_.end_batch([this, select_only_last, stored = std::move(stored)] {
         if (select_only_last && !last_.empty())
             archive_.select_file_entry(last_);
@@ -26,19 +31,33 @@ void ArchiveSaver::end_stream(bool select_only_last, std::function<void()> store
     });
 }
 
+// A stream's printouts are named without the tab: it shows the last at the
+// end, not each of thousands on the way. A single printout is shown before it
+// is stored, as the store's events then select it.
 void ArchiveSaver::save_printout(std::string_view text, const std::string& time_text) {
-    const std::string printout(text);
-    names_.identify_machine(printout);
-    const bool incomplete = std::exchange(incomplete_, false);
+    Identification id = namer_.identify_text(text);
     PrintoutOrigin o = origin_;
-    o.id = {names_.printout_time, names_.printout_no, names_.machine_name, names_.machine_no,
-            names_.hall_no};
+    o.id = {id.printout_time, id.printout_no, id.machine_name, id.machine_no, id.hall_no};
     if (o.source == kSourceDownload)
-        download_shas_.push_back(fingerprints_.sha256_hex(printout));
-    const std::string name = store_.store(names_.filenameoption_changed(time_text, incomplete),
-                                          printout, PrintoutStore::Naming::printout, o);
+        download_shas_.push_back(fingerprints_.sha256_hex(text));
+    const bool incomplete = std::exchange(incomplete_, false);
+    if (!in_stream_) {
+        namer_.set_shown(id);
+        names_.show_values(namer_.free_name(id, time_text, incomplete));
+    }
+    const std::string wanted = namer_.wanted_name(id, time_text, incomplete);
+    const std::string name = store_.store(wanted, text, PrintoutStore::Naming::printout, o);
     if (!name.empty())
         last_ = name;
+    if (in_stream_) {
+        last_id_ = std::move(id);
+        last_named_ = name.empty() ? wanted : name;
+    }
+}
+
+void ArchiveSaver::show_last() {
+    namer_.set_shown(last_id_);
+    names_.show_values(last_named_);
 }
 
 // The store gives the four-digit counters; asking the name tab first would

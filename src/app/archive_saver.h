@@ -7,6 +7,7 @@
 
 #include "archive/archive_panel.h"
 #include "archive/name_tab.h"
+#include "archive/printout_namer.h"
 #include "archive/printout_origin.h"
 #include "archive/printout_store.h"
 #include "device/device_transfers.h"
@@ -16,9 +17,13 @@ namespace velko {
 
 class ArchiveSaver : public PrintoutSaver {
   public:
-    ArchiveSaver(NameTab& names, PrintoutStore& store, ArchivePanel& archive,
+    ArchiveSaver(PrintoutNamer& namer, NameTab& names, PrintoutStore& store, ArchivePanel& archive,
                  const Fingerprints& fingerprints)
-        : names_(names), store_(store), archive_(archive), fingerprints_(fingerprints) {}
+        : namer_(namer),
+          names_(names),
+          store_(store),
+          archive_(archive),
+          fingerprints_(fingerprints) {}
 
     void begin_stream(std::function<std::string(std::size_t i)> again) override;
     void end_stream(bool select_only_last, std::function<void()> stored) override;
@@ -31,11 +36,18 @@ class ArchiveSaver : public PrintoutSaver {
     const std::vector<std::string>& download_text_shas() const { return download_shas_; }
 
   private:
+    // The file-name tab shows the values and name of the printout stored last.
+    void show_last();
+
+    PrintoutNamer& namer_;
     NameTab& names_;
     PrintoutStore& store_;
     ArchivePanel& archive_;
     const Fingerprints& fingerprints_;
     std::string last_;
+    Identification last_id_;
+    std::string last_named_;  // the name it got, or the one it was to get
+    bool in_stream_ = false;
     bool incomplete_ = false;
     PrintoutOrigin origin_;
     std::vector<std::string> download_shas_;

@@ -19,12 +19,13 @@ void set_enabled(std::initializer_list<QWidget*> boxes, bool on) {
 }  // namespace
 
 CodeBoxes::CodeBoxes(ReadoutTab& readout, DeviceTab& device, NameTab& names, Settings& settings,
-                     bool& store_scrambled, QObject* parent)
+                     CodeEntry& entry, bool& store_scrambled, QObject* parent)
     : QObject(parent),
       readout_(readout),
       device_(device),
       names_(names),
       settings_(settings),
+      entry_(entry),
       store_scrambled_(store_scrambled) {
     connect_events();
 }
@@ -35,17 +36,22 @@ void CodeBoxes::code_bilden_scratch() {
 }
 
 std::pair<std::string, std::string> CodeBoxes::code_shown() const {
-    return {from_q(readout_.Text2->text()), encode_options(readout_.options->ticked())};
+    return {entry_.key_code, encode_options(entry_.options)};
+}
+
+bool CodeBoxes::entered(const QCheckBox* readout_box) const {
+    return entry_.options.*
+           kOptionBoxOrder[static_cast<std::size_t>(readout_.options->index_of(readout_box))];
 }
 
 void CodeBoxes::code_bilden(std::string& key_code, std::string& options) {
-    key_code = from_q(readout_.Text2->text());
+    key_code = entry_.key_code;
     const bool full_speed = readout_boxes_enabled(settings_.baudrate);
     if (full_speed)
         set_enabled({readout_.Check1, readout_.Check2, readout_.Check3, readout_.Check4,
                      readout_.Check5, readout_.Check6, readout_.Check7},
                     true);
-    if (ticked(readout_.Check1)) {
+    if (entered(readout_.Check1)) {
         readout_.startbutton->setText(settings_.tolvaris_modus
                                           ? QString::fromUtf8("Direktauslesen (mit Löschen)")
                                           : QString::fromUtf8("START (mit Löschen)"));
@@ -53,19 +59,19 @@ void CodeBoxes::code_bilden(std::string& key_code, std::string& options) {
         if (full_speed)
             readout_.startbutton->setText(settings_.tolvaris_modus ? "Direktauslesen" : "START");
     }
-    if (ticked(readout_.Check2)) {
+    if (entered(readout_.Check2)) {
         set_enabled({readout_.Check3, readout_.Check17, device_.Check24, device_.Check18}, false);
     } else {
         set_enabled({readout_.Check3, readout_.Check17, device_.Check24, device_.Check18}, true);
         set_tick_state(readout_.Check16, 0);
     }
-    if (ticked(readout_.Check3)) {
+    if (entered(readout_.Check3)) {
         set_enabled({readout_.Check2, readout_.Check16, device_.Check25, device_.Check19}, false);
     } else {
         set_enabled({readout_.Check2, readout_.Check16, device_.Check25, device_.Check19}, true);
         set_tick_state(readout_.Check17, 0);
     }
-    options = encode_options(readout_.options->ticked());
+    options = encode_options(entry_.options);
     readout_.Text3->setText(to_q("S" + key_code + options));
 }
 
@@ -90,7 +96,12 @@ QCheckBox* CodeBoxes::twin_of(QCheckBox* box) const {
     return nullptr;
 }
 
+// A box and its twin stand at the same place of their sets.
 void CodeBoxes::option_box_Click(QCheckBox* box) {
+    int i = readout_.options->index_of(box);
+    if (i < 0)
+        i = device_.options->index_of(box);
+    entry_.options.*kOptionBoxOrder[static_cast<std::size_t>(i)] = tick_state(box) == 1;
     if (QCheckBox* twin = twin_of(box))
         set_tick_state(twin, tick_state(box));
     code_bilden_scratch();
@@ -110,6 +121,7 @@ void keep_digits(QLineEdit* box) {
 
 void CodeBoxes::Text2_Change() {
     keep_digits(readout_.Text2);
+    entry_.key_code = from_q(readout_.Text2->text());
     device_.Text8->setText(readout_.Text2->text());
     code_bilden_scratch();
 }
@@ -121,9 +133,10 @@ void CodeBoxes::Text8_Change() {
 }
 
 void CodeBoxes::Text1_Change() {
+    settings_.automatenbezeichnung = from_q(readout_.Text1->text());
     names_.Text7->setText(readout_.Text1->text());
     // The hidden code that stores new printouts in plain form.
-    if (readout_.Text1->text() == QString::fromUtf8("@57§"))
+    if (settings_.automatenbezeichnung == "@57\xA7")
         store_scrambled_ = false;
 }
 

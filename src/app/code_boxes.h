@@ -6,6 +6,7 @@
 #include <QObject>
 #include <string>
 
+#include "readout/read_out_code.h"
 #include "settings/settings.h"
 
 namespace velko {
@@ -19,12 +20,13 @@ class CodeBoxes : public QObject {
   public:
     // The machine's name "@57§" switches `store_scrambled` off: new printouts
     // are then stored plain.
+    // The boxes show `entry` and write the user's changes to it.
     CodeBoxes(ReadoutTab& readout, DeviceTab& device, NameTab& names, Settings& settings,
-              bool& store_scrambled, QObject* parent = nullptr);
+              CodeEntry& entry, bool& store_scrambled, QObject* parent = nullptr);
 
     // The key code and the option field the boxes give; shows the code.
     void code_bilden(std::string& key_code, std::string& options);
-    // The key code and option letters as the boxes show them, touching nothing.
+    // The key code and option letters as entered, touching nothing.
     std::pair<std::string, std::string> code_shown() const;
     void code_bilden_scratch();
     // Ticks the boxes after the option letters of the settings.
@@ -38,11 +40,13 @@ class CodeBoxes : public QObject {
 
   private:
     void connect_events();
+    bool entered(const QCheckBox* readout_box) const;
 
     ReadoutTab& readout_;
     DeviceTab& device_;
     NameTab& names_;
     Settings& settings_;
+    CodeEntry& entry_;
     bool& store_scrambled_;
 };
 

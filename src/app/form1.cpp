@@ -40,6 +40,7 @@ std::string journal_time_now() {
 Form1::Form1(Platform& p, QWidget* parent)
     : QWidget(parent),
       platform_(p),
+      namer_(settings_, start_folder),
       clock_(p.clock),
       MSComm1_(p.serial, p.ports),
       reader_(clock_, MSComm1_),
@@ -91,16 +92,17 @@ void Form1::create_controls() {
         start_folder, List1_, platform_.dialogs, platform_.files,
         [this](const std::string& text) { names_->identify_machine(text); },
         [this](const std::string& time_text, bool incomplete) {
-            return names_->filenameoption_changed(time_text, incomplete);
+            std::string name = namer_.free_name(namer_.shown(), time_text, incomplete);
+            names_->show_preview(name);
+            return name;
         },
         readout_);
     readout_->place_archive(archive_);
     print_ = new PrintTab(settings_, platform_.printers, platform_.dialogs, List1_,
                           *readout_->Text3, start_folder);
     SSTab1_->insertTab(PrintTab::tab_index, print_, "Drucker");
-    names_ = new NameTab(
-        start_folder, [this] { return from_q(readout_->Text1->text()); }, platform_.local_time_text,
-        [this] { archive_->File1_Click(); });
+    names_ = new NameTab(settings_, namer_, platform_.local_time_text,
+                         [this] { archive_->File1_Click(); });
     SSTab1_->insertTab(NameTab::tab_index, names_, "Dateiname");
     device_ = new DeviceTab;
     SSTab1_->insertTab(DeviceTab::tab_index, device_, "Tolvaris");
@@ -187,7 +189,7 @@ void Form1::fit_into(QSize room) {
 // The rules that span several tabs. A value set from the program raises the
 // same event as a user's action; loading the settings relies on that.
 void Form1::bind_controls() {
-    code_ = std::make_unique<CodeBoxes>(*readout_, *device_, *names_, settings_,
+    code_ = std::make_unique<CodeBoxes>(*readout_, *device_, *names_, settings_, code_entry_,
                                         store_.store_scrambled);
     bind_device();
     port_setup_ = std::make_unique<PortSetup>(
@@ -220,7 +222,6 @@ void Form1::bind_device() {
         code_->code_bilden(settings_.schluesselcode, settings_.codebuchstaben);
     };
     hooks.code_einstellen = [this] { code_->code_einstellen(); };
-    hooks.designation = [this] { return readout_->Text1->text(); };
     hooks.reopen_port = [this] { port_setup_->tolvaris_modus_setzen(); };
     hooks.tell = [this](const QString& text) { show_message(text); };
     hooks.busy_changed = [this] { update_cancel(); };
@@ -231,7 +232,8 @@ void Form1::bind_device() {
     device_controls_ =
         std::make_unique<DeviceControls>(*device_, *SSTab1_, settings_, platform_.dialogs,
                                          platform_.files, start_folder, std::move(hooks));
-    device_saver_ = std::make_unique<ArchiveSaver>(*names_, store_, *archive_, fingerprints_);
+    device_saver_ =
+        std::make_unique<ArchiveSaver>(namer_, *names_, store_, *archive_, fingerprints_);
     tolvaris_ = std::make_unique<Tolvaris>(clock_, MSComm1_, reader_, receive_, *device_controls_,
                                            *device_saver_, platform_.local_time_text, fehlertexte);
     clear_guard_ = std::make_unique<ClearGuard>(ClearGuard::Parts{
@@ -308,6 +310,8 @@ void Form1::bind_engine() {
 // A stored printout is selected and shown, as is one rescued later; a batch
 // (a download) refreshes the list once.
 void Form1::bind_store() {
+    adapter_saver_ =
+        std::make_unique<ArchiveSaver>(namer_, *names_, store_, *archive_, fingerprints_);
     store_.set_record(&record_);
     archive_->record = &record_;
     store_.events.stored = [this](const std::string& name) {
@@ -400,10 +404,7 @@ void Form1::bind_record() {
 }
 
 void Form1::start_adoption() {
-    std::vector<std::string> terms;
-    for (int i = 0; i < names_->List2->count(); ++i)
-        terms.push_back(from_q(names_->List2->item(i)->text()));
-    adoption_.start(std::move(terms));
+    adoption_.start(settings_.search_terms);
 }
 
 void Form1::uebersichtbutton_Click() {
@@ -485,9 +486,7 @@ void Form1::print_overview() {
 }
 
 void Form1::add_unknown_files_to_overview() {
-    std::vector<std::string> terms;
-    for (int i = 0; i < names_->List2->count(); ++i)
-        terms.push_back(from_q(names_->List2->item(i)->text()));
+    const std::vector<std::string> terms = settings_.search_terms;
     auto names = std::make_shared<std::vector<std::string>>();
     const std::filesystem::path folder = folder_path(start_folder);
     clock_.run_off_thread(
@@ -566,13 +565,10 @@ void Form1::tell_port_refused(OpenResult why) {
 }
 
 void Form1::store_printout(const std::string& text) {
-    names_->identify_machine(text);
-    const PrintoutOrigin origin{source_adapter(settings_.comport),
-                                {},
-                                {names_->printout_time, names_->printout_no, names_->machine_name,
-                                 names_->machine_no, names_->hall_no}};
-    store_.store(names_->filenameoption_changed(platform_.local_time_text(), receive_.cut_off()),
-                 text, PrintoutStore::Naming::printout, origin);
+    adapter_saver_->origin(source_adapter(settings_.comport), {});
+    if (receive_.cut_off())
+        adapter_saver_->next_incomplete();
+    adapter_saver_->save_printout(text, platform_.local_time_text());
 }
 
 void Form1::startbutton_Click() {

@@ -111,6 +111,7 @@ class Form1 : public QWidget, private FormState {
     ArchivePanel* archive() const { return archive_; }
     PrintTab* print() const { return print_; }
     NameTab* names() const { return names_; }
+    PrintoutNamer& namer() { return namer_; }
     DeviceTab* device() const { return device_; }
     QListWidget* List1() const { return List1_; }
     QPushButton* Druckbutton() const { return Druckbutton_; }
@@ -174,7 +175,9 @@ class Form1 : public QWidget, private FormState {
     bool end_transfer_before_end(std::function<void()> again);
 
     Platform& platform_;
-    Settings settings_;  // the one place of the values velko.ini keeps
+    Settings settings_;     // the one place of the values the user sets
+    PrintoutNamer namer_;   // and of the values of the printout shown
+    CodeEntry code_entry_;  // the read-out code as entered, until it is taken
     Clock& clock_;
     CommPort MSComm1_;
 
@@ -223,7 +226,8 @@ class Form1 : public QWidget, private FormState {
     std::unique_ptr<SettingsControls> ini_;
     // The Tolvaris and the device tab bound to it.
     std::unique_ptr<DeviceControls> device_controls_;
-    std::unique_ptr<ArchiveSaver> device_saver_;  // where its printouts go
+    std::unique_ptr<ArchiveSaver> device_saver_;   // where its printouts go
+    std::unique_ptr<ArchiveSaver> adapter_saver_;  // and those of the read-out adapter
     std::unique_ptr<ClearGuard> clear_guard_;  // no card cleared while its printouts are not safe
     std::unique_ptr<Tolvaris> tolvaris_;
 

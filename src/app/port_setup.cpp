@@ -148,8 +148,7 @@ void PortSetup::com_changed() {
 }
 
 void PortSetup::tolvaris_modus_setzen() {
-    const bool device = ticked(readout_.Check8);
-    settings_.tolvaris_modus = device;
+    const bool device = settings_.tolvaris_modus;
     if (!device) {
         if (device_mode_left)
             device_mode_left();
@@ -172,8 +171,9 @@ void PortSetup::tolvaris_modus_setzen() {
 }
 
 void PortSetup::Check8_Click() {
+    settings_.tolvaris_modus = tick_state(readout_.Check8) == 1;
     tolvaris_modus_setzen();
-    enable_device_tab_(ticked(readout_.Check8));
+    enable_device_tab_(settings_.tolvaris_modus);
 }
 
 }  // namespace velko

@@ -1,10 +1,9 @@
-// Loading and saving velko.ini and velkos.ini through the controls.
+// Loading and saving velko.ini and velkos.ini.
 #include "app/settings_controls.h"
 
 #include "app/code_boxes.h"
 #include "archive/name_tab.h"
 #include "device/device_tab.h"
-#include "platform/check_box.h"
 #include "platform/file_io.h"
 #include "platform/folder_files.h"
 #include "platform/qt_text.h"
@@ -44,23 +43,20 @@ void SettingsControls::ini_s_lesen() {
     auto bytes = read_whole_file(file("velkos.ini"));
     if (!bytes)
         return;
-    names_.List2->clear();
-    const SearchTerms terms = read_velkos_ini(*bytes);
-    for (const std::string& entry : terms.entries) names_.List2->addItem(to_q(entry));
+    SearchTerms terms = read_velkos_ini(*bytes);
+    settings_.search_terms = std::move(terms.entries);
+    names_.show_search_terms();
     if (terms.cut && tell)
         tell(QString::fromUtf8(
                  "velkos.ini ist keine Suchbegriffliste mehr (zu viele oder zu lange "
                  "Einträge): nur die ersten %1 Suchbegriffe wurden geladen. Beim nächsten "
                  "Speichern der Einstellungen wird die Liste nur mit diesen "
                  "gespeichert.")
-                 .arg(terms.entries.size()));
+                 .arg(settings_.search_terms.size()));
 }
 
 std::string SettingsControls::velkos_ini_bytes() const {
-    std::vector<std::string> entries;
-    for (int i = 0; i < names_.List2->count(); ++i)
-        entries.push_back(from_q(names_.List2->item(i)->text()));
-    return format_velkos_ini(entries);
+    return format_velkos_ini(settings_.search_terms);
 }
 
 bool SettingsControls::ini_s_schreiben(std::string* error) {
@@ -123,10 +119,11 @@ void SettingsControls::apply_settings(const Settings& v) {
     settings_.codebuchstaben = v.codebuchstaben;
     settings_.automatenbezeichnung = v.automatenbezeichnung;
     readout_.Text1->setText(to_q(v.automatenbezeichnung));
-    names_.Check12->setCheckState(v.name_machine_no > 0 ? Qt::Checked : Qt::Unchecked);
-    names_.Check13->setCheckState(v.name_hall_no > 0 ? Qt::Checked : Qt::Unchecked);
-    names_.Check14->setCheckState(v.name_machine_name > 0 ? Qt::Checked : Qt::Unchecked);
-    names_.Check15->setCheckState(v.name_own_text > 0 ? Qt::Checked : Qt::Unchecked);
+    settings_.name_machine_no = v.name_machine_no;
+    settings_.name_hall_no = v.name_hall_no;
+    settings_.name_machine_name = v.name_machine_name;
+    settings_.name_own_text = v.name_own_text;
+    names_.show_name_options();
     readout_.Check8->setCheckState(v.tolvaris_modus ? Qt::Checked : Qt::Unchecked);
     settings_.kartenordner = v.kartenordner;
     // A drive the list does not offer is kept and written back.
@@ -149,15 +146,10 @@ void SettingsControls::apply_settings(const Settings& v) {
 std::string SettingsControls::velko_ini_bytes() const {
     Settings v = settings_;
     std::tie(v.schluesselcode, v.codebuchstaben) = code_.code_shown();
-    v.print_multicolumn = ticked(print_.Check9) ? 1 : 0;
-    v.automatenbezeichnung = from_q(readout_.Text1->text());
-    v.name_machine_no = ticked(names_.Check12) ? 1 : 0;
-    v.name_hall_no = ticked(names_.Check13) ? 1 : 0;
-    v.name_machine_name = ticked(names_.Check14) ? 1 : 0;
-    v.name_own_text = ticked(names_.Check15) ? 1 : 0;
-    v.tolvaris_modus = ticked(readout_.Check8);
-    if (device_.tolvaris_laufwerkauswahl->currentIndex() >= 0)
-        v.card_drive = from_q(device_.tolvaris_laufwerkauswahl->currentText());
+    v.print_multicolumn = v.print_multicolumn >= 1 ? 1 : 0;
+    for (std::int16_t* flag :
+         {&v.name_machine_no, &v.name_hall_no, &v.name_machine_name, &v.name_own_text})
+        *flag = *flag > 0 ? 1 : 0;
     return format_velko_ini(v);
 }
 
@@ -166,7 +158,7 @@ bool SettingsControls::ini_schreiben(std::string* error) {
     bool ok = ini_s_schreiben(&s_error);
     // Saving takes the code and the print box into the settings too.
     code_.code_bilden(settings_.schluesselcode, settings_.codebuchstaben);
-    settings_.print_multicolumn = ticked(print_.Check9) ? 1 : 0;
+    settings_.print_multicolumn = settings_.print_multicolumn >= 1 ? 1 : 0;
     const std::string bytes = velko_ini_bytes();
     auto r = files_.replace(file("velko.ini"), bytes);
     if (r.ok)
@@ -198,8 +190,9 @@ void SettingsControls::ini_default_schreiben() {
     readout_.Text2->setText(to_q(settings_.schluesselcode));
     settings_.codebuchstaben = "lES";
     code_.code_einstellen();
-    for (QCheckBox* c : {names_.Check12, names_.Check13, names_.Check14, names_.Check15})
-        c->setCheckState(Qt::Unchecked);
+    settings_.name_machine_no = settings_.name_hall_no = settings_.name_machine_name =
+        settings_.name_own_text = 0;
+    names_.show_name_options();
     making_defaults_ = true;
     ini_schreiben();
     ini_lesen();

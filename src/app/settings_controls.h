@@ -1,6 +1,7 @@
 #pragma once
-// The settings as the controls show them: velko.ini and the search terms of
-// velkos.ini loaded into the controls of the tabs and read back from them.
+// velko.ini and the search terms of velkos.ini: loaded into the settings and
+// shown by the controls of the tabs, which write the user's changes back to
+// the settings; saving formats the settings alone.
 #include <QString>
 #include <functional>
 #include <string>

@@ -3,36 +3,19 @@
 #include "archive/name_tab.h"
 
 #include <QGridLayout>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
-#include "archive/file_names.h"
-#include "archive/identify.h"
 #include "platform/check_box.h"
-#include "platform/folder_files.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_text.h"
 
 namespace velko {
-namespace {
-
-// A name whose existence cannot be tested counts as free.
-ExistsFn exists_in(const std::string& folder) {
-    return [&folder](const std::string& name) {
-        std::error_code ec;
-        return std::filesystem::exists(file_in_folder(folder, name), ec);
-    };
-}
-
-}  // namespace
-
-NameTab::NameTab(const std::string& start_folder, std::function<std::string()> own_text,
+NameTab::NameTab(Settings& settings, PrintoutNamer& namer,
                  std::function<std::string()> local_time_text, std::function<void()> show_selected,
                  QWidget* parent)
     : QWidget(parent),
-      start_folder_(start_folder),
-      own_text_(std::move(own_text)),
+      settings_(settings),
+      namer_(namer),
       local_time_text_(std::move(local_time_text)),
       show_selected_(std::move(show_selected)) {
     create_controls();
@@ -92,52 +75,67 @@ void NameTab::create_controls() {
 
 void NameTab::connect_events() {
     for (QCheckBox* box : {Check12, Check13, Check14, Check15, Check27})
-        connect(box, &QCheckBox::stateChanged, this, [this] { name_option_Click(); });
+        connect(box, &QCheckBox::stateChanged, this, [this, box] { option_box_changed(box); });
     connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
 }
 
+// A box counts as ticked at value 1 only; the grey state is not ticked.
+void NameTab::option_box_changed(QCheckBox* box) {
+    const bool on = tick_state(box) == 1;
+    if (box == Check27)
+        settings_.name_printout_no = on;
+    else
+        (box == Check12   ? settings_.name_machine_no
+         : box == Check13 ? settings_.name_hall_no
+         : box == Check14 ? settings_.name_machine_name
+                          : settings_.name_own_text) = on ? 1 : 0;
+    name_option_Click();
+}
+
+void NameTab::show_name_options() {
+    const std::pair<QCheckBox*, bool> boxes[] = {{Check12, settings_.name_machine_no > 0},
+                                                 {Check13, settings_.name_hall_no > 0},
+                                                 {Check14, settings_.name_machine_name > 0},
+                                                 {Check15, settings_.name_own_text > 0},
+                                                 {Check27, settings_.name_printout_no}};
+    for (auto [box, on] : boxes)
+        if ((tick_state(box) == 1) != on)
+            box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+void NameTab::show_search_terms() {
+    List2->clear();
+    for (const std::string& term : settings_.search_terms) List2->addItem(to_q(term));
+}
+
 std::string NameTab::filenameoption_changed(const std::string& time_text, bool incomplete) {
-    NameOptions o;
-    o.hall_no = ticked(Check13);
-    o.machine_no = ticked(Check12);
-    o.machine_name = ticked(Check14);
-    o.printout_no = ticked(Check27);
-    o.own_text = ticked(Check15);
-    const NameValues v{.printout_time = printout_time,
-                       .hall_no = hall_no,
-                       .machine_no = machine_no,
-                       .machine_name = machine_name,
-                       .printout_no = printout_no,
-                       .own_text = own_text_()};
-    std::string stem = name_stem(o, v, time_text);
-    if (incomplete)
-        stem = marked_incomplete(stem);
-    std::string name = unique_printout_name(stem, exists_in(start_folder_));
-    Text9->setText(to_q(name));
+    std::string name = namer_.free_name(namer_.shown(), time_text, incomplete);
+    show_preview(name);
     return name;
 }
 
 std::string NameTab::filenameoption_changed_s002(const std::string& base) {
-    return unique_reconstruction_name(base, exists_in(start_folder_));
+    return namer_.free_reconstruction_name(base);
 }
 
 void NameTab::identify_machine(const std::string& text) {
-    std::vector<std::string> entries;
-    entries.reserve(List2->count());
-    for (int i = 0; i < List2->count(); ++i) entries.push_back(from_q(List2->item(i)->text()));
-    Identification id = identify(text, entries);
-    printout_time = std::move(id.printout_time);
-    printout_no = std::move(id.printout_no);
-    machine_name = std::move(id.machine_name);
-    machine_no = std::move(id.machine_no);
-    hall_no = std::move(id.hall_no);
-    Text4->setText(to_q(machine_no));
-    Text5->setText(to_q(hall_no));
-    Text6->setText(to_q(machine_name));
-    Text13->setText(to_q(printout_no));
-    Text14->setText(to_q(printout_time));
-    filenameoption_changed(local_time_text_());
+    namer_.identify_shown(text);
+    show_values(filenameoption_changed(local_time_text_()));
+}
+
+void NameTab::show_values(const std::string& name) {
+    const Identification& id = namer_.shown();
+    Text4->setText(to_q(id.machine_no));
+    Text5->setText(to_q(id.hall_no));
+    Text6->setText(to_q(id.machine_name));
+    Text13->setText(to_q(id.printout_no));
+    Text14->setText(to_q(id.printout_time));
+    show_preview(name);
+}
+
+void NameTab::show_preview(const std::string& name) {
+    Text9->setText(to_q(name));
 }
 
 void NameTab::name_option_Click() {
@@ -158,7 +156,8 @@ void NameTab::Command10_Click() {
                                   "speichern."));
         return;
     }
-    List2->addItem(Text10->text());
+    settings_.search_terms.push_back(from_q(term));
+    List2->addItem(term);
     show_selected_();
 }
 
@@ -167,7 +166,9 @@ void NameTab::Command11_Click() {
     QListWidgetItem* item = List2->currentItem();
     if (!item || !item->isSelected())
         return;
-    delete List2->takeItem(List2->row(item));
+    const int row = List2->row(item);
+    settings_.search_terms.erase(settings_.search_terms.begin() + row);
+    delete List2->takeItem(row);
     show_selected_();
 }
 

@@ -10,6 +10,9 @@
 #include <functional>
 #include <string>
 
+#include "archive/printout_namer.h"
+#include "settings/settings.h"
+
 namespace velko {
 
 class NameTab : public QWidget {
@@ -17,19 +20,26 @@ class NameTab : public QWidget {
   public:
     static constexpr int tab_index = 2;  // its place in the window's tabs
 
-    // Names are made for `start_folder`; `own_text` gives the own-text option
-    // (Windows-1252), `local_time_text` the time of a printout that prints none,
+    // The options and search terms are those of `settings`, which the boxes
+    // show and change; `namer` holds the values found in the printout shown.
+    // `local_time_text` gives the time of a printout that prints none,
     // `show_selected` shows the selected printout again after the search
     // terms changed.
-    NameTab(const std::string& start_folder, std::function<std::string()> own_text,
-            std::function<std::string()> local_time_text, std::function<void()> show_selected,
-            QWidget* parent = nullptr);
+    NameTab(Settings& settings, PrintoutNamer& namer, std::function<std::string()> local_time_text,
+            std::function<void()> show_selected, QWidget* parent = nullptr);
 
     // The name the options give, shown in Text9; free in the start folder.
     // `incomplete`: the printout broke off, the name says so.
     std::string filenameoption_changed(const std::string& time_text, bool incomplete = false);
     std::string filenameoption_changed_s002(const std::string& base);
     void identify_machine(const std::string& text);
+    // Shows the values of the printout shown and, in the preview, `name`.
+    void show_values(const std::string& name);
+    void show_preview(const std::string& name);
+    // Shows the settings' file-name options; a box that changes refreshes the
+    // preview, as a click does.
+    void show_name_options();
+    void show_search_terms();
     void name_option_Click();
     void Command10_Click();
     void Command11_Click();
@@ -38,8 +48,7 @@ class NameTab : public QWidget {
     std::function<void(const QString&)> tell;
 
     // What identify_machine found in the printout shown last (Windows-1252).
-    std::string machine_no, hall_no, machine_name;
-    std::string printout_no, printout_time;
+    const Identification& shown() const { return namer_.shown(); }
 
     QCheckBox *Check10 = nullptr, *Check12 = nullptr, *Check13 = nullptr, *Check14 = nullptr,
               *Check15 = nullptr, *Check27 = nullptr;
@@ -54,9 +63,10 @@ class NameTab : public QWidget {
   private:
     void create_controls();
     void connect_events();
+    void option_box_changed(QCheckBox* box);
 
-    const std::string& start_folder_;
-    std::function<std::string()> own_text_;
+    Settings& settings_;
+    PrintoutNamer& namer_;
     std::function<std::string()> local_time_text_;
     std::function<void()> show_selected_;
 };

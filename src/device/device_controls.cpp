@@ -78,6 +78,10 @@ void DeviceControls::connect_events() {
             [this] { tolvaris_ausdatei_button_Click(); });
     connect(tab_.tolvaris_karte_vorbereiten, &QPushButton::clicked, this,
             [this] { tolvaris_karte_vorbereiten_Click(); });
+    connect(tab_.tolvaris_laufwerkauswahl, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            settings_.card_drive = from_q(tab_.tolvaris_laufwerkauswahl->currentText());
+    });
     // A card reader plugged in while the tab is open is in the list when it opens.
     tab_.tolvaris_laufwerkauswahl->installEventFilter(this);
 }
@@ -219,7 +223,7 @@ void DeviceControls::Command1_Click() {
 // The test panel is for the service: a "§" in the machine designation
 // reveals it, once the user changes the sub-tab.
 void DeviceControls::SSTab2_Change() {
-    if (!hooks_.designation || !hooks_.designation().contains(QChar(0xA7)))
+    if (settings_.automatenbezeichnung.find('\xA7') == std::string::npos)
         return;
     for (QWidget* w : {static_cast<QWidget*>(tab_.Label32), static_cast<QWidget*>(tab_.Text11),
                        static_cast<QWidget*>(tab_.Command1), static_cast<QWidget*>(tab_.Text12)})

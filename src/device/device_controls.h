@@ -28,8 +28,6 @@ class DeviceControls : public QObject, public DeviceView {
         std::function<void()> code_bilden;
         // The option letters the device holds, into the read-out option boxes.
         std::function<void()> code_einstellen;
-        // The machine designation box of the read-out tab, as typed.
-        std::function<QString()> designation;
         // Sets up device mode's port anew (a reconnect).
         std::function<void()> reopen_port;
         // How an operation ended, in words for the status line.

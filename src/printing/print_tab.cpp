@@ -153,7 +153,7 @@ bool PrintTab::print_jobs(std::vector<PrintJob>& jobs, std::size_t& printouts,
     const ColumnLayout layout{effective_size(settings_.print_columns, SizeBox::columns),
                               effective_size(settings_.print_lines, SizeBox::lines),
                               effective_size(settings_.column_gap, SizeBox::gap), margin};
-    const bool multi = ticked(Check9);
+    const bool multi = settings_.print_multicolumn >= 1;
     std::vector<std::string> entries;
     std::uint64_t size = 0;
     if (multi) {
@@ -247,7 +247,8 @@ void PrintTab::apply_display_font() {
 }
 
 void PrintTab::Check9_Click() {
-    const bool on = ticked(Check9);
+    const bool on = tick_state(Check9) == 1;
+    settings_.print_multicolumn = on ? 1 : 0;
     const QColor base =
         (on ? *anzeigeschriftgroessetextbox : read_only_box_).palette().color(QPalette::Base);
     for (QLineEdit* box : {spaltentextbox, zeilentextbox, spaltenleertextbox}) {

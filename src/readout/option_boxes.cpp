@@ -54,10 +54,4 @@ int OptionBoxes::index_of(const QCheckBox* box) const {
     return -1;
 }
 
-CodeOptions OptionBoxes::ticked() const {
-    CodeOptions o;
-    for (std::size_t i = 0; i < count; ++i) o.*kOptionBoxOrder[i] = velko::ticked(boxes_[i]);
-    return o;
-}
-
 }  // namespace velko

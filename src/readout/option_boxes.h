@@ -35,8 +35,6 @@ class OptionBoxes {
     QCheckBox* at(std::size_t i) const { return boxes_[i]; }
     // The place of `box` in the set, or -1 when it is none of them.
     int index_of(const QCheckBox* box) const;
-    // Which boxes are ticked; a grey box counts as not ticked.
-    CodeOptions ticked() const;
 
   private:
     std::array<QCheckBox*, count> boxes_{};

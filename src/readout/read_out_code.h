@@ -29,6 +29,13 @@ inline constexpr std::array<bool CodeOptions::*, 9> kOptionBoxOrder = {
     &CodeOptions::gewinne,      &CodeOptions::gewinne_kurz, &CodeOptions::statistik,
     &CodeOptions::kassierungen, &CodeOptions::kopie,        &CodeOptions::checksumme};
 
+// The read-out code as the user enters it in the key-code box and the option
+// boxes; START, saving and the device take it into the settings.
+struct CodeEntry {
+    std::string key_code;
+    CodeOptions options;
+};
+
 // The eight-character option field: "L" or "l", the section ("E", "e", "G",
 // "g" or a blank; wins win over stakes), "S", "L", "K", "C" or a blank each,
 // and two blanks. A short form counts only with its section.

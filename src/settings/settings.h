@@ -1,8 +1,10 @@
 #pragma once
-// The values the user sets and velko.ini keeps, one per line of the file, held
-// once for the whole program. Texts are Windows-1252 bytes.
+// The values the user sets, held once for the whole program: the controls
+// show them and write the user's changes here, rules and saving read them.
+// velko.ini keeps most, one per line of the file. Texts are Windows-1252 bytes.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velko {
 
@@ -29,6 +31,10 @@ struct Settings {
     bool tolvaris_modus = false;  // line 19: device mode
     std::string kartenordner;     // line 20: the folder last chosen for a card import
     std::string card_drive;       // line 21: the drive for card preparation, as listed
+
+    // Not in velko.ini:
+    bool name_printout_no = false;          // "Ausdruck-Nr.", unticked at every start
+    std::vector<std::string> search_terms;  // velkos.ini, in list order
 };
 
 }  // namespace velko

@@ -41,13 +41,15 @@ TEST_F(ShowPrintout, FileFormAndNameChooseTheRule) {
     Form1& f = load();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f.names()->machine_name = "vorher";
+        Identification before;
+        before.machine_name = "vorher";
+        f.namer().set_shown(before);
         f.archive()->file_scrambled = !c.scrambled;
         f.List1()->addItem("alt");
         f.archive()->show_printout(row_of(f.archive()->File1, QString::fromStdString(c.name)));
         EXPECT_EQ(entries_of(f.List1()), c.shown);
         EXPECT_EQ(f.archive()->file_scrambled, c.scrambled);
-        EXPECT_EQ(f.names()->machine_name, c.machine_name);
+        EXPECT_EQ(f.names()->shown().machine_name, c.machine_name);
     }
 }
 
@@ -118,8 +120,8 @@ TEST_F(ShowPrintout, AFileThatVanishedLeavesTheDisplayEmpty) {
     f.archive()->select_file_entry("b.txt");
     f.archive()->File1_Click();
     EXPECT_EQ(f.List1()->count(), 0);
-    EXPECT_EQ(f.names()->machine_no, "");       // an unreadable printout counts as an empty one
-    EXPECT_EQ(f.archive()->File1->count(), 2);  // the list is as it was until the next refresh
+    EXPECT_EQ(f.names()->shown().machine_no, "");  // an unreadable printout counts as an empty one
+    EXPECT_EQ(f.archive()->File1->count(), 2);     // the list is as it was until the next refresh
     // Back again: a click on the same entry reads it now.
     write_file("b.txt", "wieder da\n");
     QTest::mouseClick(f.archive()->File1->viewport(), Qt::LeftButton, {},
@@ -137,7 +139,7 @@ TEST_F(ShowPrintout, AddingASearchTermShowsTheSelectedPrintoutAgain) {
     EXPECT_EQ(f.names()->Text6->text(), "");
     f.names()->Text10->setText("Bistro = ALPHA 7");
     f.names()->Command10->click();
-    EXPECT_EQ(f.names()->machine_name, "Bistro");
+    EXPECT_EQ(f.names()->shown().machine_name, "Bistro");
     EXPECT_EQ(f.names()->Text6->text(), "Bistro");
     EXPECT_EQ(f.names()->Text9->text(), "20061205_143005_Bistro.txt");
     EXPECT_EQ(entries_of(f.List1()), QStringList({"BISTRO ALPHA 700", "Kasse 12,50"}));

@@ -425,6 +425,29 @@ TEST_F(DeviceTab, TheCardReaderDialogOpensWhereTheLastImportWasAlsoAfterARestart
     EXPECT_EQ(dialogs.opened.back().folder.toStdString(), folder().string());
 }
 
+// A card's printouts are named without the file-name tab: it shows the last
+// one's values, and the name it was stored under, once the card is stored.
+TEST_F(DeviceTab, AStoredCardLeavesTheFileNameTabShowingItsLastPrintout) {
+    sim::CardStore card;
+    for (const char* no : {"0815", "0816", "0817"})
+        card.add(lines({"\x1BK& 05.12.06 14:30", std::string("\x1BK$Ger\xE4te-Nr. ") + no,
+                        "Kasse     12,50"}));
+    write_file("TOLVARI1.TLV", card.card_file());
+    Form1& f = ready();
+    f.names()->Check12->setCheckState(Qt::Checked);
+    QSignalSpy machine_no_shown(f.names()->Text4, &QLineEdit::textChanged);
+    dialogs.open_as = QString::fromStdString((folder() / "TOLVARI1.TLV").string());
+    f.device_controls()->tolvaris_ausdatei_button_Click();
+    ASSERT_TRUE(clock.run_until([&] { return !f.tolvaris()->transfers.storing(); }, 60'000));
+    EXPECT_EQ(txt_files(folder()),
+              (std::vector<std::string>{"20061205_1430_0815.txt", "20061205_1430_0816.txt",
+                                        "20061205_1430_0817.txt"}));
+    EXPECT_EQ(f.names()->Text4->text(), "0817");
+    EXPECT_EQ(f.names()->Text9->text(), "20061205_1430_0817.txt");
+    EXPECT_EQ(f.names()->shown().machine_no, "0817");
+    EXPECT_EQ(machine_no_shown.count(), 1);
+}
+
 // A card's printouts are stored with the read-out tab in front: its
 // "Abbrechen" and Esc stop the storing there, and the status line says so.
 TEST_F(DeviceTab, TheCancelOfTheVisibleTabStopsTheStoringOfACard) {
