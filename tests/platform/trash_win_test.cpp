@@ -1,6 +1,6 @@
 // "Löschen" on Windows: into the recycle bin, from where the user can restore
 // the printout; run under wine, whose recycle bin is a trash folder that
-// tests/windows.cmake puts under the build folder.
+// tests/platform/CMakeLists.txt puts under the build folder.
 #include <windows.h>
 // After windows.h, which they need.
 #include <shlobj.h>
