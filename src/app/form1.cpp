@@ -8,15 +8,12 @@
 #include <QFontDatabase>
 #include <QResizeEvent>
 #include <QShortcut>
-#include <QStandardPaths>
 #include <QStyle>
 #include <algorithm>
 
 #include "app/fehtolv.h"
 #include "app/status_texts.h"
 #include "app/window_layout.h"
-#include "archive/export_run.h"
-#include "archive/printout_folder.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/folder_files.h"
@@ -57,7 +54,6 @@ Form1::Form1(Platform& p, QWidget* parent)
       store_(clock_, p.files, {}),
       rescue_(clock_, p.dialogs, store_, start_folder),
       adoption_(clock_, fingerprints_, record_),
-      check_run_(clock_, fingerprints_),
       after_show_(clock_.make_timer(0, [this] { fill_lists_after_show(); })),
       caret_rest_(clock_),
       reopen_(clock_, MSComm1_),
@@ -370,161 +366,22 @@ void Form1::bind_record() {
         if (p.total > 0)
             show_message(status_texts::adopted(p.done - p.unreadable, p.unreadable));
     };
-    connect(archive_->archivpruefbutton, &QPushButton::clicked, this,
-            [this] { archivpruefbutton_Click(); });
-    connect(archive_->uebersichtbutton, &QPushButton::clicked, this,
-            [this] { uebersichtbutton_Click(); });
-    // The overview (kept by the record) is shown anew as it changes; a
-    // stream of thousands of printouts refreshes it once per tenth of a second.
-    overview_refresh_ = clock_.make_timer(100, [this] {
-        overview_refresh_->stop();
-        if (overview_ && overview_->isVisible())
-            overview_->refresh();
-    });
     record_.recorded = [this](const JournalEntry& e) {
         // A printout kept after a failed sync follows its file.
         if (e.event == JournalEvent::renamed)
             store_.file_renamed(utf8_to_cp1252(e.file), utf8_to_cp1252(e.new_name));
         else if (e.event == JournalEvent::removed)
             store_.file_removed(utf8_to_cp1252(e.file));
-        if (overview_ && overview_->isVisible())
-            overview_refresh_->start();
+        record_controls_->recorded();
     };
-    check_run_.events.progress = [this](const ArchiveCheck::Progress& p) {
-        show_message(status_texts::checking(p.done, p.total));
-    };
-    check_run_.events.finished = [this](const CheckFindings& f) {
-        archive_->archivpruefbutton->setText(QString::fromUtf8("Archiv prüfen"));
-        show_message(status_texts::check_done(f.all_well(), f.cancelled));
-        const std::string when =
-            QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm:ss").toStdString();
-        platform_.dialogs.report(QString::fromUtf8("Archiv prüfen"),
-                                 from_utf8(check_report(f, start_folder, when)));
-    };
+    record_controls_ = std::make_unique<RecordControls>(RecordControls::Parts{
+        clock_, platform_.dialogs, platform_.files, platform_.printers, fingerprints_, record_,
+        *archive_, *SSTab1_, settings_, start_folder, this});
+    record_controls_->tell = [this](const QString& text) { show_message(text); };
 }
 
 void Form1::start_adoption() {
     adoption_.start(settings_.search_terms);
-}
-
-void Form1::uebersichtbutton_Click() {
-    if (!overview_) {
-        overview_ = new OverviewWindow(record_.overview(), this);
-        overview_->export_clicked = [this] { export_from_overview(); };
-        overview_->print_clicked = [this] { print_overview(); };
-        overview_->cell_chosen = [this](std::vector<std::string> files) {
-            SSTab1_->setCurrentIndex(ReadoutTab::tab_index);
-            archive_->select_and_show_first(files);
-            show_message(
-                QString::fromUtf8("%1 Ausdruck(e) in der Dateiliste gewählt.").arg(files.size()));
-        };
-    }
-    overview_->show_overview();
-    overview_->show();
-    overview_->raise();
-    overview_->activateWindow();
-    // Until the journal is read every file would look unknown; the load's
-    // end fills the window.
-    if (record_.loaded())
-        add_unknown_files_to_overview();
-    else
-        show_message(QString::fromUtf8("Das Journal wird noch gelesen \u2026"));
-}
-
-void Form1::export_from_overview() {
-    const ExportPeriod period = overview_->chosen_period();
-    const QString title = QString::fromUtf8("Exportieren: %1").arg(from_utf8(period_words(period)));
-    QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (start.isEmpty())
-        start = QDir::homePath();
-    const QString folder = platform_.dialogs.choose_folder(
-        title + QString::fromUtf8(" \u2013 Zielordner wählen (leer oder ein früherer Export)"),
-        start);
-    if (folder.isEmpty())
-        return;
-    ExportJob job;
-    job.archive = folder_path(start_folder);
-    job.target = path_from_q(folder);
-    job.period = period;
-    job.machines = overview_->chosen_machines();
-    job.when = QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm").toStdString();
-    job.font = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    show_message(QString::fromUtf8("Exportiere %1 …").arg(from_utf8(period_words(period))));
-    const ExportResult r =
-        overview_->run_export(platform_.files, fingerprints_, platform_.printers, job);
-    if (!r.ok) {
-        const QString why = from_utf8(r.error);
-        show_message(QString::fromUtf8("Export nicht vollständig: %1").arg(why));
-        platform_.dialogs.error(title, why);
-        return;
-    }
-    show_message(QString::fromUtf8("Export %1: %2 Ausdrucke nach %3 geschrieben.")
-                     .arg(from_utf8(period_words(period)))
-                     .arg(r.printouts)
-                     .arg(QDir::toNativeSeparators(folder)));
-}
-
-void Form1::print_overview() {
-    const ExportPeriod period =
-        parse_period(std::to_string(overview_->overview().year())).value_or(ExportPeriod{});
-    const std::vector<PrintJob> jobs = {
-        overview_print_job(overview_->overview(), period, overview_->chosen_machines(),
-                           utf8_from_path(folder_path(start_folder)),
-                           QFontDatabase::systemFont(QFontDatabase::FixedFont).family())};
-    QString error;
-    const auto save_pdf = [this, &jobs] {
-        const QString file = platform_.dialogs.save_file(
-            QString::fromUtf8("Übersicht als PDF speichern"),
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-            "VELKO-Uebersicht.pdf");
-        QString why;
-        if (!file.isEmpty() && !platform_.printers.save_pdf(jobs, file, &why))
-            platform_.dialogs.error(QString::fromUtf8("Übersicht drucken"), why);
-    };
-    if (!platform_.printers.preview(jobs, save_pdf, &error))
-        show_message(QString::fromUtf8("Übersicht nicht gedruckt: %1").arg(error));
-}
-
-void Form1::add_unknown_files_to_overview() {
-    const std::vector<std::string> terms = settings_.search_terms;
-    auto names = std::make_shared<std::vector<std::string>>();
-    const std::filesystem::path folder = folder_path(start_folder);
-    clock_.run_off_thread(
-        [names, folder] { *names = printout_file_names(folder); },
-        [this, alive = alive_, names, folder, terms] {
-            if (!*alive)
-                return;
-            std::vector<std::string> unknown;
-            for (std::string& n : *names)
-                if (!record_.knows(n))
-                    unknown.push_back(std::move(n));
-            if (unknown.empty())
-                return;
-            auto found = std::make_shared<std::vector<Readout>>();
-            clock_.run_off_thread(
-                [found, unknown, folder, terms] {
-                    for (const std::string& n : unknown)
-                        if (auto bytes = read_whole_file(folder / path_from_utf8(n)))
-                            found->push_back(readout_of_file(n, *bytes, terms));
-                },
-                [this, alive, found] {
-                    if (!*alive)
-                        return;
-                    for (Readout& r : *found) record_.overview().add(std::move(r));
-                    if (overview_)
-                        overview_->refresh();
-                });
-        });
-}
-
-void Form1::archivpruefbutton_Click() {
-    if (check_run_.running()) {
-        check_run_.cancel();
-        return;
-    }
-    archive_->archivpruefbutton->setText(QString::fromUtf8("Prüfung abbrechen"));
-    show_message(QString::fromUtf8("Prüfe das Archiv … (Esc bricht ab)"));
-    check_run_.start(folder_path(start_folder));
 }
 
 // A refused port is explained once; an unplugged one is opened again when its
@@ -633,16 +490,15 @@ void Form1::connect_events() {
             start_.cancel();
         else if (tolvaris_->transfers.storing())
             tolvaris_->transfers.cancel_storing();
-        else if (check_run_.running())
-            check_run_.cancel();
-        else
+        else if (!record_controls_->cancel_check())
             device_controls_->cancel_operation();
     });
     connect(Druckbutton_, &QPushButton::clicked, this, [this] { print_->Druckbutton_Click(); });
 }
 
 Form1::~Form1() {
-    *alive_ = false;
+    // The record outlives the controls that show it.
+    record_.recorded = nullptr;
     // Nothing may tick into controls that are going away.
     stop_engine();
     MSComm1_.set_on_lost(nullptr);
@@ -734,10 +590,7 @@ void Form1::Form_Load() {
         if (adopt && !ending_)
             start_adoption();
         // Opened while the journal was still read: shown now in full.
-        if (overview_ && overview_->isVisible()) {
-            overview_->show_overview();
-            add_unknown_files_to_overview();
-        }
+        record_controls_->journal_loaded();
     });
     // The timers run only while they have something to count: the receive tick
     // from the first byte to the end of a transfer, the wait counter during a
@@ -801,7 +654,7 @@ bool Form1::end_transfer_before_end(std::function<void()> again) {
 
 bool Form1::journal_before_end(std::function<void()> again) {
     adoption_.stop();
-    check_run_.cancel();
+    record_controls_->cancel_check();
     JournalWriter& w = record_.writer();
     if (w.idle())
         return true;

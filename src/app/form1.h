@@ -21,6 +21,7 @@
 #include "app/form_state.h"
 #include "app/help_panel.h"
 #include "app/port_setup.h"
+#include "app/record_controls.h"
 #include "app/settings_controls.h"
 #include "app/status_line.h"
 #include "archive/adoption.h"
@@ -98,8 +99,8 @@ class Form1 : public QWidget, private FormState {
     PrintoutStore& store() { return store_; }
     ArchiveRecord& record() { return record_; }
     Adoption& adoption() { return adoption_; }
-    ArchiveCheckRun& check_run() { return check_run_; }
-    OverviewWindow* overview() const { return overview_; }
+    ArchiveCheckRun& check_run() { return record_controls_->check_run(); }
+    OverviewWindow* overview() const { return record_controls_->overview(); }
     PortReopener& reopen() { return reopen_; }
     QTabWidget* SSTab1() const { return SSTab1_; }
     QScrollArea* tabs_area() const { return tabs_area_; }
@@ -148,12 +149,7 @@ class Form1 : public QWidget, private FormState {
     void bind_port();
     void bind_record();
     void start_adoption();
-    void archivpruefbutton_Click();
-    void uebersichtbutton_Click();
-    void export_from_overview();
-    void print_overview();
     // Files the journal does not know, identified from themselves, into the overview.
-    void add_unknown_files_to_overview();
     // Before the program ends: the journal's entries are written first, or
     // the user agrees to end without those that cannot be. False: go on;
     // `again` ends the program once they are written.
@@ -191,7 +187,6 @@ class Form1 : public QWidget, private FormState {
     PrintoutStore store_;    // the retry of refused printouts
     PrintoutRescue rescue_;  // what the user is told and asked about them
     Adoption adoption_;      // the files that were there before the journal
-    ArchiveCheckRun check_run_;
     // Once, right after the window is shown: what it does not show at first.
     std::unique_ptr<Timer> after_show_;
     CaretRest caret_rest_;
@@ -215,15 +210,13 @@ class Form1 : public QWidget, private FormState {
     QPushButton* endebutton_ = nullptr;
     QPushButton* infobutton_ = nullptr;
     HelpPanel* help_ = nullptr;
-    OverviewWindow* overview_ = nullptr;  // a window of its own, made when first asked for
-    // Work off the window's thread that ends after the window finds nothing to fill.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     StatusLine* statuszeile_ = nullptr;  // under the buttons
 
     // ---- the rules that span several tabs
     std::unique_ptr<CodeBoxes> code_;
     std::unique_ptr<PortSetup> port_setup_;
     std::unique_ptr<SettingsControls> ini_;
+    std::unique_ptr<RecordControls> record_controls_;  // the overview and the archive check
     // The Tolvaris and the device tab bound to it.
     std::unique_ptr<DeviceControls> device_controls_;
     std::unique_ptr<ArchiveSaver> device_saver_;   // where its printouts go
@@ -235,7 +228,6 @@ class Form1 : public QWidget, private FormState {
     std::function<void()> after_journal_;  // the end, waiting for the journal
     // The journal's trouble is said after what the step that met it says.
     std::unique_ptr<Timer> journal_notice_;
-    std::unique_ptr<Timer> overview_refresh_;
     QString journal_notice_text_;
     int refused_port_ = 0;  // the COM number that was found busy or forbidden last
     QString port_box_text_;
