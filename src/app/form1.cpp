@@ -67,6 +67,10 @@ Form1::Form1(Platform& p, QWidget* parent)
     bind_store();
     bind_record();
     bind_port();
+    program_end_ = std::make_unique<ProgramEnd>(
+        ProgramEnd::Parts{platform_.dialogs, *tolvaris_, receive_, store_, rescue_, record_,
+                          adoption_, *record_controls_, *ini_});
+    program_end_->tell = [this](const QString& text) { show_message(text); };
     connect_events();
 }
 
@@ -354,8 +358,7 @@ void Form1::bind_record() {
         journal_notice_text_ = status_texts::journal_failed(error);
         journal_notice_->start();
         // The end waits for the journal: the user is asked now.
-        if (auto then = std::exchange(after_journal_, nullptr))
-            then();
+        program_end_->journal_failed();
     };
     w.events.recovered = [this] { show_message(status_texts::journal_recovered()); };
     adoption_.events.progress = [this](const Adoption::Progress& p) {
@@ -612,121 +615,11 @@ void Form1::fill_lists_after_show() {
     ini_->mark_saved();
 }
 
-bool Form1::end_transfer_before_end(std::function<void()> again) {
-    DeviceTransfers& t = tolvaris_->transfers;
-    if (t.storing()) {
-        if (t.ending_after_storing())
-            return false;
-        // Staying is the default; a storing that ends while the question is
-        // open closes it, and the answer no longer counts.
-        const auto& p = t.storing_progress();
-        bool over = false;
-        t.storing_over = [this, &over] {
-            over = true;
-            platform_.dialogs.close_question();
-        };
-        const bool end =
-            platform_.dialogs.confirm_loss("VELKO", to_q(storing_end_question(p.stored, p.total)));
-        t.storing_over = nullptr;
-        // Over meanwhile: the status line says how it ended, and VELKO stays.
-        if (end && !over)
-            t.end_after_storing(std::move(again));
-        return false;
-    }
-    const bool device_stream =
-        t.download_running() || t.reconstruction_running() || tolvaris_->jobs.held();
-    if (!receive_.transfer_open() && !device_stream)
-        return true;
-    if (!platform_.dialogs.ok_cancel(
-            "VELKO", QString::fromUtf8("Eine Übertragung läuft noch. Wenn Sie jetzt beenden, "
-                                       "speichert VELKO, was bisher angekommen ist, als "
-                                       "unvollständigen Ausdruck.\n\nTrotzdem beenden?")))
-        return false;
-    receive_.end_transfer_now();
-    // A device's stream that arrived so far is now being stored: as said,
-    // it is stored before the end.
-    if (t.storing()) {
-        t.end_after_storing(std::move(again), false);
-        return false;
-    }
-    return true;
-}
-
-bool Form1::journal_before_end(std::function<void()> again) {
-    adoption_.stop();
-    record_controls_->cancel_check();
-    JournalWriter& w = record_.writer();
-    if (w.idle())
-        return true;
-    if (w.last_error().empty()) {
-        // Written in a moment (or the lock of another PC is waited for).
-        if (!after_journal_) {
-            show_message(status_texts::journal_ending());
-            w.when_written([this] {
-                if (auto then = std::exchange(after_journal_, nullptr))
-                    then();
-            });
-        }
-        after_journal_ = std::move(again);
-        return false;
-    }
-    after_journal_ = nullptr;
-    if (!platform_.dialogs.confirm_loss(
-            "VELKO",
-            QString::fromUtf8(
-                "Das Archivjournal kann nicht geschrieben werden (%1).\n\n%2 Einträge fehlen "
-                "darin; die Ausdrucke selbst sind gespeichert. Wenn Sie jetzt beenden, fehlen "
-                "diese Einträge im Journal, und „Archiv prüfen“ meldet ihre Dateien als "
-                "unbekannt.\n\nTrotzdem beenden?")
-                .arg(from_system_message(w.last_error()))
-                .arg(w.waiting())))
-        return false;
-    w.drop_waiting();
-    return true;
-}
-
-void Form1::save_settings_at_end() {
-    std::string error;
-    if (!ini_->ini_schreiben(&error)) {
-        platform_.dialogs.error(
-            "VELKO",
-            QString::fromUtf8("Die Einstellungen konnten nicht gespeichert werden:\n%1\n\n"
-                              "Das Programm wird trotzdem beendet; beim nächsten Start gelten "
-                              "die zuletzt gespeicherten Einstellungen.")
-                .arg(from_utf8(error)));
-    }
-}
-
-// The close box saves nothing by itself, as it always did; but what the user
-// changed is not dropped without a word.
-bool Form1::settings_before_close() {
-    if (!ini_->changed_since_saved())
-        return true;
-    switch (platform_.dialogs.yes_no_cancel(
-        "VELKO", QString::fromUtf8("Die Einstellungen oder Suchbegriffe wurden geändert.\n\n"
-                                   "Sollen die Änderungen gespeichert werden?"))) {
-        case Dialogs::Answer::yes:
-            save_settings_at_end();
-            return true;
-        case Dialogs::Answer::no:
-            return true;
-        case Dialogs::Answer::cancel:
-            return false;
-    }
-    return false;
-}
-
 void Form1::endebutton_Click() {
-    if (ending_)
-        return;
-    if (!end_transfer_before_end([this] { endebutton_Click(); }))
-        return;
-    if (!store_.resolve_before_end(rescue_))
-        return;
-    if (!journal_before_end([this] { endebutton_Click(); }))
+    if (ending_ || !program_end_->ready([this] { endebutton_Click(); }))
         return;
     ending_ = true;
-    save_settings_at_end();
+    program_end_->save_settings();
     stop_engine();
     if (MSComm1_.is_open()) {
         tolvaris_->link.say_goodbye();
@@ -758,8 +651,7 @@ void Form1::closeEvent(QCloseEvent* e) {
     // the window. A running transfer and printouts that could not be written
     // are not given up unasked.
     if (!ending_ &&
-        (!end_transfer_before_end([this] { close(); }) || !store_.resolve_before_end(rescue_) ||
-         !journal_before_end([this] { close(); }) || !settings_before_close())) {
+        (!program_end_->ready([this] { close(); }) || !program_end_->settings_before_close())) {
         e->ignore();
         return;
     }

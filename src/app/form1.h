@@ -21,6 +21,7 @@
 #include "app/form_state.h"
 #include "app/help_panel.h"
 #include "app/port_setup.h"
+#include "app/program_end.h"
 #include "app/record_controls.h"
 #include "app/settings_controls.h"
 #include "app/status_line.h"
@@ -127,8 +128,6 @@ class Form1 : public QWidget, private FormState {
 
   protected:
     void closeEvent(QCloseEvent* e) override;
-    void save_settings_at_end();
-    bool settings_before_close();
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -153,7 +152,6 @@ class Form1 : public QWidget, private FormState {
     // Before the program ends: the journal's entries are written first, or
     // the user agrees to end without those that cannot be. False: go on;
     // `again` ends the program once they are written.
-    bool journal_before_end(std::function<void()> again);
     void tell_port_refused(OpenResult why);
     void connect_events();
     void store_printout(const std::string& text);
@@ -164,12 +162,6 @@ class Form1 : public QWidget, private FormState {
     void update_port_choice_lock();
     void update_cancel();
     void stop_engine();
-    // Before the program ends: a transfer that still runs is not dropped
-    // unasked; when the user ends anyway, what arrived is stored. False: go on.
-    // A stream being stored stops first and goes to the disk; `again` then
-    // ends the program once more.
-    bool end_transfer_before_end(std::function<void()> again);
-
     Platform& platform_;
     Settings settings_;     // the one place of the values the user sets
     PrintoutNamer namer_;   // and of the values of the printout shown
@@ -217,6 +209,7 @@ class Form1 : public QWidget, private FormState {
     std::unique_ptr<PortSetup> port_setup_;
     std::unique_ptr<SettingsControls> ini_;
     std::unique_ptr<RecordControls> record_controls_;  // the overview and the archive check
+    std::unique_ptr<ProgramEnd> program_end_;          // what the end waits for or asks about
     // The Tolvaris and the device tab bound to it.
     std::unique_ptr<DeviceControls> device_controls_;
     std::unique_ptr<ArchiveSaver> device_saver_;   // where its printouts go
@@ -225,7 +218,6 @@ class Form1 : public QWidget, private FormState {
     std::unique_ptr<Tolvaris> tolvaris_;
 
     bool ending_ = false;
-    std::function<void()> after_journal_;  // the end, waiting for the journal
     // The journal's trouble is said after what the step that met it says.
     std::unique_ptr<Timer> journal_notice_;
     QString journal_notice_text_;
