@@ -71,6 +71,8 @@ Form1::Form1(Platform& p, QWidget* parent)
         ProgramEnd::Parts{platform_.dialogs, *tolvaris_, receive_, store_, rescue_, record_,
                           adoption_, *record_controls_, *ini_});
     program_end_->tell = [this](const QString& text) { show_message(text); };
+    stop_keys_ = std::make_unique<StopKeys>(
+        StopKeys::Parts{start_, tolvaris_->transfers, *record_controls_, *device_controls_});
     connect_events();
 }
 
@@ -442,16 +444,10 @@ void Form1::startbutton_Click() {
 // The cancel of the read-out tab, and the words under the status line that
 // say what it and Esc stop.
 void Form1::update_cancel() {
-    if (!tolvaris_)
+    if (!stop_keys_)
         return;
-    const bool starting = start_.running();
-    const bool storing = tolvaris_->transfers.storing();
-    readout_->start_abbrechen->setEnabled(starting || storing);
-    statuszeile_->set_stop_hint(
-        starting  ? QString::fromUtf8("Esc oder „Abbrechen“ bricht den Start ab.")
-        : storing ? QString::fromUtf8("Esc oder „Abbrechen“ beendet das Speichern; was "
-                                      "gespeichert ist, bleibt.")
-                  : QString());
+    readout_->start_abbrechen->setEnabled(stop_keys_->readout_tab_stops());
+    statuszeile_->set_stop_hint(stop_keys_->hint());
 }
 
 void Form1::update_port_choice_lock() {
@@ -476,26 +472,10 @@ void Form1::connect_events() {
     connect(endebutton_, &QPushButton::clicked, this, [this] { endebutton_Click(); });
     connect(infobutton_, &QPushButton::clicked, this, [this] { help_->infobutton_Click(); });
     connect(readout_->startbutton, &QPushButton::clicked, this, [this] { startbutton_Click(); });
-    // "Abbrechen" beside START stops what the read-out tab shows running: the
-    // start sequence, or the storing of a card's or a download's printouts,
-    // which brings this tab to the front.
-    connect(readout_->start_abbrechen, &QPushButton::clicked, this, [this] {
-        if (start_.running())
-            start_.cancel();
-        else if (tolvaris_->transfers.storing())
-            tolvaris_->transfers.cancel_storing();
-    });
-    // Esc stops what the user waits for: a start sequence, a storing, an
-    // archive check, or a device operation.
+    connect(readout_->start_abbrechen, &QPushButton::clicked, this,
+            [this] { stop_keys_->abbrechen_Click(); });
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] {
-        if (start_.running())
-            start_.cancel();
-        else if (tolvaris_->transfers.storing())
-            tolvaris_->transfers.cancel_storing();
-        else if (!record_controls_->cancel_check())
-            device_controls_->cancel_operation();
-    });
+    connect(esc, &QShortcut::activated, this, [this] { stop_keys_->escape(); });
     connect(Druckbutton_, &QPushButton::clicked, this, [this] { print_->Druckbutton_Click(); });
 }
 

@@ -25,6 +25,7 @@
 #include "app/record_controls.h"
 #include "app/settings_controls.h"
 #include "app/status_line.h"
+#include "app/stop_keys.h"
 #include "archive/adoption.h"
 #include "archive/archive_check_run.h"
 #include "archive/archive_panel.h"
@@ -210,6 +211,7 @@ class Form1 : public QWidget, private FormState {
     std::unique_ptr<SettingsControls> ini_;
     std::unique_ptr<RecordControls> record_controls_;  // the overview and the archive check
     std::unique_ptr<ProgramEnd> program_end_;          // what the end waits for or asks about
+    std::unique_ptr<StopKeys> stop_keys_;              // what "Abbrechen" and Esc stop
     // The Tolvaris and the device tab bound to it.
     std::unique_ptr<DeviceControls> device_controls_;
     std::unique_ptr<ArchiveSaver> device_saver_;   // where its printouts go
