@@ -1,6 +1,7 @@
 #pragma once
-// Printouts that come from the device, saved as the read-out saves them:
-// identified, named after the file-name options, stored, selected.
+// Printouts of a read-out (from the adapter, the Tolvaris or its card) on
+// their way into the archive: identified, named after the file-name options
+// by the namer, stored, selected; the file-name tab shows the last.
 #include <string>
 #include <string_view>
 #include <vector>
