@@ -451,10 +451,7 @@ void Form1::update_cancel() {
 }
 
 void Form1::update_port_choice_lock() {
-    const bool busy = start_.running() || receive_.acknowledging();
-    readout_->comcombo->setEnabled(!busy);
-    readout_->baudcombo->setEnabled(!busy && !settings_.tolvaris_modus);
-    readout_->Check8->setEnabled(!busy);
+    port_setup_->lock_choice(start_.running() || receive_.acknowledging());
 }
 
 void Form1::stop_engine() {
@@ -509,17 +506,10 @@ void Form1::set_status(const TitleStatus& status) {
 // What START leaves behind: the title says "Warten" again, the status line
 // what the program now waits for. Data that is coming already speaks for itself.
 void Form1::tell_after_start() {
-    using status_texts::AfterStart;
-    if (!MSComm1_.is_open())
-        show_message(status_texts::after_start(AfterStart::port_closed));
-    else if (receive_.Timer2->is_active())
-        return;
-    else if (settings_.tolvaris_modus)
-        show_message(status_texts::after_start(AfterStart::device_reads));
-    else if (protocol_mode(settings_.baudrate) == ProtocolMode::listen)
-        show_message(status_texts::after_start(AfterStart::listening));
-    else
-        show_message(status_texts::after_start(AfterStart::codes_sent));
+    if (const auto what = status_texts::after_start_state(
+            MSComm1_.is_open(), receive_.Timer2->is_active(), settings_.tolvaris_modus,
+            protocol_mode(settings_.baudrate)))
+        show_message(status_texts::after_start(*what));
 }
 
 void Form1::show_message(const QString& text) {

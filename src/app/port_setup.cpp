@@ -170,6 +170,12 @@ void PortSetup::tolvaris_modus_setzen() {
         com_changed();
 }
 
+void PortSetup::lock_choice(bool busy) {
+    readout_.comcombo->setEnabled(!busy);
+    readout_.baudcombo->setEnabled(!busy && !settings_.tolvaris_modus);
+    readout_.Check8->setEnabled(!busy);
+}
+
 void PortSetup::Check8_Click() {
     settings_.tolvaris_modus = tick_state(readout_.Check8) == 1;
     tolvaris_modus_setzen();

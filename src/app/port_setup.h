@@ -31,6 +31,10 @@ class PortSetup : public QObject {
     void Check8_Click();
     void comcombo_Change();
     void baudcombo_Change();
+    // Port, speed and device mode stay as they are while `busy` (a start
+    // sequence or an acknowledged transfer uses the port); the speed is
+    // fixed in device mode anyway.
+    void lock_choice(bool busy);
 
     // After com_changed: the port may be open anew.
     std::function<void()> port_opened;

@@ -22,6 +22,17 @@ QString for_title_status(const TitleStatus& status) {
     return {};
 }
 
+std::optional<AfterStart> after_start_state(bool port_open, bool receiving, bool device_mode,
+                                            ProtocolMode mode) {
+    if (!port_open)
+        return AfterStart::port_closed;
+    if (receiving)
+        return std::nullopt;
+    if (device_mode)
+        return AfterStart::device_reads;
+    return mode == ProtocolMode::listen ? AfterStart::listening : AfterStart::codes_sent;
+}
+
 QString after_start(AfterStart what) {
     switch (what) {
         case AfterStart::port_closed:

@@ -3,10 +3,12 @@
 // runs, what was just done, what went wrong. The title keeps its own short
 // status texts; these say the same in words and add what the title never said.
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "readout/title_status.h"
+#include "serial/port_settings.h"
 
 namespace velko::status_texts {
 
@@ -17,6 +19,10 @@ QString for_title_status(const TitleStatus& status);
 // START has done its part; what comes next.
 enum class AfterStart { port_closed, codes_sent, listening, device_reads };
 QString after_start(AfterStart what);
+// Which of them START leaves behind; none while data comes in, which speaks
+// for itself.
+std::optional<AfterStart> after_start_state(bool port_open, bool receiving, bool device_mode,
+                                            ProtocolMode mode);
 // No byte came back after the codes went out, at `baudrate`.
 QString no_answer(const std::string& baudrate, int seconds);
 // The machine answered START with a text too short for a printout.
