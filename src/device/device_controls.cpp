@@ -101,7 +101,7 @@ void DeviceControls::tell(const QString& text) {
 void DeviceControls::reported(const QString& what, const QString& done_text,
                               const std::function<void()>& enqueue_operation) {
     tolvaris_->jobs.enqueue([this, what](auto done) {
-        operation_error_.clear();
+        operation_result_ = {};
         operation_ = what;
         tell(what + QString::fromUtf8(" … (Esc bricht ab)"));
         done();
@@ -109,17 +109,26 @@ void DeviceControls::reported(const QString& what, const QString& done_text,
     enqueue_operation();
     tolvaris_->jobs.enqueue([this, what, done_text](auto done) {
         operation_.clear();
-        if (operation_error_.empty())
+        if (operation_result_.error.empty())
             tell(done_text);
         else
-            tell(what + QString::fromUtf8(": ") + to_q(operation_error_));
+            tell(what + QString::fromUtf8(": ") + to_q(operation_result_.error));
         done();
     });
 }
 
+// An operation's end goes into what `reported` tells, then its job ends.
+Finished DeviceControls::ended_by(const DeviceJobs::Done& done) {
+    return [this, done](const OperationResult& r) {
+        operation_result_.then(r);
+        done();
+    };
+}
+
 void DeviceControls::status_abfragen() {
     reported("Status abfragen", QString::fromUtf8("Status des Tolvaris abgefragt."), [this] {
-        tolvaris_->jobs.enqueue([this](auto done) { tolvaris_->status.status_abfragen(done); });
+        tolvaris_->jobs.enqueue(
+            [this](auto done) { tolvaris_->status.status_abfragen(ended_by(done)); });
     });
 }
 
@@ -159,7 +168,7 @@ void DeviceControls::verbindung_nochmal_Click() {
                      tolvaris_->link.text_senden(std::string(1, kLinkReset), [this, done] {
                          tolvaris_->link.verbunden = false;
                          tolvaris_->link.verbindung_pruefen(
-                             [this, done] { tolvaris_->status.status_abfragen(done); });
+                             [this, done] { tolvaris_->status.status_abfragen(ended_by(done)); });
                      });
                  });
              });
@@ -174,7 +183,7 @@ void DeviceControls::tolvaris_vdai_button_Click() {
                      if (hooks_.code_bilden)
                          hooks_.code_bilden();
                      tolvaris_->settings.write_codes(settings_.schluesselcode,
-                                                     settings_.codebuchstaben, done);
+                                                     settings_.codebuchstaben, ended_by(done));
                  });
              });
 }
@@ -182,11 +191,11 @@ void DeviceControls::tolvaris_vdai_button_Click() {
 void DeviceControls::tolvaris_grundeinstellung_Click() {
     if (!settings_.tolvaris_modus)
         return;
-    reported("Grundeinstellung", QString::fromUtf8("Grundeinstellung im Tolvaris gespeichert."),
-             [this] {
-                 tolvaris_->jobs.enqueue(
-                     [this](auto done) { tolvaris_->settings.reset_base_settings(done); });
-             });
+    reported(
+        "Grundeinstellung", QString::fromUtf8("Grundeinstellung im Tolvaris gespeichert."), [this] {
+            tolvaris_->jobs.enqueue(
+                [this](auto done) { tolvaris_->settings.reset_base_settings(ended_by(done)); });
+        });
 }
 
 // The bar may move many times while the link is busy; the device gets the
@@ -287,11 +296,13 @@ void DeviceControls::tolvaris_loeschen_button_Click() {
     if (!dialogs_.confirm_loss(title, question))
         return;
     reported(title, QString::fromUtf8("Die Ausdrucke im Tolvaris sind gelöscht."), [this, verdict] {
-        tolvaris_->transfers.delete_printouts([this, verdict] {
-            if (hooks_.cleared)
-                hooks_.cleared(JournalEvent::device_cleared, "Tolvaris", verdict.reported,
-                               verdict.text_shas, cp1252_to_utf8(device_clear_note(verdict)));
-        });
+        tolvaris_->transfers.delete_printouts(
+            [this, verdict] {
+                if (hooks_.cleared)
+                    hooks_.cleared(JournalEvent::device_cleared, "Tolvaris", verdict.reported,
+                                   verdict.text_shas, cp1252_to_utf8(device_clear_note(verdict)));
+            },
+            [this](const OperationResult& r) { operation_result_.then(r); });
     });
 }
 
@@ -498,11 +509,6 @@ void DeviceControls::status_line(const std::string& text) {
 void DeviceControls::status_melden(const std::string& line) {
     next_log_row_ = std::clamp(next_log_row_, 0, tab_.List3->count());
     tab_.List3->insertItem(next_log_row_++, to_q(line));
-}
-
-void DeviceControls::status_fehler(const std::string& line) {
-    status_melden(line);
-    operation_error_ = line;
 }
 
 void DeviceControls::error_label(const std::string& text, Rgb colour) {

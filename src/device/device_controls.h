@@ -80,7 +80,6 @@ class DeviceControls : public QObject, public DeviceView {
 
     // DeviceView
     void status_melden(const std::string& line) override;
-    void status_fehler(const std::string& line) override;
     void error_label(const std::string& text, Rgb colour) override;
     void balken_zeigen() override;
     void balken_breite(int twips) override;
@@ -113,7 +112,9 @@ class DeviceControls : public QObject, public DeviceView {
     void update_buttons();
     // Runs `enqueue_operation` between two jobs of its own, so that the
     // operation's end is told in the status line: `done_text`, or the error
-    // the operation logged.
+    // its callbacks gave (`ended_by`).
+    // A job's end that takes the operation's result into `reported`'s.
+    Finished ended_by(const DeviceJobs::Done& done);
     void reported(const QString& what, const QString& done_text,
                   const std::function<void()>& enqueue_operation);
     void tell(const QString& text);
@@ -132,8 +133,8 @@ class DeviceControls : public QObject, public DeviceView {
     bool checking_card_ = false;
     // A marquee speed waiting for the link: only the latest is sent.
     std::optional<int> marquee_waiting_;
-    std::string operation_error_;  // the last error line of the operation that runs
-    QString operation_;            // what runs, in words
+    OperationResult operation_result_;  // how the operation that runs went so far
+    QString operation_;                 // what runs, in words
     // The log's newest operation is on top, its lines in the order they came:
     // where the next line of the running operation goes.
     int next_log_row_ = 0;

@@ -109,11 +109,11 @@ void DeviceLink::befehl_senden(DeviceCommand command, Answered done) {
     attempt_ = 0;
     auto go = [this] {
         if (!verbunden) {
-            view_.status_fehler(kNoConnection);
+            view_.status_melden(kNoConnection);
             view_.error_label(kNotFound, kRed);
             attempt_ = 0;
             if (Answered d = std::exchange(after_command_, nullptr))
-                d(CommandOutcome::not_connected);
+                d({CommandOutcome::not_connected, kNoConnection});
             return;
         }
         try_command();
@@ -134,7 +134,7 @@ void DeviceLink::after_command() {
     if (answer_accepted(buffer_, command_.antwortlaenge, command_.r1, command_.r2)) {
         attempt_ = 0;
         if (Answered d = std::exchange(after_command_, nullptr))
-            d(CommandOutcome::answered);
+            d({CommandOutcome::answered, {}});
         return;
     }
     text_senden(device_frame("w001"), [this] {
@@ -142,10 +142,10 @@ void DeviceLink::after_command() {
             try_command();
             return;
         }
-        view_.status_fehler(command_.fehlertext);
+        view_.status_melden(command_.fehlertext);
         attempt_ = 0;
         if (Answered d = std::exchange(after_command_, nullptr))
-            d(CommandOutcome::failed);
+            d({CommandOutcome::failed, command_.fehlertext});
     });
 }
 
@@ -162,9 +162,9 @@ void DeviceLink::write_failed(const std::string& error) {
         return;
     }
     if (Answered d = std::exchange(after_command_, nullptr)) {
-        view_.status_fehler(command_.fehlertext);
+        view_.status_melden(command_.fehlertext);
         attempt_ = 0;
-        d(CommandOutcome::failed);
+        d({CommandOutcome::failed, command_.fehlertext});
     }
 }
 

@@ -37,6 +37,35 @@ struct DeviceCommand {
 // connection could be made (nothing went out).
 enum class CommandOutcome { answered, failed, not_connected };
 
+// How a command ended, with the text the link logged for a failed command or
+// a missing connection (a command may have none).
+struct CommandResult {
+    CommandOutcome outcome = CommandOutcome::answered;
+    std::string error;
+};
+
+// How a device operation ended. Each failure on the way is logged as it
+// happens; the last one's text is the operation's error, and a failure whose
+// command has no text leaves none.
+struct OperationResult {
+    bool failed = false;
+    std::string error;
+    void fail(std::string text) {
+        failed = true;
+        error = std::move(text);
+    }
+    void note(const CommandResult& r) {
+        if (r.outcome != CommandOutcome::answered)
+            fail(r.error);
+    }
+    // What a later part of the operation ended with.
+    void then(const OperationResult& later) {
+        if (later.failed)
+            fail(later.error);
+    }
+};
+using Finished = std::function<void(const OperationResult&)>;
+
 // The original design's flag `fehler` after a command: false once a command
 // went out and was answered, true when every try failed, unchanged when
 // there was no connection.
@@ -49,7 +78,7 @@ class DeviceLink : public ReceivedBytes {
     DeviceLink(Clock& clock, CommPort& port, PortReader& reader, DeviceView& view);
 
     using Done = std::function<void()>;
-    using Answered = std::function<void(CommandOutcome)>;
+    using Answered = std::function<void(const CommandResult&)>;
 
     // The line is the link's from here: every byte the port gives is answer.
     void take_line();

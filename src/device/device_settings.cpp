@@ -27,10 +27,11 @@ std::string marquee_command(int value) {
     return std::string("C0") + hex;
 }
 
-void DeviceSettings::write_codes(std::string key, std::string options, Done done) {
+void DeviceSettings::write_codes(std::string key, std::string options, Finished done) {
     key_ = std::move(key);
     options_ = std::move(options);
-    done_ = std::move(done);
+    finished_ = std::move(done);
+    result_ = {};
     view_.balken_zeigen();
     view_.balken_breite(0);
     write_next(0);
@@ -42,7 +43,8 @@ void DeviceSettings::write_next(std::size_t k) {
         read_back();
         return;
     }
-    link_.befehl_senden({commands[k]}, [this, k](CommandOutcome) {
+    link_.befehl_senden({commands[k]}, [this, k](const CommandResult& r) {
+        result_.note(r);
         link_.clear_answer();
         status_.balken_setzen(static_cast<double>(k + 1), 7);
         write_next(k + 1);
@@ -50,19 +52,24 @@ void DeviceSettings::write_next(std::size_t k) {
 }
 
 void DeviceSettings::read_back() {
-    link_.befehl_senden({"c", 17, kReadBackError, {1, 16}, {1, 16}}, [this](CommandOutcome) {
-        const std::string& a = link_.answer();
-        if (a.size() < 18 || a.compare(0, 8, key_) != 0 || a.compare(8, 8, options_) != 0)
-            view_.status_fehler(kWriteError);
-        link_.clear_answer();
-        status_.balken_setzen(6, 7);
-        view_.balken_verbergen();
-        status_.mmc_status_pruefen(TransferCommand::none, std::exchange(done_, nullptr));
-    });
+    link_.befehl_senden(
+        {"c", 17, kReadBackError, {1, 16}, {1, 16}}, [this](const CommandResult& r) {
+            result_.note(r);
+            const std::string& a = link_.answer();
+            if (a.size() < 18 || a.compare(0, 8, key_) != 0 || a.compare(8, 8, options_) != 0) {
+                view_.status_melden(kWriteError);
+                result_.fail(kWriteError);
+            }
+            link_.clear_answer();
+            status_.balken_setzen(6, 7);
+            view_.balken_verbergen();
+            check_card_and_finish();
+        });
 }
 
-void DeviceSettings::reset_base_settings(Done done) {
-    done_ = std::move(done);
+void DeviceSettings::reset_base_settings(Finished done) {
+    finished_ = std::move(done);
+    result_ = {};
     view_.balken_zeigen();
     view_.balken_breite(0);
     reset_step(0);
@@ -71,7 +78,8 @@ void DeviceSettings::reset_base_settings(Done done) {
 void DeviceSettings::reset_step(int k) {
     static const char* const commands[] = {"A07E", "B030", "C090"};
     if (k < 3) {
-        link_.befehl_senden({commands[k]}, [this, k](CommandOutcome) {
+        link_.befehl_senden({commands[k]}, [this, k](const CommandResult& r) {
+            result_.note(r);
             if (k < 2)
                 status_.balken_setzen(k + 1, 3);
             reset_step(k + 1);
@@ -84,7 +92,16 @@ void DeviceSettings::reset_step(int k) {
     link_.clear_answer();
     status_.balken_setzen(3, 3);
     view_.balken_verbergen();
-    status_.mmc_status_pruefen(TransferCommand::none, std::exchange(done_, nullptr));
+    check_card_and_finish();
+}
+
+// Both writes end with the card check, whose failure counts as theirs.
+void DeviceSettings::check_card_and_finish() {
+    status_.mmc_status_pruefen(TransferCommand::none, [this](const OperationResult& card) {
+        result_.then(card);
+        if (Finished d = std::exchange(finished_, nullptr))
+            d(OperationResult(result_));
+    });
 }
 
 void DeviceSettings::marquee(int value, Done done) {
@@ -93,7 +110,7 @@ void DeviceSettings::marquee(int value, Done done) {
         return;
     }
     done_ = std::move(done);
-    link_.befehl_senden({marquee_command(value)}, [this](CommandOutcome) {
+    link_.befehl_senden({marquee_command(value)}, [this](const CommandResult&) {
         link_.clear_answer();
         if (Done d = std::exchange(done_, nullptr))
             d();
@@ -103,7 +120,7 @@ void DeviceSettings::marquee(int value, Done done) {
 void DeviceSettings::test_command(std::string text, std::function<void(const std::string&)> shown,
                                   Done done) {
     done_ = std::move(done);
-    link_.befehl_senden({std::move(text)}, [this, shown = std::move(shown)](CommandOutcome) {
+    link_.befehl_senden({std::move(text)}, [this, shown = std::move(shown)](const CommandResult&) {
         shown(link_.answer());
         link_.clear_answer();
         if (Done d = std::exchange(done_, nullptr))

@@ -20,9 +20,9 @@ class DeviceSettings {
 
     // "I", "J", "K0" with the key code, "L", "M", "N0" with the option letters,
     // then read back with "c" and compared.
-    void write_codes(std::string schluesselcode, std::string codebuchstaben, Done done);
+    void write_codes(std::string schluesselcode, std::string codebuchstaben, Finished done);
     // "A07E", "B030", "C090", and the marquee bar back to 144.
-    void reset_base_settings(Done done);
+    void reset_base_settings(Finished done);
     // "C0" and the speed as two upper-case hex digits, once the device has
     // told its own; a value is sent only then.
     void marquee(int value, Done done);
@@ -33,6 +33,7 @@ class DeviceSettings {
     void write_next(std::size_t k);
     void read_back();
     void reset_step(int k);
+    void check_card_and_finish();
 
     DeviceLink& link_;
     DeviceView& view_;
@@ -40,6 +41,8 @@ class DeviceSettings {
     DeviceStatus& status_;
     std::string key_, options_;
     Done done_;
+    OperationResult result_;
+    Finished finished_;
 };
 
 // The six frames that store a key code and option letters, in their order.

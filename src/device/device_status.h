@@ -23,11 +23,11 @@ class DeviceStatus {
 
     // "i", "e", "x", "c", "r", "m", then the card check: everything the device
     // reports about itself, into the log and the figures.
-    void status_abfragen(Done done);
+    void status_abfragen(Finished done);
     // The card status into the status label. `modus` is the device command
     // whose transfer just ended (none outside a transfer): after one, a card
     // error of class M2 is also told in a message.
-    void mmc_status_pruefen(TransferCommand modus, Done done);
+    void mmc_status_pruefen(TransferCommand modus, Finished done);
 
     // The progress bar: nothing for a total of 0 or less.
     void balken_setzen(double schritt, double gesamt);
@@ -48,10 +48,12 @@ class DeviceStatus {
     // One flag for a whole query: without a connection the "e" length test
     // sets it and every later step is skipped.
     bool fehler_ = false;
-    Done query_done_;
+    OperationResult query_result_;
+    Finished query_done_;
     bool check_fehler_ = false;
+    OperationResult check_result_;
     TransferCommand modus_ = TransferCommand::none;
-    Done check_done_;
+    Finished check_done_;
 };
 
 }  // namespace velko

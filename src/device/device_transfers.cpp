@@ -60,7 +60,7 @@ void DeviceTransfers::start_stream(TransferCommand command, std::function<void()
     p_.jobs.hold();
     p_.jobs.hand_over_at_end();
     p_.link.befehl_senden({wire_text(command)},
-                          [done = std::move(done)](CommandOutcome) { done(); });
+                          [done = std::move(done)](const CommandResult&) { done(); });
 }
 
 void DeviceTransfers::download_click() {
@@ -72,7 +72,7 @@ void DeviceTransfers::download_click() {
         // "S" stops the device; what came so far is dropped, the printouts
         // are still on the card.
         p_.jobs.enqueue_first([this](auto done) {
-            p_.link.befehl_senden({"S"}, [this, done](CommandOutcome) {
+            p_.link.befehl_senden({"S"}, [this, done](const CommandResult&) {
                 p_.link.clear_answer();
                 p_.receive.drop_received();
                 p_.receive.abandon();
@@ -83,7 +83,8 @@ void DeviceTransfers::download_click() {
                     "Ausdrucke auslesen abgebrochen, nichts gespeichert, die Ausdrucke bleiben "
                     "im Tolvaris.");
                 p_.jobs.release();
-                p_.status.mmc_status_pruefen(TransferCommand::none, done);
+                p_.status.mmc_status_pruefen(TransferCommand::none,
+                                             [done](const OperationResult&) { done(); });
             });
         });
         return;
@@ -99,7 +100,7 @@ void DeviceTransfers::download_click() {
             start_stream(TransferCommand::download, done);
         };
         if (p_.state.dateigroesse == 0)
-            p_.status.status_abfragen(go);
+            p_.status.status_abfragen([go](const OperationResult&) { go(); });
         else
             go();
     });
@@ -123,7 +124,7 @@ void DeviceTransfers::reconstruction_click() {
     p_.jobs.enqueue([this](auto done) {
         auto go = [this, done] { start_stream(TransferCommand::reconstruction, done); };
         if (p_.state.dateigroesse == 0)
-            p_.status.status_abfragen(go);
+            p_.status.status_abfragen([go](const OperationResult&) { go(); });
         else
             go();
     });
@@ -140,39 +141,52 @@ void DeviceTransfers::direct_readout(
         Timer5->stop();
         p_.jobs.release();
     }
-    p_.jobs.enqueue(
-        [this, code_bilden = std::move(code_bilden), started = std::move(started)](auto done) {
-            auto send = [this, code_bilden, started, done] {
-                p_.receive.expect(TransferCommand::readout);
-                const auto [key, options] =
-                    code_bilden ? code_bilden() : std::pair<std::string, std::string>{};
-                p_.settings.write_codes(key, options, [this, started, done] {
-                    start_stream(TransferCommand::readout, [this, started, done] {
-                        // Without the device the user must see why nothing comes.
-                        if (!p_.link.verbunden)
-                            p_.view.show_device_tab();
-                        if (started)
-                            started();
-                        done();
-                    });
+    p_.jobs.enqueue([this, code_bilden = std::move(code_bilden),
+                     started = std::move(started)](auto done) {
+        auto send = [this, code_bilden, started, done] {
+            p_.receive.expect(TransferCommand::readout);
+            const auto [key, options] =
+                code_bilden ? code_bilden() : std::pair<std::string, std::string>{};
+            p_.settings.write_codes(key, options, [this, started, done](const OperationResult&) {
+                start_stream(TransferCommand::readout, [this, started, done] {
+                    // Without the device the user must see why nothing comes.
+                    if (!p_.link.verbunden)
+                        p_.view.show_device_tab();
+                    if (started)
+                        started();
+                    done();
                 });
-            };
-            if (!p_.link.verbunden)
-                p_.status.status_abfragen(send);
-            else
-                send();
-        });
+            });
+        };
+        if (!p_.link.verbunden)
+            p_.status.status_abfragen([send](const OperationResult&) { send(); });
+        else
+            send();
+    });
 }
 
-void DeviceTransfers::delete_printouts(std::function<void()> sent) {
-    p_.jobs.enqueue([this, sent = std::move(sent)](auto done) {
+void DeviceTransfers::delete_printouts(std::function<void()> sent, Finished finished) {
+    p_.jobs.enqueue([this, sent = std::move(sent), finished = std::move(finished)](auto done) {
         p_.link.befehl_senden(
-            {"l001", 0, "F E H L E R  beim L\xF6schen (l001)"}, [this, done, sent](CommandOutcome) {
+            {"l001", 0, "F E H L E R  beim L\xF6schen (l001)"},
+            [this, done, sent, finished](const CommandResult& r) {
+                OperationResult result;
+                result.note(r);
                 if (p_.link.verbunden && sent)
                     sent();
                 p_.link.clear_answer();
-                p_.status.mmc_status_pruefen(TransferCommand::none,
-                                             [this, done] { p_.status.status_abfragen(done); });
+                p_.status.mmc_status_pruefen(
+                    TransferCommand::none,
+                    [this, done, finished, result](const OperationResult& card) mutable {
+                        result.then(card);
+                        p_.status.status_abfragen(
+                            [done, finished, result](const OperationResult& status) mutable {
+                                result.then(status);
+                                if (finished)
+                                    finished(result);
+                                done();
+                            });
+                    });
             });
     });
 }
@@ -338,7 +352,9 @@ void DeviceTransfers::on_stream_stored(const StreamStoring::Progress& p) {
 }
 
 void DeviceTransfers::card_check(TransferCommand command) {
-    p_.jobs.enqueue([this, command](auto done) { p_.status.mmc_status_pruefen(command, done); });
+    p_.jobs.enqueue([this, command](auto done) {
+        p_.status.mmc_status_pruefen(command, [done](const OperationResult&) { done(); });
+    });
 }
 
 // The stream is over (or was too short to be one): the line is free for

@@ -50,8 +50,9 @@ class DeviceTransfers {
     void direct_readout(std::function<std::pair<std::string, std::string>()> code_bilden,
                         std::function<void()> started);
     // "Tolvaris Löschen" after the user's yes: "l001", then the status;
-    // `sent` runs once the device has taken the command.
-    void delete_printouts(std::function<void()> sent = nullptr);
+    // `sent` runs once the device has taken the command, `finished` with how
+    // the whole of it ended.
+    void delete_printouts(std::function<void()> sent = nullptr, Finished finished = nullptr);
     // A card file read from a card reader: routed at once, as a stream.
     // `path` (UTF-8) is the file, for the journal.
     void import_card(CardFile card, std::string path = {});

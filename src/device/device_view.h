@@ -13,9 +13,6 @@ class DeviceView {
     virtual ~DeviceView() = default;
     // A new line at the top of the status log.
     virtual void status_melden(const std::string& line) = 0;
-    // A line of the status log that says a command failed: the operation
-    // that runs ends with it as its error.
-    virtual void status_fehler(const std::string& line) { status_melden(line); }
     // The one-line status label and its text colour.
     virtual void error_label(const std::string& text, Rgb colour) = 0;
     virtual void balken_zeigen() = 0;

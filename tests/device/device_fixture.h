@@ -140,6 +140,19 @@ class OpenDeviceLine : public ::testing::Test {
 class DeviceEngine : public OpenDeviceLine {
   protected:
     // Runs a job to its end; false when it did not end within the limit.
+    // Runs an operation that tells how it ended; `result` keeps that.
+    bool run_operation(std::function<void(Finished)> operation, std::int64_t limit_ms = 120'000) {
+        result = {};
+        return run(
+            [this, operation = std::move(operation)](DeviceJobs::Done done) {
+                operation([this, done](const OperationResult& r) {
+                    result = r;
+                    done();
+                });
+            },
+            limit_ms);
+    }
+
     bool run(DeviceJobs::Job job, std::int64_t limit_ms = 120'000) {
         bool done = false;
         jobs.enqueue([&done, job = std::move(job)](DeviceJobs::Done d) {
@@ -151,6 +164,7 @@ class DeviceEngine : public OpenDeviceLine {
         return clock.run_until([&] { return done; }, limit_ms);
     }
 
+    OperationResult result;  // of the last run_operation
     RecordingView view;
     DeviceLink link{clock, comm, reader, view};
     DeviceJobs jobs{link, receive};

@@ -53,8 +53,8 @@ TEST_F(LinkTest, WithoutAConnectionNothingIsSentAndTheFlagStaysAsGiven) {
     device.echoes = false;
     CommandOutcome outcome = CommandOutcome::answered;
     ASSERT_TRUE(run([&](auto done) {
-        link.befehl_senden({"e", 0, "egal"}, [&, done](CommandOutcome o) {
-            outcome = o;
+        link.befehl_senden({"e", 0, "egal"}, [&, done](const CommandResult& r) {
+            outcome = r.outcome;
             done();
         });
     }));
@@ -71,8 +71,8 @@ TEST_F(LinkTest, WithoutAConnectionNothingIsSentAndTheFlagStaysAsGiven) {
 TEST_F(LinkTest, AnUnverifiedCommandGoesOnceEvenWithoutAnAnswer) {
     bool fehler = true;
     ASSERT_TRUE(run([&](auto done) {
-        link.befehl_senden({"l001"}, [&, done](CommandOutcome o) {
-            fehler = fehler_after(fehler, o);
+        link.befehl_senden({"l001"}, [&, done](const CommandResult& r) {
+            fehler = fehler_after(fehler, r.outcome);
             done();
         });
     }));
@@ -84,10 +84,11 @@ TEST_F(LinkTest, AWrongAnswerIsTriedThreeTimesWithW001Between) {
     device.answers["c"] = "13572468lES     01";  // the checksum must read 0
     bool fehler = false;
     ASSERT_TRUE(run([&](auto done) {
-        link.befehl_senden({"c", 17, "kaputt", {1, 16}, {1, 16}}, [&, done](CommandOutcome o) {
-            fehler = fehler_after(fehler, o);
-            done();
-        });
+        link.befehl_senden({"c", 17, "kaputt", {1, 16}, {1, 16}},
+                           [&, done](const CommandResult& r) {
+                               fehler = fehler_after(fehler, r.outcome);
+                               done();
+                           });
     }));
     EXPECT_EQ(device.commands, (std::vector<std::string>{"c", "w001", "c", "w001", "c", "w001"}));
     EXPECT_TRUE(fehler);
@@ -107,10 +108,11 @@ TEST_F(LinkTest, AFailedWriteEndsTheCommandAtOnceWithItsReason) {
         port.fail_writes("Eingabe-/Ausgabefehler");
         bool fehler = false;
         ASSERT_TRUE(run([&](auto done) {
-            link.befehl_senden({"c", 17, "kaputt", {1, 16}, {1, 16}}, [&, done](CommandOutcome o) {
-                fehler = fehler_after(fehler, o);
-                done();
-            });
+            link.befehl_senden({"c", 17, "kaputt", {1, 16}, {1, 16}},
+                               [&, done](const CommandResult& r) {
+                                   fehler = fehler_after(fehler, r.outcome);
+                                   done();
+                               });
         }));
         EXPECT_EQ(clock.now_ms(), t0) << "nothing waited for";
         EXPECT_FALSE(link.verbunden);
@@ -139,11 +141,12 @@ TEST_F(LinkTest, AnAnswerRightOnTheSecondTryEndsTheTries) {
     bool fehler = true;
     std::string answer;
     ASSERT_TRUE(run([&](auto done) {
-        link.befehl_senden({"c", 17, "kaputt", {1, 16}, {1, 16}}, [&, done](CommandOutcome o) {
-            fehler = fehler_after(fehler, o);
-            answer = link.answer();
-            done();
-        });
+        link.befehl_senden({"c", 17, "kaputt", {1, 16}, {1, 16}},
+                           [&, done](const CommandResult& r) {
+                               fehler = fehler_after(fehler, r.outcome);
+                               answer = link.answer();
+                               done();
+                           });
     }));
     EXPECT_EQ(device.commands, (std::vector<std::string>{"c", "w001", "c"}));
     EXPECT_FALSE(fehler);

@@ -33,8 +33,9 @@ class Operations : public DeviceTest {
 };
 
 TEST_F(Operations, AFullStatusQueryLogsEveryAnswer) {
-    ASSERT_TRUE(run([&](auto done) { status.status_abfragen(done); }));
+    ASSERT_TRUE(run_operation([&](Finished done) { status.status_abfragen(done); }));
     EXPECT_EQ(device.commands, (std::vector<std::string>{"i", "e", "x", "c", "r", "m", "r"}));
+    EXPECT_FALSE(result.failed);
     const std::vector<std::string> expected = {
         " ",
         "Version: TOLVARIS V2.1",
@@ -80,7 +81,7 @@ TEST_F(Operations, AFullStatusQueryLogsEveryAnswer) {
 
 TEST_F(Operations, ASilentDeviceGivesSevenNoConnectionLinesAndAUsableTabControl) {
     device.echoes = false;
-    ASSERT_TRUE(run([&](auto done) { status.status_abfragen(done); }));
+    ASSERT_TRUE(run_operation([&](Finished done) { status.status_abfragen(done); }));
     const std::string none = "F E H L E R : Keine Verbindung zum Tolvaris m\xF6glich";
     EXPECT_EQ(std::count(view.log.begin(), view.log.end(), none), 7);
     EXPECT_EQ(std::count(view.log.begin(), view.log.end(),
@@ -95,7 +96,7 @@ TEST_F(Operations, ASilentDeviceGivesSevenNoConnectionLinesAndAUsableTabControl)
 
 TEST_F(Operations, AWrongLengthOfTheSettingsIsLoggedAndTheRestGoesOn) {
     device.answers["e"] = "7E3090A";
-    ASSERT_TRUE(run([&](auto done) { status.status_abfragen(done); }));
+    ASSERT_TRUE(run_operation([&](Finished done) { status.status_abfragen(done); }));
     EXPECT_EQ(std::count(view.log.begin(), view.log.end(),
                          "F E H L E R  beim Einlesen der Einstellungen (e)"),
               1);
@@ -133,8 +134,8 @@ TEST_F(Operations, TheCardCheckShowsTheClassOfTheCode) {
         device.answers["r"] = r + cs;
         device.commands.clear();
         view.device_tab_shown = 0;
-        ASSERT_TRUE(
-            run([&](auto done) { status.mmc_status_pruefen(TransferCommand::download, done); }));
+        ASSERT_TRUE(run_operation(
+            [&](Finished done) { status.mmc_status_pruefen(TransferCommand::download, done); }));
         EXPECT_EQ(view.label, c.label);
         EXPECT_EQ(view.label_colour, c.colour);
         EXPECT_EQ(view.device_tab_shown, c.device_tab);
@@ -146,45 +147,55 @@ TEST_F(Operations, TheCardCheckShowsTheClassOfTheCode) {
 TEST_F(Operations, AnUnreadableCardStatusIsNotCalledReady) {
     device.answers["r"] = "kaputt";
     link.verbunden = true;
-    ASSERT_TRUE(run([&](auto done) { status.mmc_status_pruefen(TransferCommand::none, done); }));
+    ASSERT_TRUE(run_operation(
+        [&](Finished done) { status.mmc_status_pruefen(TransferCommand::none, done); }));
     EXPECT_EQ(view.label, "Kartenstatus nicht lesbar");
     EXPECT_EQ(view.label_colour, kRed);
+    EXPECT_EQ(result.error, "F E H L E R  beim Einlesen des MMC-Status (r)");
 }
 
 TEST_F(Operations, TheMessageForM2ComesOnlyAfterATransfer) {
     device.answers["r"] =
         "3500001280001234000000"
         "1D";
-    ASSERT_TRUE(run([&](auto done) { status.mmc_status_pruefen(TransferCommand::none, done); }));
+    ASSERT_TRUE(run_operation(
+        [&](Finished done) { status.mmc_status_pruefen(TransferCommand::none, done); }));
     EXPECT_EQ(view.m2_messages, 0);
-    ASSERT_TRUE(run([&](auto done) { status.mmc_status_pruefen(TransferCommand::readout, done); }));
+    ASSERT_TRUE(run_operation(
+        [&](Finished done) { status.mmc_status_pruefen(TransferCommand::readout, done); }));
     EXPECT_EQ(view.m2_messages, 1);
 }
 
 TEST_F(Operations, TheKeyCodeAndOptionLettersGoInSixFramesAndAreReadBack) {
-    ASSERT_TRUE(run([&](auto done) { device_settings.write_codes("13572468", "lES     ", done); }));
+    ASSERT_TRUE(run_operation(
+        [&](Finished done) { device_settings.write_codes("13572468", "lES     ", done); }));
     EXPECT_EQ(device.commands,
               (std::vector<std::string>{"I135", "J724", "K068", "LlES", "M   ", "N0  ", "c", "r"}));
     EXPECT_EQ(port.written().substr(0, 5), "\xE4I135");
     EXPECT_TRUE(view.log.empty());
+    EXPECT_FALSE(result.failed);
 }
 
 TEST_F(Operations, AReadBackOfSeventeenCharactersIsAWriteError) {
     device.answers["c"] = "13572468lES     0";
-    ASSERT_TRUE(run([&](auto done) { device_settings.write_codes("13572468", "lES     ", done); }));
+    ASSERT_TRUE(run_operation(
+        [&](Finished done) { device_settings.write_codes("13572468", "lES     ", done); }));
     EXPECT_EQ(view.log,
               std::vector<std::string>{"F E H L E R  beim Schreiben der VDAI-Codes (IJKLMN)"});
+    EXPECT_EQ(result.error, "F E H L E R  beim Schreiben der VDAI-Codes (IJKLMN)");
 }
 
 TEST_F(Operations, AReadBackThatDiffersIsAWriteError) {
     device.answers["c"] = "11111111lES     00";
-    ASSERT_TRUE(run([&](auto done) { device_settings.write_codes("13572468", "lES     ", done); }));
+    ASSERT_TRUE(run_operation(
+        [&](Finished done) { device_settings.write_codes("13572468", "lES     ", done); }));
     EXPECT_EQ(view.log,
               std::vector<std::string>{"F E H L E R  beim Schreiben der VDAI-Codes (IJKLMN)"});
+    EXPECT_EQ(result.error, "F E H L E R  beim Schreiben der VDAI-Codes (IJKLMN)");
 }
 
 TEST_F(Operations, ResettingTheBaseSettingsPutsTheMarqueeBackTo144) {
-    ASSERT_TRUE(run([&](auto done) { device_settings.reset_base_settings(done); }));
+    ASSERT_TRUE(run_operation([&](Finished done) { device_settings.reset_base_settings(done); }));
     EXPECT_EQ(device.commands, (std::vector<std::string>{"A07E", "B030", "C090", "r"}));
     EXPECT_EQ(view.marquee, 144);
     EXPECT_TRUE(state.lauftext_bereit);
@@ -215,14 +226,14 @@ TEST_F(Operations, ASecondOperationWaitsItsTurn) {
     std::vector<bool> busy;
     jobs.busy_changed = [&](bool b) { busy.push_back(b); };
     jobs.enqueue([&](auto done) {
-        status.status_abfragen([&, done] {
+        status.status_abfragen([&, done](const OperationResult&) {
             first_done = true;
             done();
         });
     });
     clock.advance_by(300);  // the query is under way
     jobs.enqueue([&](auto done) {
-        device_settings.reset_base_settings([&, done] {
+        device_settings.reset_base_settings([&, done](const OperationResult&) {
             second_done = true;
             done();
         });

@@ -26,7 +26,7 @@ class AgainstTheSimulator : public DeviceEngine {
 
 TEST_F(AgainstTheSimulator, AStatusQueryLogsWhatTheDeviceHolds) {
     with({});
-    ASSERT_TRUE(run([&](auto done) { status.status_abfragen(done); }));
+    ASSERT_TRUE(run_operation([&](Finished done) { status.status_abfragen(done); }));
     const std::string r = answer("r");
     const sim::DeviceStatus s = machine->status();
     std::vector<std::string> expected = {" ", "Version: TOLVARIS V2.14", " ",
@@ -65,7 +65,7 @@ TEST_F(AgainstTheSimulator, WrongChecksumsAreTriedThreeTimesThenLogged) {
     sim::DeviceConfig c;
     c.faults.answers.push_back({'c', sim::AnswerFault::wrong_checksum});
     with(c);
-    ASSERT_TRUE(run([&](auto done) { status.status_abfragen(done); }));
+    ASSERT_TRUE(run_operation([&](Finished done) { status.status_abfragen(done); }));
     EXPECT_EQ(std::count(view.log.begin(), view.log.end(),
                          "F E H L E R  beim Einlesen SPG-Schl\xFCsselcodes/Steuerflags (c)"),
               1);
@@ -81,7 +81,7 @@ TEST_F(AgainstTheSimulator, SettingsAnswersOfTheWrongLengthAreAnError) {
         c.faults.answers.push_back({'e', sim::AnswerFault::length, length});
         with(c);
         view.log.clear();
-        ASSERT_TRUE(run([&](auto done) { status.status_abfragen(done); }));
+        ASSERT_TRUE(run_operation([&](Finished done) { status.status_abfragen(done); }));
         EXPECT_EQ(std::count(view.log.begin(), view.log.end(),
                              "F E H L E R  beim Einlesen der Einstellungen (e)"),
                   1);
@@ -92,7 +92,7 @@ TEST_F(AgainstTheSimulator, AVanishedDeviceEndsTheQueryWithItsErrorLines) {
     sim::DeviceConfig c;
     c.faults.vanish_after_ms = 500;  // gone after the first commands
     with(c);
-    ASSERT_TRUE(run([&](auto done) { status.status_abfragen(done); }, 120'000));
+    ASSERT_TRUE(run_operation([&](Finished done) { status.status_abfragen(done); }, 120'000));
     EXPECT_EQ(view.tab_states.back(), true);
     EXPECT_GE(std::count_if(view.log.begin(), view.log.end(),
                             [](const std::string& l) { return l.starts_with("F E H L E R"); }),
@@ -102,7 +102,8 @@ TEST_F(AgainstTheSimulator, AVanishedDeviceEndsTheQueryWithItsErrorLines) {
 
 TEST_F(AgainstTheSimulator, WrittenCodesAreWhatTheDeviceHoldsAfterwards) {
     with({});
-    ASSERT_TRUE(run([&](auto done) { device_settings.write_codes("24681357", "LgSLKC  ", done); }));
+    ASSERT_TRUE(run_operation(
+        [&](Finished done) { device_settings.write_codes("24681357", "LgSLKC  ", done); }));
     EXPECT_EQ(machine->key_code(), "24681357");
     EXPECT_EQ(machine->options(), "LgSLKC  ");
     EXPECT_TRUE(view.log.empty());
@@ -114,7 +115,7 @@ TEST_F(AgainstTheSimulator, ResetAndMarqueeChangeTheBaseSettings) {
     c.setting_b = 2;
     c.setting_c = 3;
     with(c);
-    ASSERT_TRUE(run([&](auto done) { device_settings.reset_base_settings(done); }));
+    ASSERT_TRUE(run_operation([&](Finished done) { device_settings.reset_base_settings(done); }));
     EXPECT_EQ(machine->setting('A'), 0x7E);
     EXPECT_EQ(machine->setting('B'), 0x30);
     EXPECT_EQ(machine->setting('C'), 0x90);
@@ -135,7 +136,7 @@ TEST_F(AgainstTheSimulator, TheCardStatusOfTheDeviceIsShownInItsClass) {
         c.card_status = k.code;
         with(c);
         link.verbunden = false;
-        ASSERT_TRUE(run([&](auto done) { status.status_abfragen(done); }));
+        ASSERT_TRUE(run_operation([&](Finished done) { status.status_abfragen(done); }));
         EXPECT_EQ(view.label_colour, k.colour);
     }
 }
@@ -157,7 +158,7 @@ TEST_F(AgainstTheSimulator, BadAnswersEndTheQueryWithTheirErrorLines) {
             with(c);
             view.log.clear();
             view.tab_states.clear();
-            ASSERT_TRUE(run([&](auto done) { status.status_abfragen(done); }));
+            ASSERT_TRUE(run_operation([&](Finished done) { status.status_abfragen(done); }));
             EXPECT_EQ(view.tab_states, (std::vector<bool>{false, true}));
             EXPECT_FALSE(view.bar_shown);
             // Garbage may pass a checksum by chance; silence and a cut answer never do.
