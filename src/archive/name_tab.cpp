@@ -93,15 +93,14 @@ void NameTab::option_box_changed(QCheckBox* box) {
     name_option_Click();
 }
 
+// Set as the settings file sets them: each box that changes refreshes the
+// preview, as a click does. "Ausdruck-Nr." is no setting of the file.
 void NameTab::show_name_options() {
     const std::pair<QCheckBox*, bool> boxes[] = {{Check12, settings_.name_machine_no > 0},
                                                  {Check13, settings_.name_hall_no > 0},
                                                  {Check14, settings_.name_machine_name > 0},
-                                                 {Check15, settings_.name_own_text > 0},
-                                                 {Check27, settings_.name_printout_no}};
-    for (auto [box, on] : boxes)
-        if ((tick_state(box) == 1) != on)
-            box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+                                                 {Check15, settings_.name_own_text > 0}};
+    for (auto [box, on] : boxes) box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
 void NameTab::show_search_terms() {

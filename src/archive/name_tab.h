@@ -36,8 +36,7 @@ class NameTab : public QWidget {
     // Shows the values of the printout shown and, in the preview, `name`.
     void show_values(const std::string& name);
     void show_preview(const std::string& name);
-    // Shows the settings' file-name options; a box that changes refreshes the
-    // preview, as a click does.
+    // Shows the file-name options the settings file keeps.
     void show_name_options();
     void show_search_terms();
     void name_option_Click();
