@@ -136,8 +136,9 @@ void SettingsControls::apply_settings(const Settings& v) {
         drives->addItem(to_q(v.card_drive));
         i = 0;
     }
-    if (i >= 0)
-        drives->setCurrentIndex(i);
+    // Its event takes the choice into the settings; a drive the list does not
+    // offer is not shown as another one.
+    drives->setCurrentIndex(i);
     readout_.Text2->setText(to_q(settings_.schluesselcode));
     code_.code_einstellen();
     readout_.Text3->setText(to_q(settings_.schluesselcode + settings_.codebuchstaben));

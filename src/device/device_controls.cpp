@@ -43,7 +43,7 @@ void DeviceControls::bind(Tolvaris& tolvaris, ClearGuard& guard) {
     guard_ = &guard;
     tolvaris_->transfers.stream_stored = [this] {
         const QString drive = std::exchange(prepare_after_import_, {});
-        if (!drive.isEmpty() && tab_.tolvaris_laufwerkauswahl->currentText() == drive)
+        if (!drive.isEmpty() && chosen_drive() == drive)
             tolvaris_karte_vorbereiten_Click();
     };
     tolvaris_->jobs.busy_changed = [this](bool) {
@@ -79,6 +79,7 @@ void DeviceControls::connect_events() {
     connect(tab_.tolvaris_karte_vorbereiten, &QPushButton::clicked, this,
             [this] { tolvaris_karte_vorbereiten_Click(); });
     connect(tab_.tolvaris_laufwerkauswahl, &QComboBox::currentIndexChanged, this, [this](int i) {
+        settings_.card_drive_chosen = i >= 0;
         if (i >= 0)
             settings_.card_drive = from_q(tab_.tolvaris_laufwerkauswahl->currentText());
     });
@@ -322,9 +323,7 @@ std::string DeviceControls::card_folder() const {
                                                                     folder_path(start_folder_), ec);
     if (chosen)
         return saved;
-    const QString drive = tab_.tolvaris_laufwerkauswahl->currentText().isEmpty()
-                              ? to_q(settings_.card_drive)
-                              : tab_.tolvaris_laufwerkauswahl->currentText();
+    const QString drive = to_q(settings_.card_drive);
     if (!drive.isEmpty() && std::filesystem::is_directory(card_drive_folder(drive), ec))
         return utf8_from_path(card_drive_folder(drive));
     return saved_there ? saved : start_folder_;
@@ -382,18 +381,23 @@ void DeviceControls::tolvaris_ausdatei_button_Click() {
     tolvaris_->transfers.import_card(std::move(card), utf8_from_path(path_from_q(chosen)));
 }
 
+// The drive the list shows chosen; none when it offers the saved one not.
+QString DeviceControls::chosen_drive() const {
+    return settings_.card_drive_chosen ? to_q(settings_.card_drive) : QString();
+}
+
 void DeviceControls::fill_drive_list() {
     QComboBox* list = tab_.tolvaris_laufwerkauswahl;
-    const QString keep =
-        list->currentIndex() >= 0 ? list->currentText() : to_q(settings_.card_drive);
     const QSignalBlocker quiet(list);
     list->clear();
     list->addItems(card_drives());
-    list->setCurrentIndex(list->findText(keep));
+    const int i = list->findText(to_q(settings_.card_drive));
+    list->setCurrentIndex(i);
+    settings_.card_drive_chosen = i >= 0;
 }
 
 void DeviceControls::tolvaris_karte_vorbereiten_Click() {
-    const QString drive = tab_.tolvaris_laufwerkauswahl->currentText();
+    const QString drive = chosen_drive();
     const QString title = QString::fromUtf8("Speicherkarte vorbereiten für Tolvaris");
     if (checking_card_ || refused(title, "Eine neue Speicherkarte einrichten"))
         return;

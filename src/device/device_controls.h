@@ -65,6 +65,7 @@ class DeviceControls : public QObject, public DeviceView {
     // The drive list: the mounted volumes a card reader gives, the saved
     // drive chosen when it is there.
     void fill_drive_list();
+    QString chosen_drive() const;
     // The folder the card-file dialog opens in: the last one chosen, kept as
     // the path itself while the program runs.
     std::string card_folder() const;

@@ -34,6 +34,7 @@ struct Settings {
 
     // Not in velko.ini:
     bool name_printout_no = false;          // "Ausdruck-Nr.", unticked at every start
+    bool card_drive_chosen = false;         // the drive list shows `card_drive` chosen
     std::vector<std::string> search_terms;  // velkos.ini, in list order
 };
 

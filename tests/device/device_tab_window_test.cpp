@@ -394,6 +394,27 @@ TEST_F(DeviceTab, TheCardReaderDialogOpensOnTheCardDriveAndKnowsTheEmptyTemplate
     EXPECT_TRUE(f.statuszeile()->text().contains("leere Kartenvorlage"));
 }
 
+// The saved card drive is not plugged in when the tab opens: no drive is
+// chosen, preparing a card asks for one, and "Beenden" keeps the saved drive.
+TEST_F(DeviceTab, ASavedCardDriveThatIsGoneIsKeptButNotChosen) {
+    Settings s;
+    s.card_drive = (folder() / "nicht-gesteckt").string();
+    write_file("velko.ini", format_velko_ini(s));
+    Form1& f = ready();
+    f.SSTab1()->setCurrentIndex(velko::DeviceTab::tab_index);  // refills the list from the system
+    EXPECT_EQ(f.device()->tolvaris_laufwerkauswahl->findText(QString::fromStdString(s.card_drive)),
+              -1);
+    EXPECT_EQ(f.device()->tolvaris_laufwerkauswahl->currentIndex(), -1);
+    f.device_controls()->tolvaris_karte_vorbereiten_Click();
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.back().contains("zuerst das Laufwerk"))
+        << dialogs.messages.back().toStdString();
+    f.endebutton_Click();
+    const auto saved = parse_velko_ini(*read_file("velko.ini"));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->card_drive, s.card_drive);
+}
+
 TEST_F(DeviceTab, TheCardReaderDialogOpensWhereTheLastImportWasAlsoAfterARestart) {
     std::filesystem::create_directories(folder() / "karte");
     sim::CardStore card;
