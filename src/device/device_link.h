@@ -65,6 +65,10 @@ struct OperationResult {
     }
 };
 using Finished = std::function<void(const OperationResult&)>;
+// For a caller that goes on the same way however the operation ended.
+inline Finished then_anyway(std::function<void()> next) {
+    return [next = std::move(next)](const OperationResult&) { next(); };
+}
 
 // The original design's flag `fehler` after a command: false once a command
 // went out and was answered, true when every try failed, unchanged when

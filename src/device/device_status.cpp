@@ -26,6 +26,16 @@ void DeviceStatus::balken_setzen(double schritt, double gesamt) {
     view_.balken_breite(bar_width_twips(schritt, gesamt));
 }
 
+void DeviceStatus::took(const CommandResult& r) {
+    fehler_ = fehler_after(fehler_, r.outcome);
+    query_result_.note(r);
+}
+
+void DeviceStatus::check_took(const CommandResult& r) {
+    check_fehler_ = fehler_after(check_fehler_, r.outcome);
+    check_result_.note(r);
+}
+
 void DeviceStatus::status_abfragen(Finished done) {
     query_done_ = std::move(done);
     query_result_ = {};
@@ -35,8 +45,7 @@ void DeviceStatus::status_abfragen(Finished done) {
     view_.balken_breite(0);
     view_.status_melden(" ");
     link_.befehl_senden({"i"}, [this](const CommandResult& r) {
-        fehler_ = fehler_after(fehler_, r.outcome);
-        query_result_.note(r);
+        took(r);
         if (auto line = version_line(link_.answer()))
             view_.status_melden(*line);
         link_.clear_answer();
@@ -48,8 +57,7 @@ void DeviceStatus::status_abfragen(Finished done) {
 
 void DeviceStatus::query_settings() {
     link_.befehl_senden({"e", 0, kSettingsError}, [this](const CommandResult& r) {
-        fehler_ = fehler_after(fehler_, r.outcome);
-        query_result_.note(r);
+        took(r);
         const SettingsReport e = read_settings_answer(link_.answer());
         if (!e.ok) {
             fehler_ = true;
@@ -73,8 +81,7 @@ void DeviceStatus::query_settings() {
 
 void DeviceStatus::query_error_fields() {
     link_.befehl_senden({"x"}, [this](const CommandResult& r) {
-        fehler_ = fehler_after(fehler_, r.outcome);
-        query_result_.note(r);
+        took(r);
         if (!fehler_)
             for (const std::string& line : error_field_lines(link_.answer()))
                 view_.status_melden(line);
@@ -87,8 +94,7 @@ void DeviceStatus::query_error_fields() {
 
 void DeviceStatus::query_codes() {
     link_.befehl_senden({"c", 17, kCodesError, {1, 16}, {1, 16}}, [this](const CommandResult& r) {
-        fehler_ = fehler_after(fehler_, r.outcome);
-        query_result_.note(r);
+        took(r);
         if (!fehler_) {
             const CodesReport c = read_codes_answer(link_.answer());
             view_.status_melden(c.line);
@@ -103,8 +109,7 @@ void DeviceStatus::query_codes() {
 
 void DeviceStatus::query_card() {
     link_.befehl_senden({"r", 23, kCardError}, [this](const CommandResult& result) {
-        fehler_ = fehler_after(fehler_, result.outcome);
-        query_result_.note(result);
+        took(result);
         if (!fehler_) {
             const CardReport r = read_card_answer(link_.answer());
             state_.ausdruckanzahl = r.ausdruckanzahl;
@@ -120,8 +125,7 @@ void DeviceStatus::query_card() {
 void DeviceStatus::query_card_info() {
     link_.befehl_senden({"m", 73, kCardInfoError, {1, 24}, {1, 24}},
                         [this](const CommandResult& r) {
-                            fehler_ = fehler_after(fehler_, r.outcome);
-                            query_result_.note(r);
+                            took(r);
                             if (!fehler_) {
                                 const CardInfoReport m = read_card_info_answer(link_.answer());
                                 state_.dateigroesse = m.dateigroesse;
@@ -149,8 +153,7 @@ void DeviceStatus::mmc_status_pruefen(TransferCommand modus, Finished done) {
     check_fehler_ = false;
     check_result_ = {};
     link_.befehl_senden({"r", 23, kCardError}, [this](const CommandResult& r) {
-        check_fehler_ = fehler_after(check_fehler_, r.outcome);
-        check_result_.note(r);
+        check_took(r);
         after_card_check();
     });
 }
@@ -180,8 +183,7 @@ void DeviceStatus::after_card_check() {
         return;
     }
     link_.befehl_senden({"w001"}, [this](const CommandResult& r) {
-        check_fehler_ = fehler_after(check_fehler_, r.outcome);
-        check_result_.note(r);
+        check_took(r);
         link_.clear_answer();
         if (modus_ != TransferCommand::none)
             view_.m2_message();

@@ -33,6 +33,10 @@ class DeviceStatus {
     void balken_setzen(double schritt, double gesamt);
 
   private:
+    // A command of the query, or of the card check, has ended: its outcome
+    // goes into the flag and into the result.
+    void took(const CommandResult& r);
+    void check_took(const CommandResult& r);
     void query_settings();
     void query_error_fields();
     void query_codes();

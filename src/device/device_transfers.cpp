@@ -83,8 +83,7 @@ void DeviceTransfers::download_click() {
                     "Ausdrucke auslesen abgebrochen, nichts gespeichert, die Ausdrucke bleiben "
                     "im Tolvaris.");
                 p_.jobs.release();
-                p_.status.mmc_status_pruefen(TransferCommand::none,
-                                             [done](const OperationResult&) { done(); });
+                p_.status.mmc_status_pruefen(TransferCommand::none, then_anyway(done));
             });
         });
         return;
@@ -100,7 +99,7 @@ void DeviceTransfers::download_click() {
             start_stream(TransferCommand::download, done);
         };
         if (p_.state.dateigroesse == 0)
-            p_.status.status_abfragen([go](const OperationResult&) { go(); });
+            p_.status.status_abfragen(then_anyway(go));
         else
             go();
     });
@@ -124,7 +123,7 @@ void DeviceTransfers::reconstruction_click() {
     p_.jobs.enqueue([this](auto done) {
         auto go = [this, done] { start_stream(TransferCommand::reconstruction, done); };
         if (p_.state.dateigroesse == 0)
-            p_.status.status_abfragen([go](const OperationResult&) { go(); });
+            p_.status.status_abfragen(then_anyway(go));
         else
             go();
     });
@@ -159,7 +158,7 @@ void DeviceTransfers::direct_readout(
             });
         };
         if (!p_.link.verbunden)
-            p_.status.status_abfragen([send](const OperationResult&) { send(); });
+            p_.status.status_abfragen(then_anyway(send));
         else
             send();
     });
@@ -352,9 +351,8 @@ void DeviceTransfers::on_stream_stored(const StreamStoring::Progress& p) {
 }
 
 void DeviceTransfers::card_check(TransferCommand command) {
-    p_.jobs.enqueue([this, command](auto done) {
-        p_.status.mmc_status_pruefen(command, [done](const OperationResult&) { done(); });
-    });
+    p_.jobs.enqueue(
+        [this, command](auto done) { p_.status.mmc_status_pruefen(command, then_anyway(done)); });
 }
 
 // The stream is over (or was too short to be one): the line is free for
