@@ -91,7 +91,7 @@ void Form1::create_controls() {
     readout_ = new ReadoutTab;
     SSTab1_->insertTab(ReadoutTab::tab_index, readout_, "Auslesen");
     archive_ = new ArchivePanel(
-        start_folder, List1_, platform_.dialogs, platform_.files,
+        start_folder, shown_printout_, List1_, platform_.dialogs, platform_.files,
         [this](const std::string& text) { names_->identify_machine(text); },
         [this](const std::string& time_text, bool incomplete) {
             std::string name = namer_.free_name(namer_.shown(), time_text, incomplete);
@@ -100,8 +100,8 @@ void Form1::create_controls() {
         },
         readout_);
     readout_->place_archive(archive_);
-    print_ = new PrintTab(settings_, platform_.printers, platform_.dialogs, List1_,
-                          *readout_->Text3, start_folder);
+    print_ = new PrintTab(settings_, platform_.printers, platform_.dialogs, shown_printout_.lines,
+                          List1_, *readout_->Text3, start_folder);
     SSTab1_->insertTab(PrintTab::tab_index, print_, "Drucker");
     names_ = new NameTab(settings_, namer_, platform_.local_time_text,
                          [this] { archive_->File1_Click(); });

@@ -34,6 +34,7 @@
 #include "archive/overview_window.h"
 #include "archive/printout_rescue.h"
 #include "archive/printout_store.h"
+#include "archive/shown_printout.h"
 #include "device/clear_guard.h"
 #include "device/device_controls.h"
 #include "device/device_tab.h"
@@ -115,6 +116,7 @@ class Form1 : public QWidget, private FormState {
     PrintTab* print() const { return print_; }
     NameTab* names() const { return names_; }
     PrintoutNamer& namer() { return namer_; }
+    ShownPrintout& shown_printout() { return shown_printout_; }
     DeviceTab* device() const { return device_; }
     QListWidget* List1() const { return List1_; }
     QPushButton* Druckbutton() const { return Druckbutton_; }
@@ -164,9 +166,10 @@ class Form1 : public QWidget, private FormState {
     void update_cancel();
     void stop_engine();
     Platform& platform_;
-    Settings settings_;     // the one place of the values the user sets
-    PrintoutNamer namer_;   // and of the values of the printout shown
-    CodeEntry code_entry_;  // the read-out code as entered, until it is taken
+    Settings settings_;             // the one place of the values the user sets
+    PrintoutNamer namer_;           // and of the values of the printout shown
+    ShownPrintout shown_printout_;  // the lines the display shows
+    CodeEntry code_entry_;          // the read-out code as entered, until it is taken
     Clock& clock_;
     CommPort MSComm1_;
 

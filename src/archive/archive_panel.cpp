@@ -103,12 +103,14 @@ void show_cut_note(QLabel* label, bool cut) {
 
 }  // namespace
 
-ArchivePanel::ArchivePanel(const std::string& start_folder, QListWidget* display, Dialogs& dialogs,
-                           FileWriter& files, std::function<void(const std::string&)> identify,
+ArchivePanel::ArchivePanel(const std::string& start_folder, ShownPrintout& shown,
+                           QListWidget* display, Dialogs& dialogs, FileWriter& files,
+                           std::function<void(const std::string&)> identify,
                            std::function<std::string(const std::string&, bool)> name_for,
                            QWidget* parent)
     : QGroupBox(parent),
       start_folder_(start_folder),
+      shown_(shown),
       List1(display),
       dialogs_(dialogs),
       files_(files),
@@ -217,6 +219,7 @@ FolderListing ArchivePanel::apply_listing(FolderListing listing) {
 }
 
 void ArchivePanel::clear_display() {
+    shown_ = {};
     List1->clear();
     shown_row_ = -1;
 }
@@ -230,9 +233,9 @@ void ArchivePanel::follow_selection(bool by_user) {
     }
     if (selected == 1) {
         // A display emptied meanwhile shows the selected printout again.
-        if (only != shown_row_ || List1->count() == 0)
+        if (only != shown_row_ || shown_.lines.empty())
             show_printout(only);
-    } else if (shown_row_ >= 0 || List1->count() > 0) {
+    } else if (shown_row_ >= 0 || !shown_.lines.empty()) {
         clear_display();
     }
     // An empty display is no sign that "Drucken" does nothing. Said only
@@ -365,9 +368,8 @@ std::optional<ArchivePanel::Shown> ArchivePanel::display_of(int index, bool iden
 void ArchivePanel::show_printout(int index) {
     if (index < 0 || index >= File1->count())
         return;
-    List1->clear();
-    shown_row_ = -1;
-    const std::optional<Shown> shown = display_of(index, true);
+    clear_display();
+    std::optional<Shown> shown = display_of(index, true);
     if (!shown) {
         // An unreadable printout is an empty one: its values are not those of
         // the printout shown before, which a rename would otherwise use.
@@ -377,11 +379,12 @@ void ArchivePanel::show_printout(int index) {
     }
     shown_row_ = index;
     file_scrambled = shown->scrambled;
+    shown_ = {std::move(shown->lines), shown->cut};
     QStringList entries;
-    entries.reserve(static_cast<qsizetype>(shown->lines.size()));
-    for (const std::string& line : shown->lines) entries.push_back(to_q(line));
+    entries.reserve(static_cast<qsizetype>(shown_.lines.size()));
+    for (const std::string& line : shown_.lines) entries.push_back(to_q(line));
     List1->addItems(entries);
-    show_cut_note(Label3, shown->cut);
+    show_cut_note(Label3, shown_.cut);
 }
 
 bool ArchivePanel::selected_printouts(std::vector<std::vector<std::string>>& printouts,

@@ -14,6 +14,7 @@
 
 #include "archive/archive_record.h"
 #include "archive/file_list.h"
+#include "archive/shown_printout.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_writer.h"
@@ -23,12 +24,12 @@ namespace velko {
 class ArchivePanel : public QGroupBox {
     Q_OBJECT
   public:
-    // A printout is shown on `display`. `identify` finds the values of a
-    // printout's text; `name_for` gives the name its values make with a time
-    // text, free in the start folder, marked when the printout is incomplete.
-    // Renames go through `files`.
-    ArchivePanel(const std::string& start_folder, QListWidget* display, Dialogs& dialogs,
-                 FileWriter& files, std::function<void(const std::string& text)> identify,
+    // A printout shown is written to `shown` and shown on `display`. `identify` finds the values of
+    // a printout's text; `name_for` gives the name its values make with a time text, free in the
+    // start folder, marked when the printout is incomplete. Renames go through `files`.
+    ArchivePanel(const std::string& start_folder, ShownPrintout& shown, QListWidget* display,
+                 Dialogs& dialogs, FileWriter& files,
+                 std::function<void(const std::string& text)> identify,
                  std::function<std::string(const std::string& time_text, bool incomplete)> name_for,
                  QWidget* parent = nullptr);
 
@@ -99,6 +100,7 @@ class ArchivePanel : public QGroupBox {
                      const std::filesystem::path& to);
 
     const std::string& start_folder_;
+    ShownPrintout& shown_;
     QListWidget* List1;
     Dialogs& dialogs_;
     FileWriter& files_;

@@ -52,12 +52,14 @@ QStringList to_q_lines(const PrintPage& page) {
 
 }  // namespace
 
-PrintTab::PrintTab(Settings& settings, Printers& printers, Dialogs& dialogs, QListWidget* display,
+PrintTab::PrintTab(Settings& settings, Printers& printers, Dialogs& dialogs,
+                   const std::vector<std::string>& shown_lines, QListWidget* display,
                    const QWidget& read_only_box, const std::string& start_folder, QWidget* parent)
     : QWidget(parent),
       settings_(settings),
       printers_(printers),
       dialogs_(dialogs),
+      shown_lines_(shown_lines),
       List1(display),
       read_only_box_(read_only_box),
       start_folder_(start_folder) {
@@ -139,11 +141,9 @@ bool PrintTab::print_jobs(std::vector<PrintJob>& jobs, std::size_t& printouts,
     if (chosen_printouts && !chosen_printouts(chosen, reason))
         return false;
     if (chosen.size() < 2) {
-        chosen.assign(1, {});
-        for (int i = 0; i < List1->count(); ++i)
-            chosen[0].push_back(from_q(List1->item(i)->text()));
-        if (chosen[0].empty())
-            chosen.clear();
+        chosen.clear();
+        if (!shown_lines_.empty())
+            chosen.push_back(shown_lines_);
     }
     printouts = chosen.size();
     if (chosen.empty())

@@ -23,9 +23,12 @@ class PrintTab : public QWidget {
   public:
     static constexpr int tab_index = 1;  // its place in the window's tabs
 
-    // Prints the entries of `display`; a disabled column box takes the look
-    // of `read_only_box`. A preview saved as PDF is offered in `start_folder`.
-    PrintTab(Settings& settings, Printers& printers, Dialogs& dialogs, QListWidget* display,
+    // Prints `shown_lines`, the lines of the printout shown, and sets the
+    // font of `display`, which shows them; a disabled column box takes the
+    // look of `read_only_box`. A preview saved as PDF is offered in
+    // `start_folder`.
+    PrintTab(Settings& settings, Printers& printers, Dialogs& dialogs,
+             const std::vector<std::string>& shown_lines, QListWidget* display,
              const QWidget& read_only_box, const std::string& start_folder,
              QWidget* parent = nullptr);
 
@@ -71,6 +74,7 @@ class PrintTab : public QWidget {
     Settings& settings_;
     Printers& printers_;
     Dialogs& dialogs_;
+    const std::vector<std::string>& shown_lines_;
     QListWidget* List1;
     const QWidget& read_only_box_;
     const std::string& start_folder_;

@@ -160,7 +160,7 @@ TEST_F(FileList, ClickAndArrowKeysShowTheEntryWithTheFocus) {
     // After the display was emptied, a click on the focus entry shows it again.
     f.archive()->File1_refresh();
     f.archive()->select_file_entry("c.txt");
-    f.List1()->clear();
+    f.shown_printout() = {};
     QTest::mouseClick(f.archive()->File1->viewport(), Qt::LeftButton, {},
                       centre_of(f.archive()->File1, 2));
     EXPECT_EQ(entries_of(f.List1()), QStringList{"dritte"});

@@ -16,6 +16,7 @@
 #include "app/form1.h"
 #include "pdf_text.h"
 #include "platform/qt_printers.h"
+#include "platform/qt_text.h"
 #include "platform/sim_clock.h"
 #include "private_cups.h"
 #include "qstring_print.h"
@@ -130,13 +131,13 @@ TEST(CupsPrint, MultiColumnPagesArriveAsOneJobEachAndPrintoutsChosenTogetherAsOn
     // First a single-column reference without margin: it shows where the sheet's text begins.
     f.settings().binding_margin = 0;
     f.print()->Check9->setCheckState(Qt::Unchecked);
-    f.List1()->addItems({"Referenz", "Bezugszeile mit mehr als 24 Zeichen"});
+    f.shown_printout().lines = {"Referenz", "Bezugszeile mit mehr als 24 Zeichen"};
     f.Druckbutton()->click();
 
     const QString long_entry = "Einsatz gesamt 1234,50 EUR";  // 26 characters
     const QStringList entries = {"A1", "A2", "A3", "A4", long_entry, "A6", "A7"};
-    f.List1()->clear();
-    f.List1()->addItems(entries);
+    f.shown_printout().lines.clear();
+    for (const QString& entry : entries) f.shown_printout().lines.push_back(from_q(entry));
     f.print()->Check9->setCheckState(Qt::Checked);
     f.settings().print_columns = 3;
     f.settings().print_lines = 2;

@@ -50,7 +50,11 @@ class Printing : public FormTest {
         leave(box);
     }
 
-    void show_entries(const QStringList& entries) { form().List1()->addItems(entries); }
+    // The lines of a printout shown, as the display would show them.
+    void show_entries(const QStringList& entries) {
+        std::vector<std::string>& lines = form().shown_printout().lines;
+        for (const QString& entry : entries) lines.push_back(from_q(entry));
+    }
 
     Settings ini;
 };
@@ -441,6 +445,22 @@ TEST_F(PrintingSeveral, AnUnreadableOneStopsThePrintWithItsName) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(QString::fromUtf8("\u201Eb.txt\u201C")))
         << dialogs.messages[0].toStdString();
+}
+
+// One chosen prints what the display shows of it; none chosen, nothing.
+TEST_F(PrintingSeveral, OneChosenPrintsItsShownLinesAndNoneChosenNothing) {
+    ini.binding_margin = 1;
+    Form1& f = choose_three();
+    f.archive()->select_file_entry("b.txt");
+    ASSERT_EQ(f.List1()->count(), 2);
+    f.Druckbutton()->click();
+    ASSERT_EQ(printers.jobs.size(), 1u);
+    EXPECT_EQ(printers.jobs[0].lines, (QStringList{" B1", " B2"}));
+    f.archive()->File1->set_selected(f.archive()->File1->current_row(), false);
+    ASSERT_EQ(f.List1()->count(), 0);
+    f.Druckbutton()->click();
+    EXPECT_EQ(printers.jobs.size(), 1u);
+    EXPECT_TRUE(printers.documents.empty());
 }
 
 TEST_F(PrintingSeveral, AFailedJobIsSaidOnce) {
