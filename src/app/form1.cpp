@@ -57,10 +57,8 @@ Form1::Form1(Platform& p, QWidget* parent)
       after_show_(clock_.make_timer(0, [this] { fill_lists_after_show(); })),
       caret_rest_(clock_),
       reopen_(clock_, MSComm1_),
-      port_box_(clock_.make_timer(0, [this] {
-          port_box_->stop();
-          platform_.dialogs.error("VELKO", port_box_text_);
-      })) {
+      port_messages_({clock_, MSComm1_, reopen_, p.dialogs},
+                     [this](const QString& text) { show_message(text); }) {
     create_controls();
     bind_controls();
     bind_engine();
@@ -201,8 +199,7 @@ void Form1::bind_controls() {
     // A port opened anew is watched for a plug-in; bytes left from device mode
     // must not be glued to the next printout from the adapter.
     port_setup_->port_opened = [this] {
-        if (MSComm1_.is_open())
-            refused_port_ = 0;
+        port_messages_.opened();
         reopen_.stop();
         watcher_.watch();
     };
@@ -295,13 +292,7 @@ void Form1::bind_engine() {
     receive_.events.send_failed = [this](const std::string& error) {
         show_message(status_texts::acknowledgement_failed(settings_.comport, error));
     };
-    // Where the port comes back by itself, the reopen's message says so.
-    // A port that refused to open has its reason in the status line already.
-    watcher_.port_lost = [this] {
-        if (reopen_.waiting() || refused_port_ == MSComm1_.port_number())
-            return;
-        show_message(to_q(disconnected_text(settings_.comport)));
-    };
+    watcher_.port_lost = [this] { port_messages_.port_gone(settings_.comport); };
     // A plug-in during a running start does not start a second one.
     watcher_.plugged_in = [this] {
         if (!start_.running())
@@ -389,41 +380,22 @@ void Form1::start_adoption() {
     adoption_.start(settings_.search_terms);
 }
 
-// A refused port is explained once; an unplugged one is opened again when its
-// device file is back.
+// An unplugged port is opened again when its device file is back.
 void Form1::bind_port() {
-    port_setup_->port_refused = [this](OpenResult why) { tell_port_refused(why); };
-    reopen_.events.refused = [this](OpenResult why) { tell_port_refused(why); };
+    port_setup_->port_refused = [this](OpenResult why) { port_messages_.refused(why); };
+    reopen_.events.refused = [this](OpenResult why) { port_messages_.refused(why); };
     reopen_.events.reopened = [this] {
         // The device may have been switched off and on meanwhile: the next
         // command tests the connection first.
         tolvaris_->link.verbunden = false;
-        show_message(to_q(reopened_text(MSComm1_.port_number(), reopen_.device())));
+        port_messages_.reopened();
         watcher_.watch();
     };
     MSComm1_.set_on_lost([this] {
         receive_.line_lost();
         reopen_.port_lost();
-        if (reopen_.waiting())
-            show_message(to_q(lost_text(MSComm1_.port_number(), reopen_.device())));
+        port_messages_.line_lost();
     });
-}
-
-// The status line always says why the port is shut; the message box comes
-// once per device file.
-void Form1::tell_port_refused(OpenResult why) {
-    if (why != OpenResult::in_use && why != OpenResult::denied)
-        return;
-    const std::string port_file = MSComm1_.device();
-    const int com = MSComm1_.port_number();
-    refused_port_ = com;
-    show_message(to_q(refusal_text(com, port_file, why,
-                                   why == OpenResult::denied ? device_group(port_file) : "")));
-    const std::string text = port_notices_.refusal(com, port_file, why);
-    if (text.empty())
-        return;
-    port_box_text_ = to_q(text);
-    port_box_->start();
 }
 
 void Form1::store_printout(const std::string& text) {
@@ -458,7 +430,7 @@ void Form1::stop_engine() {
     start_.stop();
     watcher_.stop();
     reopen_.stop();
-    port_box_->stop();
+    port_messages_.stop();
     reader_.stop();
     receive_.stop();
     tolvaris_->transfers.stop();

@@ -20,6 +20,7 @@
 #include "app/code_boxes.h"
 #include "app/form_state.h"
 #include "app/help_panel.h"
+#include "app/port_messages.h"
 #include "app/port_setup.h"
 #include "app/program_end.h"
 #include "app/record_controls.h"
@@ -52,7 +53,6 @@
 #include "readout/receive_path.h"
 #include "readout/start_sequence.h"
 #include "serial/comm_port.h"
-#include "serial/port_notices.h"
 #include "serial/port_reader.h"
 #include "serial/port_reopener.h"
 #include "settings/settings.h"
@@ -151,11 +151,6 @@ class Form1 : public QWidget, private FormState {
     void bind_port();
     void bind_record();
     void start_adoption();
-    // Files the journal does not know, identified from themselves, into the overview.
-    // Before the program ends: the journal's entries are written first, or
-    // the user agrees to end without those that cannot be. False: go on;
-    // `again` ends the program once they are written.
-    void tell_port_refused(OpenResult why);
     void connect_events();
     void store_printout(const std::string& text);
     void tell_after_start();
@@ -189,8 +184,7 @@ class Form1 : public QWidget, private FormState {
     FocusKeeper focus_keeper_{*this};
     // The port after an unplug, and what the user is told about it.
     PortReopener reopen_;
-    PortNotices port_notices_;
-    std::unique_ptr<Timer> port_box_;  // a refusal's message box, outside any tick
+    PortMessages port_messages_;
 
     // ---- controls, named as everywhere else
     QTabWidget* SSTab1_ = nullptr;
@@ -226,8 +220,6 @@ class Form1 : public QWidget, private FormState {
     // The journal's trouble is said after what the step that met it says.
     std::unique_ptr<Timer> journal_notice_;
     QString journal_notice_text_;
-    int refused_port_ = 0;  // the COM number that was found busy or forbidden last
-    QString port_box_text_;
 };
 
 }  // namespace velko
