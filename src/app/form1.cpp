@@ -4,19 +4,15 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDir>
 #include <QFontDatabase>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QStyle>
 #include <algorithm>
 
-#include "app/fehtolv.h"
 #include "app/status_texts.h"
 #include "app/window_layout.h"
 #include "platform/cp1252.h"
-#include "platform/file_io.h"
-#include "platform/folder_files.h"
 #include "platform/process_identity.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_text.h"
@@ -54,7 +50,6 @@ Form1::Form1(Platform& p, QWidget* parent)
       store_(clock_, p.files, {}),
       rescue_(clock_, p.dialogs, store_, start_folder),
       adoption_(clock_, fingerprints_, record_),
-      after_show_(clock_.make_timer(0, [this] { fill_lists_after_show(); })),
       caret_rest_(clock_),
       reopen_(clock_, MSComm1_),
       port_messages_({clock_, MSComm1_, reopen_, p.dialogs},
@@ -71,6 +66,19 @@ Form1::Form1(Platform& p, QWidget* parent)
     program_end_->tell = [this](const QString& text) { show_message(text); };
     stop_keys_ = std::make_unique<StopKeys>(
         StopKeys::Parts{start_, tolvaris_->transfers, *record_controls_, *device_controls_});
+    start_up_ = std::make_unique<StartUp>(
+        StartUp::Parts{clock_, *this, settings_, *help_, store_, *archive_, *print_, *port_setup_,
+                       *ini_, *SSTab1_, *readout_, record_, *record_controls_, watcher_},
+        StartUp::Hooks{[this] { set_status({TitleStatus::State::idle}); },
+                       [this] {
+                           if (platform_.work_area)
+                               fit_into(platform_.work_area());
+                           show();
+                       },
+                       [this] {
+                           if (!ending_)
+                               start_adoption();
+                       }});
     connect_events();
 }
 
@@ -457,10 +465,6 @@ Form1::~Form1() {
     MSComm1_.close();
 }
 
-std::filesystem::path Form1::file_in_start_folder(const std::string& name) const {
-    return file_in_folder(start_folder, name);
-}
-
 void Form1::set_status(const TitleStatus& status) {
     setWindowTitle(to_q(window_title(*this, status.text())));
     // A device's stream of known size says how far it is.
@@ -486,75 +490,6 @@ void Form1::tell_after_start() {
 
 void Form1::show_message(const QString& text) {
     statuszeile_->show_text(text);
-}
-
-void Form1::load_error_texts() {
-    fehlertexte = blank_error_texts();
-    if (auto file = read_whole_file(file_in_start_folder("fehtolv")))
-        apply_error_text_file(fehlertexte, *file);
-}
-
-void Form1::Form_Load() {
-    help_->setTitle(QString::fromUtf8("VELKO Hilfe \u2013 Freeware, Stand %1").arg(kVersion));
-    start_folder = to_native_path(QDir::currentPath());
-    store_.set_folder(folder_path(start_folder));
-    archive_->File1_refresh();
-    // A text of the settings file; a folder it cannot name stays empty, which
-    // the card reader's dialog takes as the start folder, rather than a
-    // look-alike with "?" in it.
-    settings_.kartenordner =
-        cp1252_can_write(start_folder) ? utf8_to_cp1252(start_folder) : std::string();
-    load_error_texts();
-    zwischentext =
-        std::string("Damit der Ausdruck so angezeigt wird, wie ihn auch ein Automaten-Drucker ") +
-        "ausdrucken w\xFCrde, sollten Sie eine Nicht-proportional-Schrift einstellen, " +
-        " z.B. 'TERMINAL', 'xxCONSOLE', oder 'xxLINEDRAW'. Zwingend notwendig ist dies," +
-        " wenn Sie mehrspaltig ausdrucken m\xF6"
-        "chten. ";
-    print_->Label15->setText(to_q(zwischentext));
-
-    // From here a failing step is skipped without a message; the routines
-    // below absorb their own failures.
-    port_setup_->port_probe();
-    port_setup_->fill_speed_list();
-    set_status({TitleStatus::State::idle});
-    ini_->ini_lesen();
-    print_->apply_display_font();
-    SSTab1_->setCurrentIndex(ReadoutTab::tab_index);
-    ini_->mark_saved();
-    if (platform_.work_area)
-        fit_into(platform_.work_area());
-    show();
-    after_show_->start();
-    readout_->Text1->selectAll();
-    readout_->Text1->setFocus();
-    // The journal is read now that the search terms are there, which name
-    // the machines of files adopted into it.
-    record_.set_folder(folder_path(start_folder));
-    record_.load([this](bool adopt) {
-        if (adopt && !ending_)
-            start_adoption();
-        // Opened while the journal was still read: shown now in full.
-        record_controls_->journal_loaded();
-    });
-    // The timers run only while they have something to count: the receive tick
-    // from the first byte to the end of a transfer, the wait counter during a
-    // wait, the pacing while the device link sends. The plug-in watcher looks
-    // at the lines while the port is open.
-    watcher_.watch();
-}
-
-// The printer and font lists sit on the print tab, out of sight at start;
-// asking the print system for its printers costs about 10 ms, which the
-// window no longer waits for. The choice made here sets the printer name as
-// before, long before anything is printed or saved.
-void Form1::fill_lists_after_show() {
-    after_show_->stop();
-    print_->fill_printer_list();
-    print_->fill_font_list();
-    port_setup_->fill_port_tips();
-    // The printer the saved one stood for is no change of the user's.
-    ini_->mark_saved();
 }
 
 void Form1::endebutton_Click() {

@@ -25,6 +25,7 @@
 #include "app/program_end.h"
 #include "app/record_controls.h"
 #include "app/settings_controls.h"
+#include "app/start_up.h"
 #include "app/status_line.h"
 #include "app/stop_keys.h"
 #include "archive/adoption.h"
@@ -83,7 +84,8 @@ class Form1 : public QWidget, private FormState {
     explicit Form1(Platform& platform, QWidget* parent = nullptr);
     ~Form1() override;
 
-    void Form_Load();
+    // The program's start (the window is shown in it).
+    void Form_Load() { start_up_->Form_Load(); }
     void startbutton_Click();
     void endebutton_Click();
     void set_status(const TitleStatus& status);
@@ -135,8 +137,6 @@ class Form1 : public QWidget, private FormState {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
-    void load_error_texts();
-    std::filesystem::path file_in_start_folder(const std::string& cp1252_name) const;
     void create_controls();
     void place_controls();
     void place_rows(int height);
@@ -154,7 +154,6 @@ class Form1 : public QWidget, private FormState {
     void connect_events();
     void store_printout(const std::string& text);
     void tell_after_start();
-    void fill_lists_after_show();
     // Port, speed and device mode stay as they are while a start sequence or
     // an acknowledged transfer uses the port.
     void update_port_choice_lock();
@@ -178,8 +177,6 @@ class Form1 : public QWidget, private FormState {
     PrintoutStore store_;    // the retry of refused printouts
     PrintoutRescue rescue_;  // what the user is told and asked about them
     Adoption adoption_;      // the files that were there before the journal
-    // Once, right after the window is shown: what it does not show at first.
-    std::unique_ptr<Timer> after_show_;
     CaretRest caret_rest_;
     FocusKeeper focus_keeper_{*this};
     // The port after an unplug, and what the user is told about it.
@@ -209,6 +206,7 @@ class Form1 : public QWidget, private FormState {
     std::unique_ptr<RecordControls> record_controls_;  // the overview and the archive check
     std::unique_ptr<ProgramEnd> program_end_;          // what the end waits for or asks about
     std::unique_ptr<StopKeys> stop_keys_;              // what "Abbrechen" and Esc stop
+    std::unique_ptr<StartUp> start_up_;
     // The Tolvaris and the device tab bound to it.
     std::unique_ptr<DeviceControls> device_controls_;
     std::unique_ptr<ArchiveSaver> device_saver_;   // where its printouts go
