@@ -38,7 +38,7 @@ std::string temp_template(const fs::path& target) {
 
 struct Temp {
     std::string path;
-    std::string error;  // empty: written and synced
+    std::string error;  // empty: written (and synced when asked)
 };
 
 bool write_all(int fd, std::string_view bytes) {
@@ -54,9 +54,9 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-// A hidden temporary file beside the target holding `bytes`, on the disk.
-// When anything fails it is gone again.
-Temp write_temp(const fs::path& target, std::string_view bytes) {
+// A hidden temporary file beside the target holding `bytes`, on the disk
+// unless `sync` is false. When anything fails it is gone again.
+Temp write_temp(const fs::path& target, std::string_view bytes, bool sync = true) {
     Temp t{temp_template(target), {}};
     int fd = ::mkostemp(t.path.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -66,7 +66,7 @@ Temp write_temp(const fs::path& target, std::string_view bytes) {
     // mkstemp makes the file private; a printout is as readable as any file.
     // Best effort: FAT, for one, refuses some modes and that must not fail the write.
     (void)::fchmod(fd, 0644);
-    if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
+    if (!write_all(fd, bytes) || (sync && ::fsync(fd) != 0)) {
         t.error = reason(errno);
         ::close(fd);
         ::unlink(t.path.c_str());
@@ -188,9 +188,6 @@ CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view byte
     return {CreateResult::created, {}};
 }
 
-// The name is claimed and written at once: no temporary name to move, as
-// nothing is replaced and the batch's sync comes later anyway. What a crash
-// leaves half-written is a printout still on the card.
 DiskFileWriter::~DiskFileWriter() {
     for (const auto& [folder, fd] : open_) ::close(static_cast<int>(fd));
 }
@@ -205,7 +202,20 @@ CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_v
                 open_[folder] = dir;
         }
     }
-    return create_exclusive(p, bytes);
+    // Written under a temporary name and moved into place whole, unsynced: a
+    // crash mid-write leaves a hidden temporary file, never a short printout
+    // under a printout's name. The batch's sync comes later.
+    Temp t = write_temp(p, bytes, false);
+    if (!t.error.empty())
+        return {CreateResult::failed, t.error};
+    const StepResult r = move_into_place(t.path, p, first_);
+    if (r.step != Step::done) {
+        ::unlink(t.path.c_str());
+        if (r.step == Step::taken)
+            return {CreateResult::taken, {}};
+        return {CreateResult::failed, reason(r.err)};
+    }
+    return {CreateResult::created, {}};
 }
 
 CreateResult DiskFileWriter::create_exclusive(const fs::path& p, std::string_view bytes) {

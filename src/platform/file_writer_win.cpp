@@ -86,7 +86,7 @@ std::wstring temp_path(const fs::path& target, std::mt19937& random) {
 
 struct Temp {
     std::wstring path;
-    std::string error;  // empty: written and flushed to the disk
+    std::string error;  // empty: written (and flushed to the disk when asked)
 };
 
 bool write_all(HANDLE h, std::string_view bytes) {
@@ -100,9 +100,9 @@ bool write_all(HANDLE h, std::string_view bytes) {
     return true;
 }
 
-// A temporary file beside the target holding `bytes`, on the disk.
-// When anything fails it is gone again.
-Temp write_temp(const fs::path& target, std::string_view bytes) {
+// A temporary file beside the target holding `bytes`, on the disk unless
+// `flush` is false. When anything fails it is gone again.
+Temp write_temp(const fs::path& target, std::string_view bytes, bool flush = true) {
     thread_local std::mt19937 random{std::random_device{}()};
     Temp t;
     HANDLE h = INVALID_HANDLE_VALUE;
@@ -117,7 +117,7 @@ Temp write_temp(const fs::path& target, std::string_view bytes) {
         t.error = reason(GetLastError());
         return t;
     }
-    if (!write_all(h, bytes) || !FlushFileBuffers(h)) {
+    if (!write_all(h, bytes) || (flush && !FlushFileBuffers(h))) {
         t.error = reason(GetLastError());
         CloseHandle(h);
         DeleteFileW(t.path.c_str());
@@ -143,9 +143,9 @@ StepResult step_failed(DWORD err, bool refused) {
 }
 
 // Without MOVEFILE_REPLACE_EXISTING the move fails on a name that is taken;
-// write-through puts the folder entry on the disk before it returns.
-StepResult rename_noreplace(const std::wstring& tmp, const fs::path& p) {
-    if (MoveFileExW(tmp.c_str(), p.c_str(), MOVEFILE_WRITE_THROUGH))
+// write-through (`through`) puts the folder entry on the disk before it returns.
+StepResult rename_noreplace(const std::wstring& tmp, const fs::path& p, DWORD through) {
+    if (MoveFileExW(tmp.c_str(), p.c_str(), through))
         return {Step::done};
     const DWORD err = GetLastError();
     return step_failed(err, refused_error(err));
@@ -163,13 +163,13 @@ StepResult link_then_unlink(const std::wstring& tmp, const fs::path& p) {
 // Claims the name with an empty file that only we can have created, then puts
 // the content over it. A crash in between leaves that empty file, never a
 // half-written one.
-StepResult claim_then_rename(const std::wstring& tmp, const fs::path& p) {
+StepResult claim_then_rename(const std::wstring& tmp, const fs::path& p, DWORD through) {
     HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return step_failed(GetLastError(), false);
     CloseHandle(h);
-    if (!MoveFileExW(tmp.c_str(), p.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(tmp.c_str(), p.c_str(), MOVEFILE_REPLACE_EXISTING | through)) {
         const DWORD err = GetLastError();
         DeleteFileW(p.c_str());
         return {Step::error, err};
@@ -177,15 +177,18 @@ StepResult claim_then_rename(const std::wstring& tmp, const fs::path& p) {
     return {Step::done};
 }
 
-StepResult move_into_place(const std::wstring& tmp, const fs::path& p, DiskFileWriter::Move first) {
+// `write_through`: the folder entry is on the disk when it returns.
+StepResult move_into_place(const std::wstring& tmp, const fs::path& p, DiskFileWriter::Move first,
+                           bool write_through = true) {
     using Move = DiskFileWriter::Move;
+    const DWORD through = write_through ? MOVEFILE_WRITE_THROUGH : 0;
     StepResult r{Step::refused};
     if (first == Move::rename_noreplace)
-        r = rename_noreplace(tmp, p);
+        r = rename_noreplace(tmp, p, through);
     if (r.step == Step::refused && first != Move::claim_then_rename)
         r = link_then_unlink(tmp, p);
     if (r.step == Step::refused)
-        r = claim_then_rename(tmp, p);
+        r = claim_then_rename(tmp, p, through);
     return r;
 }
 
@@ -222,31 +225,33 @@ CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view byte
     return {CreateResult::created, {}};
 }
 
-// The name is claimed and written at once, without a flush: nothing is
-// replaced, and make_durable flushes the stream's files together later, off
-// the window's thread. What a crash leaves half-written is a printout still
-// on the card.
 DiskFileWriter::~DiskFileWriter() {
     for (const auto& [file, handle] : open_) CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
-// The handle stays open for make_durable's flush; others may read, rename and
-// delete the file meanwhile, as they may any other printout.
+// Written under a temporary name and moved into place whole, without a
+// flush: a crash mid-write leaves a hidden temporary file, never a short
+// printout under a printout's name. make_durable flushes the stream's files
+// together later, off the window's thread, through a handle opened here (a
+// flush by name would miss a file the user renamed meanwhile); others may
+// read, rename and delete the file meanwhile, as any other printout.
 CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_view bytes) {
-    HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD err = GetLastError();
-        if (exists_error(err))
+    Temp t = write_temp(p, bytes, false);
+    if (!t.error.empty())
+        return {CreateResult::failed, t.error};
+    const StepResult r = move_into_place(t.path, p, first_, false);
+    if (r.step != Step::done) {
+        DeleteFileW(t.path.c_str());
+        if (r.step == Step::taken)
             return {CreateResult::taken, {}};
-        return {CreateResult::failed, reason(err)};
+        return {CreateResult::failed, reason(r.err)};
     }
-    if (!write_all(h, bytes)) {
-        const DWORD err = GetLastError();
-        CloseHandle(h);
-        DeleteFileW(p.c_str());
-        return {CreateResult::failed, reason(err)};
-    }
+    // Without a handle make_durable opens the file by name.
+    const HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return {CreateResult::created, {}};
     const std::lock_guard<std::mutex> lock(open_mutex_);
     if (const auto it = open_.find(p); it != open_.end())
         CloseHandle(reinterpret_cast<HANDLE>(it->second));  // a file of that name gone since

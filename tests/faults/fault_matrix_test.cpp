@@ -312,8 +312,8 @@ void bad_settings_file(Matrix& m, const std::string& name, std::size_t size) {
 // "Ausdrucke vom Kartenleser auslesen" on a card file of 3,000 printouts,
 // the program killed after the first 30 are stored. The card is untouched,
 // and read again it gives every printout; what the killed run stored stays
-// whole (at most the one file being written at the kill is short, and it is
-// the start of a printout: the card still has that printout).
+// whole: the file being written at the kill is not under a printout's name
+// yet.
 void killed_while_storing_a_card(Matrix& m) {
     sim::CardStore card;
     for (int i = 0; i < 3000; ++i)
@@ -338,7 +338,7 @@ void killed_while_storing_a_card(Matrix& m) {
     m.run.kill_program();
     at_kill = printout_files(m.run.work()).size();
 
-    // Each file the killed run left is a card printout, or the start of one.
+    // Each file the killed run left is a whole card printout.
     int short_files = 0;
     for (const auto& f : printout_files(m.run.work())) {
         const std::string text = unscrambled_text(file_bytes(f));
@@ -349,7 +349,7 @@ void killed_while_storing_a_card(Matrix& m) {
                                 [&](const std::string& t) { return t.starts_with(text); }))
             << f << " holds no card printout";
     }
-    EXPECT_LE(short_files, 1);
+    EXPECT_EQ(short_files, 0);
     EXPECT_EQ(file_bytes(card_file), card_bytes) << "the card file changed";
 
     // Started again and the card read again: every printout is stored (the

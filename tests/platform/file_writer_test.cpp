@@ -18,8 +18,6 @@ using Move = DiskFileWriter::Move;
 
 const std::string kBytes("\xFF\x60\x00\r\n\x80", 6);
 
-// Every test runs once per way of moving the file into place, so the
-// fallbacks for file systems we do not have here are run too.
 // Not the private mode of a temporary file (Windows knows only "read-only").
 void expect_readable_by_all(const fs::path& p) {
     using fs::perms;
@@ -28,24 +26,28 @@ void expect_readable_by_all(const fs::path& p) {
     EXPECT_EQ(fs::status(p).permissions() & readable, readable) << p;
 }
 
-class CreateNew : public ScratchFolder, public ::testing::WithParamInterface<Move> {
+// Every test runs once per way of moving the file into place, so the
+// fallbacks for file systems we do not have here are run too.
+class EachWay : public ScratchFolder, public ::testing::WithParamInterface<Move> {
   protected:
     DiskFileWriter files{GetParam()};
 };
 
-INSTANTIATE_TEST_SUITE_P(EachWay, CreateNew,
-                         ::testing::Values(Move::rename_noreplace, Move::link,
-                                           Move::claim_then_rename),
-                         [](const auto& c) {
-                             switch (c.param) {
-                                 case Move::rename_noreplace:
-                                     return "rename_noreplace";
-                                 case Move::link:
-                                     return "link";
-                                 default:
-                                     return "claim_then_rename";
-                             }
-                         });
+const auto kEachWay =
+    ::testing::Values(Move::rename_noreplace, Move::link, Move::claim_then_rename);
+std::string way_name(const ::testing::TestParamInfo<Move>& c) {
+    switch (c.param) {
+        case Move::rename_noreplace:
+            return "rename_noreplace";
+        case Move::link:
+            return "link";
+        default:
+            return "claim_then_rename";
+    }
+}
+
+class CreateNew : public EachWay {};
+INSTANTIATE_TEST_SUITE_P(EachWay, CreateNew, kEachWay, way_name);
 
 TEST_P(CreateNew, WritesTheBytesReadableByAllAndLeavesNothingElse) {
     const CreateResult r = files.create_new(dir / "a.txt", kBytes);
@@ -195,14 +197,12 @@ TEST_F(RenameNoReplace, AMissingFileFailsWithTheSystemsReason) {
 }
 
 // As root: real refusing folders on a tmpfs.
-// The files of a stream: written at once under their names, put on the disk
+// The files of a stream: each moved into place whole, put on the disk
 // together afterwards; the rules of create_new hold all the same.
-class CreatePending : public ScratchFolder {
-  protected:
-    DiskFileWriter files;
-};
+class CreatePending : public EachWay {};
+INSTANTIATE_TEST_SUITE_P(EachWay, CreatePending, kEachWay, way_name);
 
-TEST_F(CreatePending, WritesTheBytesUnderTheNameReadableByAll) {
+TEST_P(CreatePending, WritesTheBytesUnderTheNameReadableByAll) {
     const CreateResult r = files.create_new_pending(dir / "a.txt", kBytes);
     ASSERT_EQ(r.outcome, CreateResult::created) << r.error;
     EXPECT_EQ(read_file("a.txt"), kBytes);
@@ -217,7 +217,7 @@ TEST_F(CreatePending, WritesTheBytesUnderTheNameReadableByAll) {
 
 // The user renames or deletes a printout of a stream while the rest are
 // still written: the stream still goes on the disk, the renamed file with it.
-TEST_F(CreatePending, AFileRenamedOrDeletedBeforeTheSyncDoesNotFailIt) {
+TEST_P(CreatePending, AFileRenamedOrDeletedBeforeTheSyncDoesNotFailIt) {
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         ASSERT_EQ(files.create_new_pending(dir / name, kBytes).outcome, CreateResult::created);
     fs::rename(dir / "a.txt", dir / "Halle 3.txt");
@@ -233,7 +233,7 @@ TEST_F(CreatePending, AFileRenamedOrDeletedBeforeTheSyncDoesNotFailIt) {
     EXPECT_TRUE(entries().empty());
 }
 
-TEST_F(CreatePending, NeverReplacesAFileNorWritesThroughADanglingLink) {
+TEST_P(CreatePending, NeverReplacesAFileNorWritesThroughADanglingLink) {
     write_file("a.txt", "alt");
     fs::create_symlink(dir / "elsewhere.txt", dir / "b.txt");
     EXPECT_EQ(files.create_new_pending(dir / "a.txt", kBytes).outcome, CreateResult::taken);
@@ -242,7 +242,7 @@ TEST_F(CreatePending, NeverReplacesAFileNorWritesThroughADanglingLink) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
-TEST_F(CreatePending, AMissingFolderFailsWithTheSystemsReason) {
+TEST_P(CreatePending, AMissingFolderFailsWithTheSystemsReason) {
     const CreateResult r = files.create_new_pending(dir / "fehlt" / "a.txt", kBytes);
     EXPECT_EQ(r.outcome, CreateResult::failed);
     EXPECT_EQ(r.error, std::strerror(ENOENT));
