@@ -146,9 +146,9 @@ void ArchiveRecord::record(JournalEntry e) {
         writer_.flush();
 }
 
-void ArchiveRecord::begin_group() {
+void ArchiveRecord::begin_group(const std::string& time) {
     if (group_depth_++ == 0)
-        group_time_ = now_text_ ? now_text_() : std::string();
+        group_time_ = !time.empty() ? time : now_text_ ? now_text_() : std::string();
 }
 
 void ArchiveRecord::end_group() {

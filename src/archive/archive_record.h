@@ -64,9 +64,12 @@ class ArchiveRecord {
                  const std::vector<std::string>& text_shas, const std::string& note);
 
     // The entries recorded between these (a stream's printouts once they are
-    // on the disk) share one time and go to the journal in one write.
-    void begin_group();
+    // on the disk) share one time and go to the journal in one write. `time`:
+    // the time of a group begun before (a stream recorded in steps); empty:
+    // now.
+    void begin_group(const std::string& time = {});
     void end_group();
+    const std::string& group_time() const { return group_time_; }
 
     // A file of the archive that holds this printout text and is there; empty: none.
     std::string holder(const std::string& text_sha) const;

@@ -46,7 +46,8 @@ PrintoutStore::PrintoutStore(Clock& clock, FileWriter& files, fs::path folder)
     : clock_(clock),
       files_(files),
       folder_(std::move(folder)),
-      retry_timer_(clock.make_timer(retry_interval_ms, [this] { retry_unsaved(); })) {}
+      retry_timer_(clock.make_timer(retry_interval_ms, [this] { retry_unsaved(); })),
+      record_timer_(clock.make_timer(1, [this] { record_step(); })) {}
 
 // The writer a sync uses may go right after the store: the sync ends first.
 PrintoutStore::~PrintoutStore() {
@@ -200,37 +201,37 @@ void PrintoutStore::end_batch(std::function<void()> done) {
         return;
     }
     batch_next_.clear();
-    std::vector<std::string> names = std::move(batch_names_);
+    Recording job;
+    job.names = std::move(batch_names_);
     batch_names_.clear();
+    job.copies = batch_copies_;
+    job.done = std::move(done);
     std::vector<Pending> pending = std::move(pending_);
     pending_.clear();
     Again again = std::move(again_);
     again_ = nullptr;
     if (pending.empty()) {
-        batch_synced({}, std::move(names), {}, again, done);
+        batch_synced(std::move(job), {}, {}, again);
         return;
     }
     std::vector<fs::path> paths = std::move(pending_paths_);
     pending_paths_.clear();
     auto result = std::make_shared<DurableResult>();
-    clock_.run_off_thread(
-        [&files = files_, folder = folder_, paths = std::move(paths), result] {
-            *result = files.make_durable(folder, paths);
-        },
-        [this, alive = alive_, pending = std::move(pending), names = std::move(names), result,
-         again = std::move(again), done = std::move(done)]() mutable {
-            if (*alive)
-                batch_synced(std::move(pending), std::move(names), *result, again, done);
-        });
+    clock_.run_off_thread([&files = files_, folder = folder_, paths = std::move(paths),
+                           result] { *result = files.make_durable(folder, paths); },
+                          [this, alive = alive_, job = std::move(job), pending = std::move(pending),
+                           result, again = std::move(again)]() mutable {
+                              if (*alive)
+                                  batch_synced(std::move(job), std::move(pending), *result, again);
+                          });
 }
 
 // The files of a batch whose sync failed may be lost in a power cut. They
 // stay where they are (the user may have seen, renamed or opened them
 // already); their printouts are kept, and the retry puts each file on the
 // disk in its place.
-void PrintoutStore::batch_synced(std::vector<Pending> pending, std::vector<std::string> names,
-                                 const DurableResult& r, const Again& again,
-                                 const std::function<void()>& done) {
+void PrintoutStore::batch_synced(Recording job, std::vector<Pending> pending,
+                                 const DurableResult& r, const Again& again) {
     if (!r.ok) {
         for (const Pending& p : pending) {
             const std::string text = again ? again(p.index) : std::string();
@@ -239,16 +240,48 @@ void PrintoutStore::batch_synced(std::vector<Pending> pending, std::vector<std::
                  r.error);
         }
     } else if (record_) {
-        record_->begin_group();
-        for (const Pending& p : pending)
+        job.pending = std::move(pending);
+    }
+    recordings_.push_back(std::move(job));
+    if (recordings_.size() == 1)
+        record_step();
+}
+
+// The oldest batch a step further into the record; one that is all in is
+// told, and the next batch waits for the next tick.
+void PrintoutStore::record_step() {
+    record_timer_->stop();
+    if (recordings_.empty())
+        return;
+    Recording& job = recordings_.front();
+    if (job.next < job.pending.size()) {
+        record_->begin_group(job.time);
+        if (job.time.empty())
+            job.time = record_->group_time();
+        const std::size_t end = std::min(job.pending.size(), job.next + records_per_step);
+        for (; job.next < end; ++job.next) {
+            const Pending& p = job.pending[job.next];
             if (!recorded(p.name, p.fingerprint, p.origin).empty())
-                ++batch_copies_;
+                ++job.copies;
+        }
         record_->end_group();
     }
+    if (job.next < job.pending.size()) {
+        record_timer_->start();
+        return;
+    }
+    Recording ended = std::move(job);
+    recordings_.pop_front();
+    // The handler reads this batch's count; a batch begun meanwhile counts on.
+    const std::size_t running = std::exchange(batch_copies_, ended.copies);
     if (events.batch_stored)
-        events.batch_stored(std::move(names));
-    if (done)
-        done();
+        events.batch_stored(std::move(ended.names));
+    if (batch_depth_ > 0)
+        batch_copies_ = running;
+    if (ended.done)
+        ended.done();
+    if (!recordings_.empty())
+        record_timer_->start();
 }
 
 void PrintoutStore::retry_unsaved() {

@@ -62,6 +62,10 @@ class PrintoutStore {
     };
 
     static constexpr int retry_interval_ms = 10000;
+    // A batch's files go into the record this many per step, a step per
+    // millisecond tick: a whole card's 21,000 entries in one step held the
+    // window for 0.15 s.
+    static constexpr std::size_t records_per_step = 2048;
     // Names tried for one printout before it is kept with an error.
     static constexpr int max_name_attempts = 1000;
 
@@ -99,7 +103,8 @@ class PrintoutStore {
     // end_batch puts them there together, off the window's thread; should
     // that fail, their printouts are kept as if the folder had refused them.
     void begin_batch(Again again = nullptr);
-    // `done` runs after `batch_stored`, when the batch is on the disk (or kept).
+    // `done` runs after `batch_stored`, when the batch is on the disk (or
+    // kept) and in the record. Batches end in the order they ended here.
     void end_batch(std::function<void()> done = nullptr);
 
     // The user renamed or deleted a file of the folder (Windows-1252 names):
@@ -133,13 +138,22 @@ class PrintoutStore {
         PrintoutFingerprint fingerprint;
         PrintoutOrigin origin;
     };
+    // A batch on its way to the record, then to `batch_stored` and `done`.
+    struct Recording {
+        std::vector<Pending> pending;  // to be recorded, from `next` on
+        std::size_t next = 0;
+        std::vector<std::string> names;
+        std::size_t copies = 0;  // files of the batch that hold a printout the archive had
+        std::string time;        // the batch's entries share the time of its first
+        std::function<void()> done;
+    };
     Written write_new(const std::string& wanted_name, const std::string& bytes, Naming naming,
                       bool pending = false);
     // A kept printout written again: in the place of the file it left, else anew.
     Written write_kept(const Kept& k);
-    void batch_synced(std::vector<Pending> pending, std::vector<std::string> names,
-                      const DurableResult& r, const Again& again,
-                      const std::function<void()>& done);
+    void batch_synced(Recording job, std::vector<Pending> pending, const DurableResult& r,
+                      const Again& again);
+    void record_step();
     int batch_start(const std::string& stem) const;
     void batch_taken(Naming naming, const std::string& stem, int counter);
     std::filesystem::path path_of(const std::string& name) const;
@@ -172,6 +186,8 @@ class PrintoutStore {
     std::size_t batch_calls_ = 0;  // store() calls in the batch so far
     std::vector<Pending> pending_;
     std::vector<std::filesystem::path> pending_paths_;  // of pending_, in its order
+    std::deque<Recording> recordings_;
+    std::unique_ptr<Timer> record_timer_;
     bool retrying_ = false;
     // A sync that ends after the store is gone finds nothing to tell.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -3,6 +3,7 @@
 // changed behind VELKO's back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -531,6 +532,68 @@ TEST_F(Check, ABatchIsRecordedOnlyOnceItIsOnTheDisk) {
         EXPECT_EQ(written_entries().size(), before + 2);
         EXPECT_TRUE(store.unsaved().empty());
     }
+    EXPECT_TRUE(check().all_well());
+}
+
+// A whole card's entries go into the record a step at a time, all with the
+// time of the first; the batch is told once all are in, and a batch ended
+// meanwhile follows it.
+TEST_F(Journal, ALargeBatchIsRecordedInStepsAndToldOnceAllAreIn) {
+    int minute = 0;
+    ArchiveRecord record{parts(), [&] {
+                             char t[32];
+                             std::snprintf(t, sizeof t, "2026-12-13T10:%02d:00+01:00",
+                                           minute++ % 60);
+                             return std::string(t);
+                         }};
+    record.set_folder(dir);
+    record.load(nullptr);
+    PrintoutStore store{clock, files, dir};
+    store.set_record(&record);
+    std::vector<std::string> told;
+    store.events.batch_stored = [&](std::vector<std::string> names) {
+        told.push_back(std::to_string(names.size()) + " stored");
+    };
+    constexpr std::size_t step = PrintoutStore::records_per_step;
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 2 * step + 1; ++i)
+        texts.push_back("KARTE " + std::to_string(i) + " ..........");
+    // The journal begins with its own entry.
+    auto stored_entries = [&] {
+        std::vector<JournalEntry> out;
+        for (JournalEntry& e : written_entries())
+            if (e.event == JournalEvent::stored)
+                out.push_back(std::move(e));
+        return out;
+    };
+    store.begin_batch([&](std::size_t i) { return texts[i]; });
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        store.store("K" + std::to_string(i) + ".txt", texts[i]);
+    store.end_batch([&] { told.push_back("done"); });
+    store.begin_batch([](std::size_t) { return std::string("LETZTE ........"); });
+    store.store("L.txt", "LETZTE ........");
+    store.end_batch([&] { told.push_back("done L"); });
+
+    EXPECT_EQ(stored_entries().size(), step);
+    EXPECT_TRUE(told.empty());
+    clock.advance_by(1);
+    EXPECT_EQ(stored_entries().size(), 2 * step);
+    EXPECT_TRUE(told.empty());
+    clock.advance_by(1);
+    EXPECT_EQ(stored_entries().size(), 2 * step + 1);
+    EXPECT_EQ(told, (std::vector<std::string>{std::to_string(texts.size()) + " stored", "done"}));
+    clock.advance_by(1);
+    EXPECT_EQ(told.size(), 4u);
+    EXPECT_EQ(told.back(), "done L");
+
+    const std::vector<JournalEntry> entries = stored_entries();
+    ASSERT_EQ(entries.size(), texts.size() + 1);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(entries[i].file, "K" + std::to_string(i) + ".txt");
+        EXPECT_EQ(entries[i].time, entries[0].time);
+    }
+    EXPECT_EQ(entries.back().file, "L.txt");
+    EXPECT_NE(entries.back().time, entries[0].time);
     EXPECT_TRUE(check().all_well());
 }
 

@@ -28,10 +28,21 @@ class RecordingClock : public SimClock {
   public:
     std::unique_ptr<Timer> make_timer(int interval_ms, std::function<void()> on_tick) override {
         auto t = SimClock::make_timer(interval_ms, std::move(on_tick));
-        timers.push_back(t.get());
+        timers.push_back({interval_ms, t.get()});
         return t;
     }
-    std::vector<const Timer*> timers;
+    // The store's one retry timer.
+    const Timer* retry_timer() const {
+        const Timer* found = nullptr;
+        for (const auto& [interval, t] : timers)
+            if (interval == PrintoutStore::retry_interval_ms) {
+                EXPECT_EQ(found, nullptr) << "two retry timers";
+                found = t;
+            }
+        EXPECT_NE(found, nullptr);
+        return found;
+    }
+    std::vector<std::pair<int, const Timer*>> timers;
 };
 
 // A store on a real folder, behind a writer the test can make fail; every
@@ -54,10 +65,16 @@ class Store : public ScratchFolder {
         };
     }
 
-    // Whether the retry timer runs; nothing may tick while nothing is kept.
+    // Whether the retry timer runs; nothing may tick while nothing is kept,
+    // and nothing else ticks between batches.
     bool retry_timer_runs() const {
-        EXPECT_EQ(clock.timers.size(), 1u);
-        return !clock.timers.empty() && clock.timers[0]->is_active();
+        const Timer* retry = clock.retry_timer();
+        for (const auto& [interval, t] : clock.timers) {
+            if (t != retry) {
+                EXPECT_FALSE(t->is_active()) << "a " << interval << " ms timer runs";
+            }
+        }
+        return retry && retry->is_active();
     }
 
     RecordingClock clock;
@@ -533,7 +550,7 @@ TEST_F(Store, BeforeTheEndEveryKeptPrintoutIsSavedOrGivenUpByTheUser) {
         EXPECT_EQ(saved, c.saved);
         for (std::size_t i = 0; i < c.saved.size(); ++i)
             EXPECT_EQ(read_whole_file(elsewhere / c.saved[i]), stored(c.kept[i]));
-        EXPECT_EQ(time.timers[0]->is_active(), c.left > 0);
+        EXPECT_EQ(time.retry_timer()->is_active(), c.left > 0);
     }
 }
 
