@@ -152,6 +152,20 @@ StepResult move_into_place(const std::string& tmp, const fs::path& p, DiskFileWr
     return r;
 }
 
+// The written temporary file `t` under the name `p`, replacing nothing; when
+// that fails it is gone again.
+CreateResult temp_into_place(const Temp& t, const fs::path& p, DiskFileWriter::Move first) {
+    if (!t.error.empty())
+        return {CreateResult::failed, t.error};
+    const StepResult r = move_into_place(t.path, p, first);
+    if (r.step == Step::done)
+        return {CreateResult::created, {}};
+    ::unlink(t.path.c_str());
+    if (r.step == Step::taken)
+        return {CreateResult::taken, {}};
+    return {CreateResult::failed, reason(r.err)};
+}
+
 }  // namespace
 
 WriteResult DiskFileWriter::replace(const fs::path& p, std::string_view bytes) {
@@ -169,16 +183,9 @@ WriteResult DiskFileWriter::replace(const fs::path& p, std::string_view bytes) {
 }
 
 CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view bytes) {
-    Temp t = write_temp(p, bytes);
-    if (!t.error.empty())
-        return {CreateResult::failed, t.error};
-    const StepResult r = move_into_place(t.path, p, first_);
-    if (r.step != Step::done) {
-        ::unlink(t.path.c_str());
-        if (r.step == Step::taken)
-            return {CreateResult::taken, {}};
-        return {CreateResult::failed, reason(r.err)};
-    }
+    const CreateResult c = temp_into_place(write_temp(p, bytes), p, first_);
+    if (c.outcome != CreateResult::created)
+        return c;
     // Without the folder on the disk a power cut could still lose the file;
     // then it is better not there at all and kept by the caller.
     if (int err = sync_folder(folder_of(p))) {
@@ -205,17 +212,7 @@ CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_v
     // Written under a temporary name and moved into place whole, unsynced: a
     // crash mid-write leaves a hidden temporary file, never a short printout
     // under a printout's name. The batch's sync comes later.
-    Temp t = write_temp(p, bytes, false);
-    if (!t.error.empty())
-        return {CreateResult::failed, t.error};
-    const StepResult r = move_into_place(t.path, p, first_);
-    if (r.step != Step::done) {
-        ::unlink(t.path.c_str());
-        if (r.step == Step::taken)
-            return {CreateResult::taken, {}};
-        return {CreateResult::failed, reason(r.err)};
-    }
-    return {CreateResult::created, {}};
+    return temp_into_place(write_temp(p, bytes, false), p, first_);
 }
 
 CreateResult DiskFileWriter::create_exclusive(const fs::path& p, std::string_view bytes) {

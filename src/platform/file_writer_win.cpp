@@ -179,7 +179,7 @@ StepResult claim_then_rename(const std::wstring& tmp, const fs::path& p, DWORD t
 
 // `write_through`: the folder entry is on the disk when it returns.
 StepResult move_into_place(const std::wstring& tmp, const fs::path& p, DiskFileWriter::Move first,
-                           bool write_through = true) {
+                           bool write_through) {
     using Move = DiskFileWriter::Move;
     const DWORD through = write_through ? MOVEFILE_WRITE_THROUGH : 0;
     StepResult r{Step::refused};
@@ -190,6 +190,21 @@ StepResult move_into_place(const std::wstring& tmp, const fs::path& p, DiskFileW
     if (r.step == Step::refused)
         r = claim_then_rename(tmp, p, through);
     return r;
+}
+
+// The written temporary file `t` under the name `p`, replacing nothing; when
+// that fails it is gone again.
+CreateResult temp_into_place(const Temp& t, const fs::path& p, DiskFileWriter::Move first,
+                             bool write_through) {
+    if (!t.error.empty())
+        return {CreateResult::failed, t.error};
+    const StepResult r = move_into_place(t.path, p, first, write_through);
+    if (r.step == Step::done)
+        return {CreateResult::created, {}};
+    DeleteFileW(t.path.c_str());
+    if (r.step == Step::taken)
+        return {CreateResult::taken, {}};
+    return {CreateResult::failed, reason(r.err)};
 }
 
 }  // namespace
@@ -212,17 +227,7 @@ WriteResult DiskFileWriter::replace(const fs::path& p, std::string_view bytes) {
 }
 
 CreateResult DiskFileWriter::create_new(const fs::path& p, std::string_view bytes) {
-    Temp t = write_temp(p, bytes);
-    if (!t.error.empty())
-        return {CreateResult::failed, t.error};
-    const StepResult r = move_into_place(t.path, p, first_);
-    if (r.step != Step::done) {
-        DeleteFileW(t.path.c_str());
-        if (r.step == Step::taken)
-            return {CreateResult::taken, {}};
-        return {CreateResult::failed, reason(r.err)};
-    }
-    return {CreateResult::created, {}};
+    return temp_into_place(write_temp(p, bytes), p, first_, true);
 }
 
 DiskFileWriter::~DiskFileWriter() {
@@ -236,16 +241,9 @@ DiskFileWriter::~DiskFileWriter() {
 // flush by name would miss a file the user renamed meanwhile); others may
 // read, rename and delete the file meanwhile, as any other printout.
 CreateResult DiskFileWriter::create_new_pending(const fs::path& p, std::string_view bytes) {
-    Temp t = write_temp(p, bytes, false);
-    if (!t.error.empty())
-        return {CreateResult::failed, t.error};
-    const StepResult r = move_into_place(t.path, p, first_, false);
-    if (r.step != Step::done) {
-        DeleteFileW(t.path.c_str());
-        if (r.step == Step::taken)
-            return {CreateResult::taken, {}};
-        return {CreateResult::failed, reason(r.err)};
-    }
+    const CreateResult c = temp_into_place(write_temp(p, bytes, false), p, first_, false);
+    if (c.outcome != CreateResult::created)
+        return c;
     // Without a handle make_durable opens the file by name.
     const HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
